@@ -1,0 +1,60 @@
+#include "show/time_value.h"
+
+namespace {
+
+enum class Field { Tenths, Seconds, Minutes };
+
+}  // namespace
+
+TimeValue ParseTimeText(const wxString& text)
+{
+    if (text == "STOP")
+        return kTimeStop;
+    if (text == "OFF")
+        return kTimeOff;
+
+    int tenths = 0, seconds = 0, minutes = 0, hours = 0;
+    Field current = Field::Seconds;
+    for (wxUniChar ch : text) {
+        const wxUint32 c = ch.GetValue();
+        if (c >= '0' && c <= '9') {
+            int& field = current == Field::Tenths    ? tenths
+                         : current == Field::Seconds ? seconds
+                                                     : minutes;
+            field = field * 10 + static_cast<int>(c - '0');
+            if (field > (current == Field::Tenths ? 9 : 59))
+                return kNoTime;
+        } else if (c == '.') {
+            current = Field::Tenths;
+        } else if (c == 'h' || c == 'H') {
+            if (current != Field::Seconds)
+                return kNoTime;
+            hours = seconds;
+            seconds = 0;
+            current = Field::Minutes;
+        } else if (c == 'm' || c == 'M') {
+            if (current == Field::Tenths)
+                return kNoTime;
+            if (current == Field::Minutes) {
+                current = Field::Seconds;
+            } else {
+                minutes = seconds;
+                seconds = 0;
+            }
+        } else if (c == ':') {
+            // After an hours mark the minutes field is current, and ':' moves on to the seconds,
+            // so that "1h02:03" (the way times of an hour and more are shown) reads back unchanged.
+            if (current == Field::Tenths)
+                return kNoTime;
+            if (current == Field::Minutes) {
+                current = Field::Seconds;
+            } else {
+                minutes = seconds;
+                seconds = 0;
+            }
+        } else if (c != 's') {
+            return kNoTime;
+        }
+    }
+    return tenths * 100 + seconds * 1000 + minutes * 60000 + hours * 3600000;
+}

@@ -1,0 +1,123 @@
+#include "show/show_model.h"
+
+#include <cstring>
+
+namespace {
+
+uint8_t DeviceSettings::*const kOptionFields[kOptionBytes] = {
+    &DeviceSettings::mergeMode,       &DeviceSettings::storeDisable,
+    &DeviceSettings::startupMemory,   &DeviceSettings::operationMode,
+    &DeviceSettings::fadeTable,       &DeviceSettings::operatingMode,
+    &DeviceSettings::spareOption,     &DeviceSettings::intensityMasterMode,
+    &DeviceSettings::playbackOption,  &DeviceSettings::maskPresent,
+    &DeviceSettings::masterEnableKey, &DeviceSettings::offKey,
+    &DeviceSettings::upKey,           &DeviceSettings::downKey,
+    &DeviceSettings::storeKey,        &DeviceSettings::flashButtonsEnabled,
+    &DeviceSettings::mask16Present,
+};
+
+}  // namespace
+
+uint8_t& OptionByte(DeviceSettings& settings, int index)
+{
+    return settings.*kOptionFields[index];
+}
+
+uint8_t OptionByte(const DeviceSettings& settings, int index)
+{
+    return settings.*kOptionFields[index];
+}
+
+StepSlots::StepSlots()
+{
+    std::memset(m_slots, 0xFF, sizeof m_slots);
+}
+
+void StepSlots::SetStep(int index, TimeValue fadeTime, TimeValue duration, const uint8_t* levels)
+{
+    if (!InRange(index))
+        return;
+    CueStep& step = m_slots[index];
+    step.fadeTime = fadeTime;
+    step.duration = duration;
+    if (levels)
+        std::memcpy(step.levels, levels, kChannels);
+    else
+        std::memset(step.levels, 0, kChannels);
+}
+
+void StepSlots::ClearStep(int index)
+{
+    if (InRange(index))
+        std::memset(&m_slots[index], 0xFF, sizeof(CueStep));
+}
+
+TimeValue StepSlots::GetFadeTime(int index) const
+{
+    return InRange(index) ? m_slots[index].fadeTime : kNoTime;
+}
+
+TimeValue StepSlots::GetDuration(int index) const
+{
+    return IsUsed(index) ? m_slots[index].duration : kNoTime;
+}
+
+const uint8_t* StepSlots::GetLevels(int index) const
+{
+    return IsUsed(index) ? m_slots[index].levels : nullptr;
+}
+
+bool StepSlots::IsUsed(int index) const
+{
+    return InRange(index) && m_slots[index].fadeTime != kNoTime;
+}
+
+int StepSlots::NextFreeSlot() const
+{
+    if (IsUsed(kSlots - 1))
+        return -1;
+    for (int i = kSlots - 2; i >= 0; --i)
+        if (IsUsed(i))
+            return i + 1;
+    return 0;
+}
+
+ShowData::ShowData()
+{
+    std::memset(&settings, 0, sizeof settings);
+    std::memset(preheat, 0, sizeof preheat);
+    std::memset(mask, 0, sizeof mask);
+    std::memset(mask16, 0, sizeof mask16);
+}
+
+ShowRef ShowData::Ref()
+{
+    ShowRef ref{&settings, preheat, mask, mask16, {}};
+    for (int m = 0; m < kMemories; ++m)
+        ref.memories[m] = &memories[m];
+    return ref;
+}
+
+void ResetShow(ShowRef& show, uint8_t* editorLevels, uint8_t* editorFlags)
+{
+    DeviceSettings& settings = *show.settings;
+    std::memset(&settings, 0, sizeof settings);
+    settings.flashButtonsEnabled = 1;
+
+    if (editorLevels)
+        std::memset(editorLevels, 0, kChannels);
+    if (editorFlags)
+        std::memset(editorFlags, ChannelDirty, kChannels);
+
+    for (StepMemory* memory : show.memories)
+        for (int slot = 0; slot < kSlots; ++slot)
+            memory->ClearStep(slot);
+
+    for (int i = 0; i < kTableEntries; ++i) {
+        settings.groups[i] = i;
+        settings.switchDelays[i] = 5;
+    }
+
+    std::memset(show.preheat, 0, kChannels);
+    std::memset(show.mask16, 0, kChannels);
+}

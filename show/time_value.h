@@ -1,0 +1,32 @@
+#ifndef CORVANE_SHOW_TIME_VALUE_H
+#define CORVANE_SHOW_TIME_VALUE_H
+
+#include <cstdint>
+
+#include <wx/string.h>
+
+// A time in milliseconds. Ordinary times are 0 or positive; three negative values are special.
+using TimeValue = int32_t;
+
+constexpr TimeValue kNoTime = -1;    // empty slot, unreadable text, "-"
+constexpr TimeValue kTimeStop = -2;  // "STOP", passed to the controller unchanged
+constexpr TimeValue kTimeOff = -3;   // "OFF", passed to the controller unchanged
+
+// The longest ordinary time an image word can hold: 0xFFFC units of 100 ms (1h49:13.2).
+constexpr TimeValue kMaxWordTime = 6553200;
+
+// The display text of a time: "0s", "2.5s", "12:34", "1h02:03", "-", "STOP", "OFF".
+wxString TimeText(TimeValue value);
+
+// The time a 16-bit image word stands for: a count of 100 ms, or one of the special values.
+TimeValue WordToTime(uint16_t word);
+
+// The image word of a time. Times too long for a word become 0xFFFC, the longest ordinary time,
+// except that a word of 0xFFFE (an older layout's STOP duration read as 6 553 400 ms) stays STOP;
+// no other time ever turns into a special value.
+uint16_t TimeToWord(TimeValue value);
+
+// The time a typed text stands for, or kNoTime when it cannot be read.
+TimeValue ParseTimeText(const wxString& text);
+
+#endif

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what the editor needs to build, run and test on Debian 12. Safe to run again:
+# packages that are already present are skipped. Pass "test" to add the test tools.
+set -euo pipefail
+
+packages=(build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libusb-1.0-0-dev
+          nlohmann-json3-dev)
+if [ "${1:-}" = "test" ]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth imagemagick
+             umockdev libumockdev-dev clang libclang-rt-14-dev ccache)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -q
+$sudo apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
