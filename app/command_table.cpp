@@ -1,0 +1,156 @@
+#include <wx/accel.h>
+#include <wx/aui/auibook.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+
+#include "app/command_ids.h"
+#include "app/editor_frame.h"
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxEditorFrame, wxFrame)
+    EVT_MENU(wxID_NEW, dxEditorFrame::OnNew)
+    EVT_MENU(wxID_OPEN, dxEditorFrame::OnOpen)
+    EVT_MENU(wxID_SAVE, dxEditorFrame::OnSave)
+    EVT_MENU(wxID_SAVEAS, dxEditorFrame::OnSaveAs)
+    EVT_MENU(ID_ExportCuebank, dxEditorFrame::OnExportCuebank)
+    EVT_MENU(ID_ViewDmx, dxEditorFrame::OnViewDmx)
+    EVT_MENU(ID_MergeDmx, dxEditorFrame::OnMergeDmx)
+    EVT_UPDATE_UI(ID_MergeDmx, dxEditorFrame::OnUpdateMergeDmx)
+    EVT_MENU(ID_GrabDmx, dxEditorFrame::OnGrabDmx)
+    EVT_MENU(ID_DeviceSettings, dxEditorFrame::OnDeviceSettings)
+    EVT_MENU(ID_Import, dxEditorFrame::OnImport)
+    EVT_MENU(ID_Export, dxEditorFrame::OnExport)
+    EVT_MENU(wxID_EXIT, dxEditorFrame::OnExit)
+    EVT_CLOSE(dxEditorFrame::OnClose)
+    EVT_MENU(ID_RecordStep, dxEditorFrame::OnRecordStep)
+    EVT_MENU(ID_AddStep, dxEditorFrame::OnAddStep)
+    EVT_MENU(ID_DeleteStep, dxEditorFrame::OnDeleteStep)
+    EVT_MENU(ID_ClearMemory, dxEditorFrame::OnClearMemory)
+    EVT_MENU(ID_ClearEditor, dxEditorFrame::OnClearEditor)
+    EVT_MENU(ID_PreheatEdit, dxEditorFrame::OnPreheatEdit)
+    EVT_MENU(ID_PreheatStore, dxEditorFrame::OnPreheatStore)
+    EVT_MENU(ID_PreheatClear, dxEditorFrame::OnPreheatClear)
+    EVT_MENU(ID_MaskEdit, dxEditorFrame::OnMaskEdit)
+    EVT_MENU(ID_MaskStore, dxEditorFrame::OnMaskStore)
+    EVT_MENU(ID_MaskClear, dxEditorFrame::OnMaskClear)
+    EVT_MENU(ID_FineChannels, dxEditorFrame::OnFineChannels)
+    EVT_MENU(wxID_ABOUT, dxEditorFrame::OnAbout)
+    EVT_TIMER(ID_PollTimer, dxEditorFrame::OnPollTimer)
+    EVT_MENU_RANGE(ID_ViewPad, ID_ViewOrbis, dxEditorFrame::OnViewMode)
+    EVT_MENU_RANGE(ID_KeypadFirst, ID_KeypadLast, dxEditorFrame::OnKeypad)
+    EVT_AUINOTEBOOK_PAGE_CHANGED(ID_Notebook, dxEditorFrame::OnPageChanged)
+#define CORVANE_CUE_LIST_EVENTS(n) \
+    EVT_LIST_ITEM_SELECTED(ID_FirstCueList + (n), dxEditorFrame::OnStepSelected) \
+    EVT_LIST_ITEM_DESELECTED(ID_FirstCueList + (n), dxEditorFrame::OnStepDeselected)
+    CORVANE_CUE_LIST_EVENTS(0)  CORVANE_CUE_LIST_EVENTS(1)  CORVANE_CUE_LIST_EVENTS(2)
+    CORVANE_CUE_LIST_EVENTS(3)  CORVANE_CUE_LIST_EVENTS(4)  CORVANE_CUE_LIST_EVENTS(5)
+    CORVANE_CUE_LIST_EVENTS(6)  CORVANE_CUE_LIST_EVENTS(7)  CORVANE_CUE_LIST_EVENTS(8)
+    CORVANE_CUE_LIST_EVENTS(9)  CORVANE_CUE_LIST_EVENTS(10) CORVANE_CUE_LIST_EVENTS(11)
+    CORVANE_CUE_LIST_EVENTS(12) CORVANE_CUE_LIST_EVENTS(13) CORVANE_CUE_LIST_EVENTS(14)
+    CORVANE_CUE_LIST_EVENTS(15) CORVANE_CUE_LIST_EVENTS(16) CORVANE_CUE_LIST_EVENTS(17)
+    CORVANE_CUE_LIST_EVENTS(18) CORVANE_CUE_LIST_EVENTS(19) CORVANE_CUE_LIST_EVENTS(20)
+    CORVANE_CUE_LIST_EVENTS(21) CORVANE_CUE_LIST_EVENTS(22) CORVANE_CUE_LIST_EVENTS(23)
+    CORVANE_CUE_LIST_EVENTS(24) CORVANE_CUE_LIST_EVENTS(25) CORVANE_CUE_LIST_EVENTS(26)
+    CORVANE_CUE_LIST_EVENTS(27) CORVANE_CUE_LIST_EVENTS(28) CORVANE_CUE_LIST_EVENTS(29)
+#undef CORVANE_CUE_LIST_EVENTS
+wxEND_EVENT_TABLE()
+// clang-format on
+
+void dxEditorFrame::BuildMenuBar()
+{
+    m_menuBar = new wxMenuBar;
+
+    m_fileMenu = new wxMenu;
+    m_fileMenu->Append(wxID_NEW, "&New", "");
+    m_fileMenu->Append(wxID_OPEN, "&Open", "");
+    m_fileMenu->Append(wxID_SAVE, "&Save", "");
+    m_fileMenu->Append(wxID_SAVEAS, "Save &As", "");
+    m_fileMenu->AppendSeparator();
+    m_fileMenu->Append(ID_ExportCuebank, "Export to Cuebank", "");
+    m_fileMenu->AppendSeparator();
+    m_fileMenu->Append(wxID_EXIT, "E&xit", "");
+    m_menuBar->Append(m_fileMenu, "&File");
+
+    wxMenu* device = new wxMenu;
+    device->Append(ID_ViewDmx, "&View DMX", "");
+    device->Append(ID_MergeDmx, "&Merge DMX", "", wxITEM_CHECK);
+    device->Append(ID_GrabDmx, "&Grab DMX", "");
+    device->AppendSeparator();
+    device->Append(ID_DeviceSettings, "&Settings", "");
+    device->AppendSeparator();
+    device->Append(ID_Import, "&Import", "");
+    device->Append(ID_Export, "&Export", "");
+    m_menuBar->Append(device, "&Device");
+
+    wxMenu* edit = new wxMenu;
+    edit->Append(ID_RecordStep, "&Record Step", "");
+    edit->Append(ID_AddStep, "&Add Step", "");
+    edit->Append(ID_DeleteStep, "&Delete Step", "");
+    edit->Append(ID_ClearEditor, "&Clear Editor", "");
+    edit->AppendSeparator();
+    edit->Append(ID_ClearMemory, "C&lear Memory", "");
+    edit->AppendSeparator();
+    wxMenu* preheat = new wxMenu;
+    preheat->Append(ID_PreheatEdit, "Edit", "");
+    preheat->Append(ID_PreheatStore, "Store", "");
+    preheat->Append(ID_PreheatClear, "Clear", "");
+    edit->Append(wxID_ANY, "Preheat", preheat, "");
+    wxMenu* mask = new wxMenu;
+    mask->Append(ID_MaskEdit, "Edit", "");
+    mask->Append(ID_MaskStore, "Store", "");
+    mask->Append(ID_MaskClear, "Clear", "");
+    edit->Append(wxID_ANY, "Mask", mask, "");
+    edit->Append(ID_FineChannels, "16 Bit", "");
+    m_menuBar->Append(edit, "&Edit");
+
+    wxMenu* view = new wxMenu;
+    view->Append(ID_ViewPad, "Corvane &Pad", "");
+    view->Append(ID_ViewSlide, "Corvane &Slide", "");
+    view->Append(ID_ViewPadSlide, "Corvane PadSlide", "");
+    view->Append(ID_ViewRail, "Corvane &Rail", "");
+    view->Append(ID_ViewFerroMini, "&Ferro Mini", "");
+    view->Append(ID_ViewOrbis, "&Orbis", "");
+    m_menuBar->Append(view, "&View Mode");
+
+    wxMenu* help = new wxMenu;
+    help->Append(wxID_ABOUT, "&About", "");
+    m_menuBar->Append(help, "&Help");
+
+    SetMenuBar(m_menuBar);
+}
+
+void dxEditorFrame::BuildAcceleratorTable()
+{
+    // The keypad of the command line and the single-letter shortcuts, none with a modifier.
+    static const struct {
+        int key;
+        int id;
+    } keys[] = {
+        {'0', ID_KeypadDigit0 + 0}, {WXK_NUMPAD0, ID_KeypadDigit0 + 0},
+        {'1', ID_KeypadDigit0 + 1}, {WXK_NUMPAD1, ID_KeypadDigit0 + 1},
+        {'2', ID_KeypadDigit0 + 2}, {WXK_NUMPAD2, ID_KeypadDigit0 + 2},
+        {'3', ID_KeypadDigit0 + 3}, {WXK_NUMPAD3, ID_KeypadDigit0 + 3},
+        {'4', ID_KeypadDigit0 + 4}, {WXK_NUMPAD4, ID_KeypadDigit0 + 4},
+        {'5', ID_KeypadDigit0 + 5}, {WXK_NUMPAD5, ID_KeypadDigit0 + 5},
+        {'6', ID_KeypadDigit0 + 6}, {WXK_NUMPAD6, ID_KeypadDigit0 + 6},
+        {'7', ID_KeypadDigit0 + 7}, {WXK_NUMPAD7, ID_KeypadDigit0 + 7},
+        {'8', ID_KeypadDigit0 + 8}, {WXK_NUMPAD8, ID_KeypadDigit0 + 8},
+        {'9', ID_KeypadDigit0 + 9}, {WXK_NUMPAD9, ID_KeypadDigit0 + 9},
+        {WXK_ADD, ID_KeypadPlus}, {WXK_NUMPAD_ADD, ID_KeypadPlus},
+        {WXK_SUBTRACT, ID_KeypadMinus}, {WXK_NUMPAD_SUBTRACT, ID_KeypadMinus},
+        {'t', ID_KeypadThru}, {WXK_DIVIDE, ID_KeypadThru}, {WXK_NUMPAD_DIVIDE, ID_KeypadThru},
+        {'\'', ID_KeypadAt}, {'@', ID_KeypadAt}, {WXK_NUMPAD_MULTIPLY, ID_KeypadAt},
+        {'f', ID_KeypadFull}, {WXK_NUMPAD_DECIMAL, ID_KeypadFull},
+        {WXK_RETURN, ID_KeypadEnter}, {WXK_NUMPAD_ENTER, ID_KeypadEnter},
+        {WXK_BACK, ID_KeypadBackspace},
+        {'r', ID_RecordStep}, {'a', ID_AddStep}, {'d', ID_DeleteStep}, {'c', ID_ClearEditor},
+        {'m', ID_MergeDmx}, {'v', ID_ViewDmx}, {'g', ID_GrabDmx}, {'e', ID_Export},
+        {'i', ID_Import}, {'s', ID_DeviceSettings},
+    };
+    static_assert(sizeof keys / sizeof keys[0] == 45, "the keypad and shortcut table has 45 keys");
+
+    wxAcceleratorEntry entries[sizeof keys / sizeof keys[0]];
+    for (size_t i = 0; i < sizeof keys / sizeof keys[0]; ++i)
+        entries[i].Set(wxACCEL_NORMAL, keys[i].key, keys[i].id);
+    SetAcceleratorTable(wxAcceleratorTable(sizeof keys / sizeof keys[0], entries));
+}

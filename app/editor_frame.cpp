@@ -1,0 +1,188 @@
+#include "app/editor_frame.h"
+
+#include <cstring>
+
+#include <wx/aboutdlg.h>
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/listctrl.h>
+
+#include "app/command_ids.h"
+#include "resources/corvane_icon.xpm"
+#include "widgets/channel_editor.h"
+#include "widgets/cue_list.h"
+
+namespace {
+
+const char kTitle[] = "Corvane Editor by Varden lighting";
+
+}  // namespace
+
+dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& title,
+                             const wxPoint& pos, const wxSize& size)
+    : m_auiManager(nullptr, wxAUI_MGR_DEFAULT)
+{
+    std::memset(&m_settings, 0, sizeof m_settings);
+    std::memset(m_preheat, 0, sizeof m_preheat);
+    std::memset(m_mask, 0, sizeof m_mask);
+    std::memset(m_mask16, 0, sizeof m_mask16);
+
+    wxFrame::Create(parent, id, title, pos, size, wxDEFAULT_FRAME_STYLE, "frame");
+    m_timer.SetOwner(this, ID_PollTimer);
+    m_currentMemory = 0;
+    m_filePath.clear();
+    wxTheApp->SetVendorName("Varden lighting");
+    SetIcon(wxIcon(corvane_icon_xpm));
+    BuildMenuBar();
+    m_timer.Start(40, wxTIMER_CONTINUOUS);
+
+    CreateStatusBar(2);
+    const int widths[] = {-1, 140};
+    SetStatusWidths(2, widths);
+
+    m_auiManager.SetManagedWindow(this);
+    m_auiManager.SetFlags(m_auiManager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE |
+                          wxAUI_MGR_TRANSPARENT_DRAG);
+
+    m_notebook.Create(this, ID_Notebook, wxDefaultPosition, wxDefaultSize,
+                      wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_WINDOWLIST_BUTTON);
+    for (int n = 1; n <= kMemories; ++n) {
+        m_cueLists[n - 1] = new dxCueList(this, ID_Notebook + n, wxDefaultPosition,
+                                          wxSize(200, 100), wxLC_REPORT | wxBORDER_SUNKEN);
+        m_notebook.AddPage(m_cueLists[n - 1], wxString::Format("P %d", n), false);
+    }
+    m_auiManager.AddPane(&m_notebook,
+                         wxAuiPaneInfo().Name("Cue").Caption("Cue").Center().CaptionVisible(false)
+                             .CloseButton(false).PinButton(false));
+
+    m_liveDisplay = new dxChannelDisplay(this, ID_LiveDisplay, wxDefaultPosition, wxSize(300, 200));
+    m_auiManager.AddPane(m_liveDisplay, wxAuiPaneInfo().Name("Device DMX").Caption("Device DMX")
+                                            .Right().CloseButton(true).PinButton(false)
+                                            .MinSize(150, 150));
+
+    m_editor = new dxChannelEditor(this, ID_Editor, wxDefaultPosition, wxSize(300, 200));
+    m_auiManager.AddPane(m_editor, wxAuiPaneInfo().Name("Editor").Caption("Editor").Bottom()
+                                       .CloseButton(false).PinButton(false).MinSize(150, 150));
+
+    m_editor->SetSize(wxDefaultCoord, 250);
+    m_auiManager.Update();
+    SetSize(wxDefaultCoord, wxDefaultCoord, 830, 600);
+
+    BuildAcceleratorTable();
+
+    m_editor->m_cmdCount = 0;
+    SetStatusText(m_editor->CommandLineText(), 0);
+    SetStatusText("No Device found", 1);
+
+    m_connected = 0;
+    m_retryCountdown = 1000;
+
+    m_viewMode = ID_ViewPad;
+    ApplyViewMode(ID_ViewPad);
+
+    std::memset(m_mask16, 0, sizeof m_mask16);
+    m_filePath.clear();
+    UpdateTitle();
+    ResetShow();
+    m_merge = true;
+}
+
+dxEditorFrame::~dxEditorFrame()
+{
+    m_auiManager.UnInit();
+}
+
+ShowRef dxEditorFrame::Document()
+{
+    ShowRef show{&m_settings, m_preheat, m_mask, m_mask16, {}};
+    for (int m = 0; m < kMemories; ++m)
+        show.memories[m] = m_cueLists[m];
+    return show;
+}
+
+void dxEditorFrame::ResetShow()
+{
+    ShowRef show = Document();
+    ::ResetShow(show, m_editor->m_levels, m_editor->m_flags);
+}
+
+bool dxEditorFrame::DecodeImage(const uint8_t* image)
+{
+    ResetShow();
+    return image != nullptr && false;
+}
+
+bool dxEditorFrame::EncodeImage(uint8_t*)
+{
+    return false;
+}
+
+void dxEditorFrame::UpdateTitle()
+{
+    wxString title = kTitle;
+    if (!m_filePath.empty())
+        title << " - " << wxFileName(m_filePath).GetName();
+    SetTitle(title);
+}
+
+int dxEditorFrame::SelectedPageMemory() const
+{
+    const int page = m_notebook.GetSelection();
+    if (page == wxNOT_FOUND)
+        return -1;
+    const wxWindow* window = m_notebook.GetPage(page);
+    for (int m = 0; m < kMemories; ++m)
+        if (m_cueLists[m] == window)
+            return m;
+    return -1;
+}
+
+void dxEditorFrame::OnNew(wxCommandEvent&)
+{
+    m_filePath.clear();
+    ResetShow();
+    UpdateTitle();
+    ApplyViewMode(m_viewMode);
+}
+
+void dxEditorFrame::OnAbout(wxCommandEvent&)
+{
+    wxAboutDialogInfo info;
+    info.SetName("Corvane");
+    info.SetVersion("Jan 19 2020");
+    info.SetCopyright("Free to use with Corvane controllers. Support: your Varden lighting dealer.");
+    wxAboutBox(info);
+}
+
+void dxEditorFrame::OnExit(wxCommandEvent&)
+{
+    Close(false);
+}
+
+void dxEditorFrame::OnClose(wxCloseEvent& event)
+{
+    event.Skip();
+}
+
+void dxEditorFrame::OnPageChanged(wxAuiNotebookEvent&)
+{
+    const int memory = SelectedPageMemory();
+    if (memory < 0) {
+        m_currentMemory = -1;
+        return;
+    }
+    m_currentMemory = memory;
+    m_currentStep = -1;
+}
+
+void dxEditorFrame::OnStepSelected(wxListEvent& event)
+{
+    const int memory = event.GetId() - ID_FirstCueList;
+    if (memory < 0 || memory >= kMemories)
+        return;
+    m_currentMemory = memory;
+    m_currentStep = static_cast<int>(event.GetData());
+    m_editor->SetLevels(m_cueLists[memory]->GetLevels(m_currentStep));
+}
+
+void dxEditorFrame::OnStepDeselected(wxListEvent&) {}

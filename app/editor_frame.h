@@ -1,0 +1,112 @@
+#ifndef CORVANE_APP_EDITOR_FRAME_H
+#define CORVANE_APP_EDITOR_FRAME_H
+
+#include <cstdint>
+
+#include <wx/aui/aui.h>
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include "show/show_model.h"
+
+class dxCueList;
+class dxChannelDisplay;
+class dxChannelEditor;
+class wxAuiNotebookEvent;
+class wxListEvent;
+
+// The one main window. It owns the show (options, special tables, the 30 cue lists that hold the
+// memories), the two channel widgets, the controller connection and the layout, and it handles
+// every command itself.
+class dxEditorFrame : public wxFrame {
+public:
+    dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                  const wxSize& size);
+    ~dxEditorFrame() override;
+
+    // The show document.
+    void ResetShow();
+    bool DecodeImage(const uint8_t* image);
+    bool EncodeImage(uint8_t* image);
+    ShowRef Document();
+
+    void UpdateTitle();
+    void ApplyViewMode(int modeId);
+
+    dxCueList* CueList(int memory) const { return m_cueLists[memory]; }
+    dxChannelEditor* Editor() const { return m_editor; }
+    dxChannelDisplay* LiveDisplay() const { return m_liveDisplay; }
+    wxAuiManager& AuiManager() { return m_auiManager; }
+    wxAuiNotebook& Notebook() { return m_notebook; }
+    int CurrentMemory() const { return m_currentMemory; }
+    int CurrentStep() const { return m_currentStep; }
+    int ViewMode() const { return m_viewMode; }
+    const wxString& FilePath() const { return m_filePath; }
+
+    DeviceSettings m_settings;
+    uint8_t m_preheat[kChannels];
+    uint8_t m_mask[kChannels];
+    uint8_t m_mask16[kChannels];
+
+private:
+    void BuildMenuBar();
+    void BuildAcceleratorTable();
+    // The memory whose cue list is the notebook's selected page, or -1 when none is selected.
+    int SelectedPageMemory() const;
+
+    void OnNew(wxCommandEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnSaveAs(wxCommandEvent& event);
+    void OnExportCuebank(wxCommandEvent& event);
+    void OnViewDmx(wxCommandEvent& event);
+    void OnMergeDmx(wxCommandEvent& event);
+    void OnUpdateMergeDmx(wxUpdateUIEvent& event);
+    void OnGrabDmx(wxCommandEvent& event);
+    void OnDeviceSettings(wxCommandEvent& event);
+    void OnImport(wxCommandEvent& event);
+    void OnExport(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnRecordStep(wxCommandEvent& event);
+    void OnAddStep(wxCommandEvent& event);
+    void OnDeleteStep(wxCommandEvent& event);
+    void OnClearMemory(wxCommandEvent& event);
+    void OnClearEditor(wxCommandEvent& event);
+    void OnPreheatEdit(wxCommandEvent& event);
+    void OnPreheatStore(wxCommandEvent& event);
+    void OnPreheatClear(wxCommandEvent& event);
+    void OnMaskEdit(wxCommandEvent& event);
+    void OnMaskStore(wxCommandEvent& event);
+    void OnMaskClear(wxCommandEvent& event);
+    void OnFineChannels(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnPollTimer(wxTimerEvent& event);
+    void OnViewMode(wxCommandEvent& event);
+    void OnKeypad(wxCommandEvent& event);
+    void OnPageChanged(wxAuiNotebookEvent& event);
+    void OnStepSelected(wxListEvent& event);
+    void OnStepDeselected(wxListEvent& event);
+
+    int m_viewMode = 0;
+    wxAuiManager m_auiManager;
+    wxTimer m_timer;
+    wxAuiNotebook m_notebook;
+    dxCueList* m_cueLists[kMemories] = {};
+    int m_currentMemory = 0;
+    int m_currentStep = -1;
+    dxChannelEditor* m_editor = nullptr;
+    int m_liveCount = 0;
+    uint8_t m_liveLevels[kChannels] = {};
+    bool m_merge = true;
+    dxChannelDisplay* m_liveDisplay = nullptr;
+    int m_connected = 0;
+    int m_retryCountdown = 1000;
+    wxString m_filePath;
+    wxMenuBar* m_menuBar = nullptr;
+    wxMenu* m_fileMenu = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif

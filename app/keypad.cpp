@@ -1,0 +1,39 @@
+#include "app/command_ids.h"
+#include "app/editor_frame.h"
+#include "widgets/channel_editor.h"
+
+namespace {
+
+// The token each keypad id appends to the command line; -1 for ids that append nothing.
+int TokenFor(int id)
+{
+    if (id >= ID_KeypadDigit0 && id <= ID_KeypadDigit0 + 9)
+        return id - ID_KeypadDigit0;
+    switch (id) {
+    case ID_KeypadPlus: return '+';
+    case ID_KeypadMinus: return '-';
+    case ID_KeypadThru: return '>';
+    case ID_KeypadAt: return '@';
+    case ID_KeypadFull: return 'f';
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+void dxEditorFrame::OnKeypad(wxCommandEvent& event)
+{
+    dxChannelEditor& editor = *m_editor;
+    const int id = event.GetId();
+    const int token = TokenFor(id);
+    if (token >= 0 && editor.m_cmdCount < dxChannelEditor::kMaxTokens)
+        editor.m_cmdTokens[editor.m_cmdCount++] = static_cast<uint8_t>(token);
+
+    if (id == ID_KeypadFull || id == ID_KeypadEnter) {
+        editor.ExecuteCommandLine();
+        editor.m_cmdCount = 0;
+    } else if (id == ID_KeypadBackspace && editor.m_cmdCount > 0) {
+        --editor.m_cmdCount;
+    }
+    SetStatusText(editor.CommandLineText(), 0);
+}

@@ -1,0 +1,212 @@
+#include <wx/aui/auibook.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include "app/command_ids.h"
+#include "app/editor_frame.h"
+#include "tests/gui/gui_test.h"
+#include "widgets/channel_editor.h"
+#include "widgets/cue_list.h"
+
+namespace {
+
+using guitest::FrameTest;
+using guitest::Pump;
+using guitest::SendCommand;
+
+std::vector<uint8_t> Levels(uint8_t value)
+{
+    return std::vector<uint8_t>(kChannels, value);
+}
+
+wxString PageCaptions(wxAuiNotebook& notebook)
+{
+    wxString captions;
+    for (size_t i = 0; i < notebook.GetPageCount(); ++i)
+        captions << (i ? "|" : "") << notebook.GetPageText(i);
+    return captions;
+}
+
+TEST_F(FrameTest, StartsWithTitlePadPagesAndStatus)
+{
+    EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting");
+    wxAuiNotebook& notebook = frame->Notebook();
+    ASSERT_EQ(notebook.GetPageCount(), 12u);
+    EXPECT_EQ(notebook.GetPageText(0), "Button 1");
+    EXPECT_EQ(notebook.GetPageText(11), "Button 12");
+    EXPECT_EQ(notebook.GetSelection(), 0);
+    EXPECT_EQ(frame->CurrentMemory(), 0);
+    EXPECT_EQ(frame->CurrentStep(), -1);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "-");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), "No Device found");
+    EXPECT_EQ(frame->m_settings.flashButtonsEnabled, 1);
+    EXPECT_EQ(frame->m_settings.switchDelays[31], 5);
+}
+
+TEST_F(FrameTest, ListsHaveTheirColumnsAndIds)
+{
+    for (int m = 0; m < kMemories; ++m) {
+        dxCueList* list = frame->CueList(m);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetId(), ID_FirstCueList + m);
+    }
+    dxCueList* list = frame->CueList(0);
+    ASSERT_EQ(list->GetColumnCount(), 3);
+    const char* headings[] = {"Nr", "X-Fade", "Duration"};
+    for (int c = 0; c < 3; ++c) {
+        wxListItem column;
+        column.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(c, column);
+        EXPECT_EQ(column.GetText(), headings[c]);
+    }
+}
+
+TEST_F(FrameTest, MenusHaveTheirItemsInOrder)
+{
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), 5u);
+    const char* titles[] = {"&File", "&Device", "&Edit", "&View Mode", "&Help"};
+    const char* items[] = {
+        "&New|&Open|&Save|Save &As|-|Export to Cuebank|-|E&xit",
+        "&View DMX|&Merge DMX|&Grab DMX|-|&Settings|-|&Import|&Export",
+        "&Record Step|&Add Step|&Delete Step|&Clear Editor|-|C&lear Memory|-|Preheat|Mask|16 Bit",
+        "Corvane &Pad|Corvane &Slide|Corvane PadSlide|Corvane &Rail|&Ferro Mini|&Orbis",
+        "&About",
+    };
+    for (size_t m = 0; m < 5; ++m) {
+        EXPECT_EQ(bar->GetMenuLabel(m), titles[m]);
+        wxString labels;
+        for (wxMenuItem* item : bar->GetMenu(m)->GetMenuItems())
+            labels << (labels.empty() ? "" : "|") << (item->IsSeparator() ? "-" : item->GetItemLabel());
+        EXPECT_EQ(labels, items[m]);
+    }
+    wxMenuItem* merge = bar->FindItem(ID_MergeDmx);
+    ASSERT_NE(merge, nullptr);
+    EXPECT_TRUE(merge->IsCheckable());
+    wxMenu* preheat = bar->GetMenu(2)->FindItemByPosition(7)->GetSubMenu();
+    ASSERT_NE(preheat, nullptr);
+    EXPECT_EQ(preheat->FindItemByPosition(1)->GetId(), ID_PreheatStore);
+}
+
+TEST_F(FrameTest, PageChangeMakesTheShownMemoryCurrent)
+{
+    SendCommand(frame, ID_ViewSlide);
+    frame->m_settings.playbackOption = 1;
+    frame->ApplyViewMode(ID_ViewSlide);
+    wxAuiNotebook& notebook = frame->Notebook();
+    ASSERT_EQ(PageCaptions(notebook),
+              "Fader 1|Fader 2|Fader 3|Fader 4|Fader 5|Button Up|Button Down|Button Store");
+    notebook.SetSelection(5);
+    Pump();
+    EXPECT_EQ(frame->CurrentMemory(), 12);
+    EXPECT_EQ(frame->CurrentStep(), -1);
+}
+
+TEST_F(FrameTest, SelectingARowMakesItsStepCurrentAndLoadsTheEditor)
+{
+    frame->Notebook().SetSelection(2);
+    Pump();
+    dxCueList* list = frame->CueList(2);
+    auto levels = Levels(0);
+    levels[9] = 200;
+    list->SetStep(6, 1000, 2000, levels.data());
+    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Pump();
+    EXPECT_EQ(frame->CurrentMemory(), 2);
+    EXPECT_EQ(frame->CurrentStep(), 6);
+    EXPECT_EQ(frame->Editor()->m_levels[9], 200);
+    EXPECT_EQ(list->SelectedStep(), 6);
+
+    list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
+    Pump();
+    EXPECT_EQ(frame->CurrentStep(), 6) << "deselecting changes nothing";
+    EXPECT_EQ(list->SelectedStep(), -1);
+}
+
+TEST_F(FrameTest, NewEmptiesTheShowAndTheTitle)
+{
+    auto levels = Levels(9);
+    frame->CueList(4)->SetStep(0, 0, 0, levels.data());
+    frame->m_settings.playbackOption = 1;
+    frame->m_preheat[3] = 7;
+    frame->Editor()->m_levels[0] = 99;
+    frame->ApplyViewMode(ID_ViewPad);
+    ASSERT_EQ(frame->Notebook().GetPageCount(), 16u);
+
+    SendCommand(frame, wxID_NEW);
+    EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting");
+    EXPECT_EQ(frame->CueList(4)->GetItemCount(), 0);
+    EXPECT_EQ(frame->CueList(4)->GetFadeTime(0), kNoTime);
+    EXPECT_EQ(frame->m_preheat[3], 0);
+    EXPECT_EQ(frame->Editor()->m_levels[0], 0);
+    EXPECT_EQ(frame->Notebook().GetPageCount(), 12u) << "the view mode follows the reset option";
+}
+
+TEST_F(FrameTest, MergeDmxStartsCheckedAndToggles)
+{
+    wxMenuItem* merge = frame->GetMenuBar()->FindItem(ID_MergeDmx);
+    frame->UpdateWindowUI();
+    EXPECT_TRUE(merge->IsChecked());
+    SendCommand(frame, ID_MergeDmx);
+    frame->UpdateWindowUI();
+    EXPECT_FALSE(merge->IsChecked());
+}
+
+struct ViewModeCase {
+    int id;
+    bool playback;
+    size_t pages;
+    const char* first;
+    const char* last;
+    int lastMemory;  // 0-based memory of the last page
+};
+
+TEST_F(FrameTest, ViewModesShowTheirPages)
+{
+    const ViewModeCase cases[] = {
+        {ID_ViewPad, false, 12, "Button 1", "Button 12", 11},
+        {ID_ViewPad, true, 16, "Button 1", "Button Store", 15},
+        {ID_ViewSlide, false, 5, "Fader 1", "Fader 5", 4},
+        {ID_ViewSlide, true, 8, "Fader 1", "Button Store", 15},
+        {ID_ViewPadSlide, false, 9, "Button 1", "Fader 3", 8},
+        {ID_ViewPadSlide, true, 12, "Button 1", "Button Store", 15},
+        {ID_ViewRail, true, 12, "Contact 1", "Contact 12", 11},
+        {ID_ViewFerroMini, true, 30, "Button 1", "Fader 30", 29},
+        {ID_ViewOrbis, false, 30, "Memory 1", "Memory 30", 29},
+        {9999, false, 12, "Button 1", "Button 12", 11},
+    };
+    wxAuiNotebook& notebook = frame->Notebook();
+    for (const ViewModeCase& c : cases) {
+        frame->m_settings.playbackOption = c.playback ? 1 : 0;
+        frame->ApplyViewMode(c.id);
+        SCOPED_TRACE(testing::Message() << "mode " << c.id << " playback " << c.playback);
+        ASSERT_EQ(notebook.GetPageCount(), c.pages);
+        EXPECT_EQ(notebook.GetPageText(0), c.first);
+        EXPECT_EQ(notebook.GetPageText(c.pages - 1), c.last);
+        EXPECT_EQ(notebook.GetPage(c.pages - 1), frame->CueList(c.lastMemory));
+        EXPECT_EQ(notebook.GetSelection(), 0);
+        EXPECT_EQ(frame->CurrentMemory(), 0);
+    }
+    frame->m_settings.playbackOption = 2;
+    frame->ApplyViewMode(ID_ViewPad);
+    EXPECT_EQ(notebook.GetPageCount(), 12u) << "only exactly 1 turns the playback pages on";
+
+    frame->ApplyViewMode(ID_ViewFerroMini);
+    EXPECT_EQ(notebook.GetPageText(20), "Fader 21");
+    EXPECT_EQ(notebook.GetPage(20), frame->CueList(20));
+    frame->ApplyViewMode(ID_ViewPadSlide);
+    EXPECT_EQ(notebook.GetPageText(6), "Fader 1");
+    EXPECT_EQ(notebook.GetPage(6), frame->CueList(6));
+}
+
+TEST_F(FrameTest, HiddenMemoriesKeepTheirSteps)
+{
+    auto levels = Levels(1);
+    frame->CueList(19)->SetStep(0, 0, 100, levels.data());
+    frame->ApplyViewMode(ID_ViewPad);
+    frame->ApplyViewMode(ID_ViewFerroMini);
+    EXPECT_EQ(frame->Notebook().GetPageText(19), "Button 20");
+    EXPECT_EQ(frame->CueList(19)->GetItemCount(), 1);
+}
+
+}  // namespace
