@@ -1,0 +1,286 @@
+#include "show/device_image.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Where each option byte of the show lives in the current layout. Mask present and 16-bit mask
+// present are not stored: their flag bytes say whether the tables were written.
+struct OptionPlace {
+    int option;  // index into the show's option bytes
+    int offset;
+};
+
+constexpr OptionPlace kOptionPlaces[] = {
+    {0, 0xFF00},   // merge mode
+    {1, 0xFF01},   // store disable
+    {2, 0xFF02},   // startup memory
+    {4, 0xFF03},   // fade table
+    {3, 0xFF04},   // operation mode
+    {5, 0xFF05},   // operating mode
+    {6, 0xFF06},   // spare option
+    {7, 0xFF07},   // intensity master mode
+    {8, 0xFF09},   // playback option
+    {10, 0xFF0B},  // master enable key
+    {11, 0xFF0C},  // off key
+    {15, 0xFF0D},  // flash buttons enabled
+    {12, 0xFF0E},  // up key
+    {13, 0xFF0F},  // down key
+    {14, 0xFF10},  // store key
+};
+
+static_assert(kOptionPlaces[0].offset == kOptionOffset, "the option bytes start the block");
+
+constexpr uint8_t kTableFlagSet = 1;
+constexpr uint8_t kErasedByte = 0xFF;
+constexpr int kMaskStoredAbove = 191;  // a stored mask has a channel above 75 %
+constexpr int32_t kOwnGroup = -1;      // group entry meaning the entry's own index
+constexpr int kLongestSwitchDelay = 100;
+constexpr int kDefaultSwitchDelay = 5;
+constexpr uint16_t kPlaceholderFadeWord = 0x0000;
+constexpr uint16_t kPlaceholderDurationWord = 0xFFFF;
+
+uint16_t Read16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+uint32_t Read32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+void Write16(uint8_t* p, uint16_t value)
+{
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void Write32(uint8_t* p, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+const uint8_t* Page(const uint8_t* image, int page)
+{
+    return image + page * kPageSize;
+}
+
+uint8_t* Page(uint8_t* image, int page)
+{
+    return image + page * kPageSize;
+}
+
+bool AnyByte(const uint8_t* bytes, bool (*test)(uint8_t))
+{
+    return std::any_of(bytes, bytes + kChannels, test);
+}
+
+bool AnyNonZero(const uint8_t* bytes)
+{
+    return AnyByte(bytes, [](uint8_t b) { return b != 0; });
+}
+
+void DecodeMemories(ShowRef& show, const uint8_t* image)
+{
+    for (int m = 0; m < kMemories; ++m) {
+        const int first = image[kMemoryTableOffset + 2 * m];
+        const int count = image[kMemoryTableOffset + 2 * m + 1];
+        if (count == 0 || count >= kStepPages)
+            continue;
+        // Slots from 100 on do not exist, and pages past the last step page hold the tables that
+        // follow them, so both end the memory.
+        const int steps = std::min({count, kSlots, kStepPages - first});
+        for (int j = 0; j < steps; ++j) {
+            const int page = first + j;
+            const uint8_t* times = image + kTimeTableOffset + page * kTimeEntrySize;
+            show.memories[m]->SetStep(j, WordToTime(Read16(times)), WordToTime(Read16(times + 2)),
+                                      Page(image, page));
+        }
+    }
+}
+
+void DecodeSpecialTables(ShowRef& show, const uint8_t* image)
+{
+    DeviceSettings& settings = *show.settings;
+
+    const uint8_t* preheat = Page(image, kPreheatPage);
+    if (image[kPreheatFlagOffset] == kTableFlagSet &&
+        AnyByte(preheat, [](uint8_t b) { return b != kErasedByte; }))
+        std::memcpy(show.preheat, preheat, kChannels);
+
+    if (image[kMaskFlagOffset] == kTableFlagSet) {
+        const uint8_t* mask = Page(image, kMaskPage);
+        if (AnyByte(mask, [](uint8_t b) { return b > kMaskStoredAbove; })) {
+            std::memcpy(show.mask, mask, kChannels);
+            settings.maskPresent = 1;
+        } else {
+            std::memset(show.mask, 0, kChannels);
+            settings.maskPresent = 0;
+        }
+    }
+
+    const uint8_t* mask16 = Page(image, kMask16Page);
+    if (image[kMask16FlagOffset] == kTableFlagSet && AnyNonZero(mask16)) {
+        std::memcpy(show.mask16, mask16, kChannels);
+        settings.mask16Present = 1;
+    }
+}
+
+void DecodeCurrent(ShowRef& show, const uint8_t* image)
+{
+    DeviceSettings& settings = *show.settings;
+    for (const OptionPlace& place : kOptionPlaces)
+        OptionByte(settings, place.option) = image[place.offset];
+
+    DecodeMemories(show, image);
+
+    for (int i = 0; i < kTableEntries; ++i) {
+        const int32_t group = static_cast<int32_t>(Read32(image + kGroupTableOffset + 4 * i));
+        settings.groups[i] = group == kOwnGroup ? i : group;
+        const int delay = image[kSwitchDelayOffset + i];
+        settings.switchDelays[i] = delay > kLongestSwitchDelay ? kDefaultSwitchDelay : delay;
+    }
+    settings.switchModes = Read32(image + kSwitchModeOffset);
+
+    DecodeSpecialTables(show, image);
+}
+
+void DecodeOlder(ShowRef& show, const uint8_t* image)
+{
+    for (int i = 0; i < kOlderOptionCount; ++i)
+        OptionByte(*show.settings, i) = image[kOlderOptionOffset + i];
+
+    for (int m = 0; m < kOlderMemories; ++m) {
+        for (int j = 0; j < kOlderPlaces; ++j) {
+            const uint8_t* times =
+                image + m * kOlderTimeMemoryStride + j * kOlderTimePlaceStride;
+            const TimeValue fadeTime = static_cast<TimeValue>(Read32(times));
+            if (fadeTime == kNoTime)
+                continue;
+            TimeValue duration = static_cast<TimeValue>(Read32(times + 4));
+            if (duration == kTimeStop)
+                duration = kOlderStopDuration;
+            const uint8_t* levels =
+                image + kOlderLevelsOffset + m * kOlderLevelsMemoryStride + j * kPageSize;
+            show.memories[m]->SetStep(j, fadeTime, duration, levels);
+        }
+    }
+}
+
+void WriteStepPage(uint8_t* image, int page, uint16_t fadeWord, uint16_t durationWord,
+                   const uint8_t* levels)
+{
+    uint8_t* times = image + kTimeTableOffset + page * kTimeEntrySize;
+    Write16(times, fadeWord);
+    Write16(times + 2, durationWord);
+    if (levels)
+        std::memcpy(Page(image, page), levels, kChannels);
+    else
+        std::memset(Page(image, page), 0, kChannels);
+}
+
+// Packs the exported steps of every memory into consecutive pages below pageLimit. False when
+// they need more pages; nothing at or above pageLimit is written.
+bool EncodeMemories(const ShowRef& show, uint8_t* image, int pageLimit)
+{
+    int page = 0;
+    for (int m = 0; m < kMemories; ++m) {
+        const StepMemory& memory = *show.memories[m];
+        image[kMemoryTableOffset + 2 * m] = static_cast<uint8_t>(page);
+        int count = 0;
+        for (; count < kSlots; ++count) {
+            const TimeValue fadeTime = memory.GetFadeTime(count);
+            if (fadeTime == kNoTime)
+                break;
+            const TimeValue duration = memory.GetDuration(count);
+            if (duration == kNoTime)
+                break;
+            if (page >= pageLimit)
+                return false;
+            WriteStepPage(image, page++, TimeToWord(fadeTime), TimeToWord(duration),
+                          memory.GetLevels(count));
+        }
+        if (count == 0) {
+            if (page >= pageLimit)
+                return false;
+            WriteStepPage(image, page++, kPlaceholderFadeWord, kPlaceholderDurationWord, nullptr);
+            count = 1;
+        }
+        image[kMemoryTableOffset + 2 * m + 1] = static_cast<uint8_t>(count);
+    }
+    return true;
+}
+
+// Copies a special table into its page and sets its flag; returns the page, the new page limit.
+int WriteSpecialTable(uint8_t* image, const uint8_t* table, int page, int flagOffset)
+{
+    std::memcpy(Page(image, page), table, kChannels);
+    image[flagOffset] = kTableFlagSet;
+    return page;
+}
+
+}  // namespace
+
+bool DecodeImage(ShowRef& show, const uint8_t* image, uint8_t* editorLevels, uint8_t* editorFlags)
+{
+    ResetShow(show, editorLevels, editorFlags);
+    if (!image)
+        return false;
+    switch (image[kVersionOffset]) {
+    case kImageVersionCurrent: DecodeCurrent(show, image); break;
+    case kImageVersionOlder: DecodeOlder(show, image); break;
+    default: break;
+    }
+    return true;
+}
+
+bool EncodeImage(const ShowRef& show, uint8_t* image, int* pageLimit)
+{
+    if (pageLimit)
+        *pageLimit = 0;
+    if (!image)
+        return false;
+
+    std::memset(image, kErasedByte, kImageSize);
+    const DeviceSettings& settings = *show.settings;
+
+    int limit = kStepPages;
+    if (AnyNonZero(show.preheat))
+        limit = WriteSpecialTable(image, show.preheat, kPreheatPage, kPreheatFlagOffset);
+    // Mask present decides alone; a mask of all zeros still takes its page.
+    if (settings.maskPresent != 0)
+        limit = WriteSpecialTable(image, show.mask, kMaskPage, kMaskFlagOffset);
+    // The table's content decides, whatever its flag in the settings says.
+    if (AnyNonZero(show.mask16))
+        limit = WriteSpecialTable(image, show.mask16, kMask16Page, kMask16FlagOffset);
+
+    if (!EncodeMemories(show, image, limit)) {
+        if (pageLimit)
+            *pageLimit = limit;
+        return false;
+    }
+
+    for (int i = 0; i < kTableEntries; ++i) {
+        Write32(image + kGroupTableOffset + 4 * i, static_cast<uint32_t>(settings.groups[i]));
+        // Compared as unsigned, so negative delays are written as the longest delay too.
+        const uint32_t delay = static_cast<uint32_t>(settings.switchDelays[i]);
+        image[kSwitchDelayOffset + i] =
+            static_cast<uint8_t>(std::min<uint32_t>(delay, kLongestSwitchDelay));
+    }
+    Write32(image + kSwitchModeOffset, settings.switchModes);
+
+    for (const OptionPlace& place : kOptionPlaces)
+        image[place.offset] = OptionByte(settings, place.option);
+
+    image[kVersionOffset] = kImageVersionCurrent;
+    return true;
+}
+
+wxString TooManyStepsMessage(int pageLimit)
+{
+    return wxString::Format("Total Maximum number of steps is %d", pageLimit);
+}

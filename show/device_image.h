@@ -1,0 +1,71 @@
+#ifndef CORVANE_SHOW_DEVICE_IMAGE_H
+#define CORVANE_SHOW_DEVICE_IMAGE_H
+
+#include <cstdint>
+
+#include <wx/string.h>
+
+#include "show/show_model.h"
+
+// The controller's memory image. Only the decoder and encoder below read or write its layout;
+// everything else handles it as kImageSize opaque bytes. Multi-byte fields are little-endian.
+constexpr int kImageSize = 65536;
+
+// Current layout (version byte kImageVersionCurrent): 126 step pages of 512 levels, then the time
+// table, the memory table, the button tables and the option bytes.
+constexpr int kPageSize = 512;
+constexpr int kStepPages = 126;
+constexpr int kTimeTableOffset = 0xFC00;     // entry p: fade word, duration word of page p
+constexpr int kTimeEntrySize = 4;
+constexpr int kMemoryTableOffset = 0xFE00;   // memory m: first step page, step count
+constexpr int kGroupTableOffset = 0xFE40;    // 32 signed 32-bit entries
+constexpr int kSwitchDelayOffset = 0xFEC0;   // 32 bytes, 100 ms steps
+constexpr int kSwitchModeOffset = 0xFEE0;    // 32-bit word
+constexpr int kOptionOffset = 0xFF00;        // option bytes, see kOptionPlaces in the codec
+constexpr int kPreheatFlagOffset = 0xFF08;
+constexpr int kMaskFlagOffset = 0xFF0A;
+constexpr int kMask16FlagOffset = 0xFF11;
+constexpr int kVersionOffset = 0xFFFF;
+
+// The special tables take the highest step pages when they are in use.
+constexpr int kPreheatPage = 125;
+constexpr int kMaskPage = 124;
+constexpr int kMask16Page = 123;
+
+constexpr uint8_t kImageVersionCurrent = 2;
+constexpr uint8_t kImageVersionOlder = 255;
+
+// Older layout (version byte kImageVersionOlder): 12 memories of 10 step places, times in
+// milliseconds as signed 32-bit values.
+constexpr int kOlderMemories = 12;
+constexpr int kOlderPlaces = 10;
+constexpr int kOlderTimeMemoryStride = 256;
+constexpr int kOlderTimePlaceStride = 8;
+constexpr int kOlderLevelsOffset = 0x0C00;
+constexpr int kOlderLevelsMemoryStride = 5120;
+constexpr int kOlderOptionOffset = 0xFF10;   // option bytes 0..4 in the show's order
+constexpr int kOlderOptionCount = 5;
+// The older layout's STOP duration, read as the longest time it can stand for.
+constexpr TimeValue kOlderStopDuration = 6553400;
+
+static_assert(kPageSize == kChannels, "a step page holds the levels of one step");
+static_assert(kStepPages * kPageSize == kTimeTableOffset, "the time table follows the pages");
+
+// Resets the show (and the editor's levels and flags when given), then fills it from the
+// kImageSize bytes at image: the current layout, the older layout, or for any other version byte
+// nothing more. Returns false only for a null image, which leaves the show reset. Never reads
+// outside the image; a memory whose pages run past the last step page keeps the steps up to it.
+bool DecodeImage(ShowRef& show, const uint8_t* image, uint8_t* editorLevels = nullptr,
+                 uint8_t* editorFlags = nullptr);
+
+// Writes the show into the kImageSize bytes at image in the current layout. Each memory's steps
+// from slot 0 up to the first empty slot or a duration of kNoTime go into consecutive pages; a
+// memory with none gets one placeholder page. Returns false for a null image or a show that needs
+// more pages than the special tables in use leave free; *pageLimit then holds that limit (126,
+// 125, 124 or 123), and 0 in every other case. On false the image content is undefined.
+bool EncodeImage(const ShowRef& show, uint8_t* image, int* pageLimit = nullptr);
+
+// What the user is told when a show does not fit: the largest number of pages that fit.
+wxString TooManyStepsMessage(int pageLimit);
+
+#endif
