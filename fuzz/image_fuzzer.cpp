@@ -11,11 +11,17 @@
 
 namespace {
 
-void Expect(bool holds, const char* what, int memory = -1, int slot = -1)
+// Aborts with what differs: a table entry (index), or a memory and slot of it.
+void Expect(bool holds, const char* what, int memory = -1, int index = -1)
 {
     if (holds)
         return;
-    std::fprintf(stderr, "image_fuzzer: %s differs (memory %d, slot %d)\n", what, memory, slot);
+    std::fprintf(stderr, "image_fuzzer: %s differs", what);
+    if (memory >= 0)
+        std::fprintf(stderr, " in memory %d", memory);
+    if (index >= 0)
+        std::fprintf(stderr, " at %d", index);
+    std::fprintf(stderr, "\n");
     std::abort();
 }
 
