@@ -147,7 +147,11 @@ bool WriteFileSafely(const wxString& path, const void* data, size_t size, wxStri
 
     const std::string target = ReplacedFile(name);
     struct stat old;
-    const bool replacing = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool exists = stat(target.c_str(), &old) == 0;
+    // A device, pipe or socket would be swapped for a plain file; a folder is refused by rename.
+    if (exists && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode))
+        return Fail(error, EINVAL);
+    const bool replacing = exists && S_ISREG(old.st_mode);
 
     std::string temp;
     int fd = -1;

@@ -197,12 +197,14 @@ TEST_F(SettingsFileTest, FailuresNameTheReason)
 {
     const Bytes data = Pattern(100, 4);
     fs::create_directory(Path("folder"));
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
     const struct {
         std::string path;
         int err;
     } cases[] = {
         {Path("missing/show.cvn"), ENOENT},
         {Path("folder"), EISDIR},
+        {Path("pipe"), EINVAL},
         {"", ENOENT},
     };
     for (const auto& c : cases) {
@@ -211,7 +213,8 @@ TEST_F(SettingsFileTest, FailuresNameTheReason)
         EXPECT_EQ(error, wxString(std::strerror(c.err))) << c.path;
     }
     EXPECT_TRUE(fs::is_directory(Path("folder")));
-    EXPECT_EQ(Names(), std::vector<std::string>{"folder"});
+    EXPECT_TRUE(fs::is_fifo(Path("pipe")));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"folder", "pipe"}));
 }
 
 TEST_F(SettingsFileTest, ReplacingKeepsTheModeAndANewFileFollowsTheUmask)
