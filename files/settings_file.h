@@ -20,8 +20,8 @@ bool ReadImageFile(const wxString& path, uint8_t* image);
 // file as it was: the data goes into a new file in the same folder, which is flushed to disk and
 // then renamed over path. The new file keeps the permission bits (and, where allowed, the owner)
 // of the file it replaces; a new file gets 0666 less the umask. A symbolic link at path is kept
-// and the file it points to is replaced. On failure the temporary file is removed and *error, when
-// given, holds the reason.
+// and the file it points to is replaced; a folder, device, pipe or socket at path is refused. On
+// failure the temporary file is removed and *error, when given, holds the reason.
 bool WriteFileSafely(const wxString& path, const void* data, size_t size, wxString* error);
 
 // Encodes the show and writes it to path with WriteFileSafely. *pageLimit, when given, is 0 unless
