@@ -6,6 +6,7 @@
 #include <limits>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -154,7 +155,10 @@ bool CuebankWriter::Open(const wxString& path)
         FailWithErrno(errno);
         return false;
     }
-    m_path = path;
+    // Only a regular file can be left half written; a device or pipe path is never removed.
+    struct stat info;
+    if (::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode))
+        m_path = path;
     // Placeholder until Close() knows the sizes.
     std::memset(m_buffer.get(), 0, kCuebankHeaderSize);
     m_used = kCuebankHeaderSize;
@@ -163,7 +167,7 @@ bool CuebankWriter::Open(const wxString& path)
 
 void CuebankWriter::WriteFrame(int universe, const uint8_t* levels, int32_t timeMs)
 {
-    if (m_fd < 0 || Failed() || !levels || static_cast<unsigned>(universe) >= static_cast<unsigned>(m_universeCount))
+    if (m_fd < 0 || Failed() || !levels || !AcceptsUniverse(universe))
         return;
     if (m_needsFullFrame[universe]) {
         WriteFullFrame(universe, levels, timeMs);
@@ -186,7 +190,7 @@ void CuebankWriter::WriteFrame(int universe, const uint8_t* levels, int32_t time
 
 void CuebankWriter::RepeatFrame(int universe, int32_t timeMs, uint32_t count)
 {
-    if (m_fd < 0 || Failed() || static_cast<unsigned>(universe) >= static_cast<unsigned>(m_universeCount) || count == 0)
+    if (m_fd < 0 || Failed() || !AcceptsUniverse(universe) || count == 0)
         return;
     if (m_needsFullFrame[universe]) {
         WriteFullFrame(universe, m_lastFrames[universe], timeMs);
@@ -231,7 +235,8 @@ bool CuebankWriter::Close()
         PutU32(header + 12, static_cast<uint32_t>(m_totalTime));
         size_t done = 0;
         while (done < sizeof header) {
-            const ssize_t n = ::pwrite(m_fd, header + done, sizeof header - done, static_cast<off_t>(done));
+            const ssize_t n =
+                ::pwrite(m_fd, header + done, sizeof header - done, static_cast<off_t>(done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
@@ -262,7 +267,8 @@ void CuebankWriter::WriteFullFrame(int universe, const uint8_t* levels, int32_t 
     if (!record)
         return;
     m_needsFullFrame[universe] = false;
-    uint8_t* data = PutRecordHeader(record, timeMs, kChannels, static_cast<uint16_t>(kCuebankFullFrame + universe));
+    uint8_t* data = PutRecordHeader(record, timeMs, kChannels,
+                                    static_cast<uint16_t>(kCuebankFullFrame + universe));
     std::memcpy(data, levels, kChannels);
     if (levels != m_lastFrames[universe])
         std::memcpy(m_lastFrames[universe], levels, kChannels);

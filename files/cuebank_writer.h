@@ -52,7 +52,8 @@ public:
     // including these, failed, or when the recording does not fit the header's fields.
     bool Close();
 
-    // Closes the file without finishing it and removes the file this writer last opened.
+    // Closes the file without finishing it and removes the file this writer last opened, when
+    // that is a regular file.
     void Discard();
 
     bool Failed() const { return !m_error.empty(); }
@@ -63,6 +64,10 @@ public:
     uint64_t FileSize() const { return m_flushed + m_used; }
 
 private:
+    bool AcceptsUniverse(int universe) const
+    {
+        return static_cast<unsigned>(universe) < static_cast<unsigned>(m_universeCount);
+    }
     void WriteFullFrame(int universe, const uint8_t* levels, int32_t timeMs);
     uint8_t* Reserve(size_t size);
     bool Flush();
