@@ -13,6 +13,17 @@ uint32_t SaturatingAdd(uint32_t a, uint32_t b)
     return a > kMaxMs - b ? kMaxMs : a + b;
 }
 
+// out = (k * current + (256 - k) * previous) / 256 per channel. 16-bit arithmetic suffices
+// (255 * 256 at most), and with the arrays declared apart the compiler vectorises the loop.
+void Mix(uint8_t* __restrict out, const uint8_t* __restrict current,
+         const uint8_t* __restrict previous, uint32_t k)
+{
+    const uint16_t in = static_cast<uint16_t>(k);
+    const uint16_t keep = static_cast<uint16_t>(256 - k);
+    for (int i = 0; i < kChannels; ++i)
+        out[i] = static_cast<uint8_t>(static_cast<uint16_t>(in * current[i] + keep * previous[i]) >> 8);
+}
+
 }  // namespace
 
 void CuebankFrameBuilder::Start(const StepMemory* memory)
@@ -35,12 +46,7 @@ bool CuebankFrameBuilder::NextFrame(uint32_t stepMs, uint8_t* out512)
         // The product wraps in 32 bits by design; with elapsed below the fade time it stays
         // below 2^32 anyway, so k runs from 0 up to at most 255.
         const uint32_t k = ((0xFFFFFFFFu / m_fadeTime) * m_elapsed) >> 24;
-        const uint16_t in = static_cast<uint16_t>(k);
-        const uint16_t out = static_cast<uint16_t>(256 - k);
-        // 16-bit arithmetic suffices (255 * 256 at most) and lets the compiler vectorise.
-        for (int i = 0; i < kChannels; ++i)
-            out512[i] = static_cast<uint8_t>(
-                static_cast<uint16_t>(in * m_current[i] + out * m_previous[i]) >> 8);
+        Mix(out512, m_current, m_previous, k);
     } else {
         std::memcpy(out512, m_current, kChannels);
     }

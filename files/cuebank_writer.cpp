@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,82 +43,88 @@ uint8_t* PutRecordHeader(uint8_t* p, int32_t timeMs, uint16_t length, uint16_t t
     return p + kCuebankRecordHeaderSize;
 }
 
-// Eight bytes with the byte at the lower address in the lower bits, whatever the host order.
-uint64_t LoadLittle64(const uint8_t* p)
+constexpr int kMaskWords = kChannels / 64;
+// A group's literals are copied 8 bytes at a time; the bytes past the group are overwritten by
+// what follows, so the record space carries this much slack.
+constexpr int kLiteralCopy = 8;
+
+// One bit per channel of 64 channels from first: set where a and b differ.
+uint64_t ChangedBits(const uint8_t* a, const uint8_t* b)
 {
-    uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    v = __builtin_bswap64(v);
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    for (int i = 0; i < 4; ++i) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * i));
+        const uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+        bits |= static_cast<uint64_t>(~equal & 0xFFFFu) << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i)
+        bits |= static_cast<uint64_t>(a[i] != b[i]) << i;
 #endif
-    return v;
+    return bits;
 }
 
-int LowestNonZeroByte(uint64_t v)
+// Writes one run of changed channels [start, end) after skip unchanged ones: groups of up to 7
+// literals, each opened by a control byte (count in the top 3 bits, channels skipped before it in
+// the low 5); a longer skip goes first into a prefix byte of skip / 32. Within a 512-channel
+// frame a skip never exceeds 511, so one prefix of at most 15 always suffices.
+inline __attribute__((always_inline)) uint8_t* WriteRun(uint8_t* p, const uint8_t* levels,
+                                                        int start, int end, int skip)
 {
-    return __builtin_ctzll(v) / 8;
-}
-
-// Returns the first channel from i on where a and b differ, or kChannels.
-int NextChanged(const uint8_t* a, const uint8_t* b, int i)
-{
-    for (; i + 8 <= kChannels; i += 8) {
-        const uint64_t diff = LoadLittle64(a + i) ^ LoadLittle64(b + i);
-        if (diff)
-            return i + LowestNonZeroByte(diff);
+    if (skip > kMaxSkipInControl) {
+        *p++ = static_cast<uint8_t>(skip / kSkipPrefixUnit);
+        skip %= kSkipPrefixUnit;
     }
-    for (; i < kChannels; ++i)
-        if (a[i] != b[i])
-            return i;
-    return kChannels;
-}
-
-// Returns the first channel from i on where a and b are equal, or kChannels.
-int NextUnchanged(const uint8_t* a, const uint8_t* b, int i)
-{
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    for (; i + 8 <= kChannels; i += 8) {
-        const uint64_t diff = LoadLittle64(a + i) ^ LoadLittle64(b + i);
-        // Flags the zero bytes of diff; the lowest flag is always exact.
-        const uint64_t zeros = (diff - kOnes) & ~diff & kHighs;
-        if (zeros)
-            return i + LowestNonZeroByte(zeros);
+    while (true) {
+        const int count = std::min(kMaxGroup, end - start);
+        *p++ = static_cast<uint8_t>(count << kGroupShift | skip);
+        if (start + kLiteralCopy <= kChannels)
+            std::memcpy(p, levels + start, kLiteralCopy);
+        else
+            std::memcpy(p, levels + start, count);
+        p += count;
+        start += count;
+        if (start == end)
+            return p;
+        skip = 0;
     }
-    for (; i < kChannels; ++i)
-        if (a[i] == b[i])
-            return i;
-    return kChannels;
 }
 
-// Writes the difference data of levels against last into data and makes last equal to levels.
-// Each run of changed channels becomes groups of up to 7 literals, each opened by a control byte
-// (count in the top 3 bits, channels skipped before it in the low 5); a longer skip goes first
-// into a prefix byte of skip / 32. Within a 512-channel frame a skip never exceeds 511, so one
-// prefix of at most 15 always suffices. A 0 byte ends the data, padded to 4. Returns the length.
+// Writes the difference data of levels against last into data and makes last equal to levels:
+// the runs of changed channels, then a 0 byte, padded to 4. Returns the length.
 int EncodeDifference(const uint8_t* levels, uint8_t* last, uint8_t* data)
 {
+    // Bit i of the edges is set where channel i changed and channel i - 1 did not, or the other
+    // way round: run starts and ends alternate, the first being a start. Walking these bits keeps
+    // the work per run short and independent of the run before.
+    uint64_t edges[kMaskWords];
+    uint64_t carry = 0;
+    for (int word = 0; word < kMaskWords; ++word) {
+        const uint64_t changed = ChangedBits(levels + 64 * word, last + 64 * word);
+        edges[word] = changed ^ (changed << 1 | carry);
+        carry = changed >> 63;
+    }
+
     uint8_t* p = data;
     int unchangedFrom = 0;
-    int channel = NextChanged(levels, last, 0);
-    while (channel < kChannels) {
-        int skip = channel - unchangedFrom;
-        const int runEnd = NextUnchanged(levels, last, channel);
-        while (channel < runEnd) {
-            const int count = std::min(kMaxGroup, runEnd - channel);
-            if (skip > kMaxSkipInControl) {
-                *p++ = static_cast<uint8_t>(skip / kSkipPrefixUnit);
-                skip %= kSkipPrefixUnit;
+    int runStart = -1;
+    for (int word = 0; word < kMaskWords; ++word) {
+        for (uint64_t bits = edges[word]; bits != 0; bits &= bits - 1) {
+            const int channel = word * 64 + __builtin_ctzll(bits);
+            if (runStart < 0) {
+                runStart = channel;
+            } else {
+                p = WriteRun(p, levels, runStart, channel, runStart - unchangedFrom);
+                unchangedFrom = channel;
+                runStart = -1;
             }
-            *p++ = static_cast<uint8_t>(count << kGroupShift | skip);
-            std::memcpy(p, levels + channel, count);
-            p += count;
-            channel += count;
-            skip = 0;
         }
-        unchangedFrom = runEnd;
-        channel = NextChanged(levels, last, runEnd);
     }
+    if (runStart >= 0)
+        p = WriteRun(p, levels, runStart, kChannels, runStart - unchangedFrom);
+
     std::memcpy(last, levels, kChannels);
     do
         *p++ = 0;
@@ -173,7 +183,7 @@ void CuebankWriter::WriteFrame(int universe, const uint8_t* levels, int32_t time
         WriteFullFrame(universe, levels, timeMs);
         return;
     }
-    uint8_t* record = Reserve(kCuebankRecordHeaderSize + kCuebankMaxDifferenceSize);
+    uint8_t* record = Reserve(kCuebankRecordHeaderSize + kCuebankMaxDifferenceSize + kLiteralCopy);
     if (!record)
         return;
     uint8_t* last = m_lastFrames[universe];
@@ -201,16 +211,22 @@ void CuebankWriter::RepeatFrame(int universe, int32_t timeMs, uint32_t count)
                     static_cast<uint16_t>(kCuebankDifferenceFrame + universe));
     m_totalTime += static_cast<int64_t>(timeMs) * count;
     while (count > 0 && !Failed()) {
-        size_t room = (kBufferSize - m_used) / sizeof pattern;
+        const size_t room = (kBufferSize - m_used) / sizeof pattern;
         if (room == 0) {
             Flush();
             continue;
         }
         const uint32_t records = static_cast<uint32_t>(std::min<uint64_t>(room, count));
-        uint8_t* p = m_buffer.get() + m_used;
-        for (uint32_t i = 0; i < records; ++i, p += sizeof pattern)
-            std::memcpy(p, pattern, sizeof pattern);
-        m_used += records * sizeof pattern;
+        // Lay down one record, then copy what is there onto the rest, doubling each time.
+        uint8_t* start = m_buffer.get() + m_used;
+        const size_t size = records * sizeof pattern;
+        std::memcpy(start, pattern, sizeof pattern);
+        for (size_t filled = sizeof pattern; filled < size;) {
+            const size_t n = std::min(filled, size - filled);
+            std::memcpy(start + filled, start, n);
+            filled += n;
+        }
+        m_used += size;
         count -= records;
     }
 }

@@ -48,29 +48,44 @@ inline uint32_t Little(const uint8_t* p, int size)
     return v;
 }
 
-// Applies difference data to frame; returns an error text or "".
+// Applies difference data to frame; returns an error text or "". Besides the layout it checks the
+// one encoding the writer may produce: literals only for changed channels, groups as long as the
+// run allows (up to 7), at most one skip prefix and only before a skip of 32 or more.
 inline std::string ApplyDifference(const std::vector<uint8_t>& data, Levels& frame)
 {
     size_t pos = 0;
     int channel = 0;
-    int skip = 0;
+    int prefixSkip = -1;      // -1: no prefix pending
+    int lastGroupCount = 7;   // a full group may be followed directly by the next one
     while (true) {
         if (pos >= data.size())
             return "difference data without end byte";
         const uint8_t byte = data[pos++];
-        if (byte == 0)
+        if (byte == 0) {
+            if (prefixSkip >= 0)
+                return "prefix before the end byte";
             break;
+        }
         const int count = byte >> 5;
         if (count == 0) {
-            skip += byte * 32;
+            if (prefixSkip >= 0)
+                return "two skip prefixes in a row";
+            prefixSkip = byte * 32;
             continue;
         }
-        channel += skip + (byte & 31);
-        skip = 0;
+        const int skip = (prefixSkip < 0 ? 0 : prefixSkip) + (byte & 31);
+        prefixSkip = -1;
+        if (skip == 0 && lastGroupCount < 7)
+            return "a group split although the run went on";
+        channel += skip;
         if (channel + count > kChannels || pos + count > data.size())
             return "literals past the frame or the data";
-        for (int i = 0; i < count; ++i)
-            frame[channel++] = data[pos++];
+        for (int i = 0; i < count; ++i, ++channel) {
+            if (frame[channel] == data[pos])
+                return "literal for an unchanged channel";
+            frame[channel] = data[pos++];
+        }
+        lastGroupCount = count;
     }
     if (data.size() % 4 != 0 || data.size() - pos >= 4)
         return "length not the data rounded up to 4";
