@@ -1,0 +1,56 @@
+#include "files/cuebank_export.h"
+
+#include "files/cuebank_frame_builder.h"
+#include "files/cuebank_writer.h"
+
+namespace {
+
+// Frames between two progress reports: about two minutes of recording.
+constexpr uint32_t kFramesPerProgress = 4096;
+
+bool Fail(CuebankWriter& writer, wxString* error, const wxString& reason)
+{
+    writer.Discard();
+    if (error)
+        *error = reason;
+    return false;
+}
+
+}  // namespace
+
+bool ExportCuebank(const StepMemory& memory, const wxString& path, wxString* error,
+                   const CuebankProgress& progress)
+{
+    CuebankWriter writer(1);
+    if (!writer.Open(path))
+        return Fail(writer, error, writer.Error());
+
+    CuebankFrameBuilder builder;
+    builder.Start(&memory);
+    uint8_t frame[kChannels] = {};
+    uint64_t frames = 0;
+    uint64_t nextReport = 0;
+    while (!writer.Failed()) {
+        if (progress && frames >= nextReport) {
+            if (!progress(frames * kCuebankFrameMs))
+                return Fail(writer, error, "cancelled");
+            nextReport = frames + kFramesPerProgress;
+        }
+        if (!builder.NextFrame(kCuebankFrameMs, frame))
+            break;
+        writer.WriteFrame(0, frame, kCuebankFrameMs);
+        // A held step repeats the same frame; write those without rendering each one.
+        const uint32_t held = builder.SkipHeldFrames(kCuebankFrameMs, kFramesPerProgress);
+        writer.RepeatFrame(0, kCuebankFrameMs, held);
+        frames += 1 + held;
+    }
+    if (!writer.Close())
+        return Fail(writer, error, writer.Error());
+    return true;
+}
+
+wxString CuebankFileName(int memoryIndex)
+{
+    const int number = memoryIndex + 1;
+    return wxString::Format("SHOW_%02d_.S%02d", number, number);
+}

@@ -1,0 +1,350 @@
+#include "files/cuebank_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Large enough that a long export costs few system calls.
+constexpr size_t kBufferSize = 256 * 1024;
+constexpr int kNoChangeSize = 4;  // the end byte, padded
+constexpr int kMaxSkipInControl = 31;
+constexpr int kSkipPrefixUnit = 32;
+constexpr int kMaxGroup = 7;
+constexpr int kGroupShift = 5;
+
+void PutU16(uint8_t* p, uint16_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void PutU32(uint8_t* p, uint32_t v)
+{
+    PutU16(p, static_cast<uint16_t>(v));
+    PutU16(p + 2, static_cast<uint16_t>(v >> 16));
+}
+
+uint8_t* PutRecordHeader(uint8_t* p, int32_t timeMs, uint16_t length, uint16_t type)
+{
+    PutU32(p, static_cast<uint32_t>(timeMs));
+    PutU16(p + 4, length);
+    PutU16(p + 6, type);
+    return p + kCuebankRecordHeaderSize;
+}
+
+constexpr int kMaskWords = kChannels / 64;
+// A group's literals are copied 8 bytes at a time; the bytes past the group are overwritten by
+// what follows, so the record space carries this much slack.
+constexpr int kLiteralCopy = 8;
+
+// One bit per channel of 64 channels from first: set where a and b differ.
+uint64_t ChangedBits(const uint8_t* a, const uint8_t* b)
+{
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    for (int i = 0; i < 4; ++i) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * i));
+        const uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+        bits |= static_cast<uint64_t>(~equal & 0xFFFFu) << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i)
+        bits |= static_cast<uint64_t>(a[i] != b[i]) << i;
+#endif
+    return bits;
+}
+
+// Writes one run of changed channels [start, end) after skip unchanged ones: groups of up to 7
+// literals, each opened by a control byte (count in the top 3 bits, channels skipped before it in
+// the low 5); a longer skip goes first into a prefix byte of skip / 32. Within a 512-channel
+// frame a skip never exceeds 511, so one prefix of at most 15 always suffices.
+inline __attribute__((always_inline)) uint8_t* WriteRun(uint8_t* p, const uint8_t* levels,
+                                                        int start, int end, int skip)
+{
+    if (skip > kMaxSkipInControl) {
+        *p++ = static_cast<uint8_t>(skip / kSkipPrefixUnit);
+        skip %= kSkipPrefixUnit;
+    }
+    while (true) {
+        const int count = std::min(kMaxGroup, end - start);
+        *p++ = static_cast<uint8_t>(count << kGroupShift | skip);
+        if (start + kLiteralCopy <= kChannels)
+            std::memcpy(p, levels + start, kLiteralCopy);
+        else
+            std::memcpy(p, levels + start, count);
+        p += count;
+        start += count;
+        if (start == end)
+            return p;
+        skip = 0;
+    }
+}
+
+// Writes the difference data of levels against last into data and makes last equal to levels:
+// the runs of changed channels, then a 0 byte, padded to 4. Returns the length.
+int EncodeDifference(const uint8_t* levels, uint8_t* last, uint8_t* data)
+{
+    // Bit i of the edges is set where channel i changed and channel i - 1 did not, or the other
+    // way round: run starts and ends alternate, the first being a start. Walking these bits keeps
+    // the work per run short and independent of the run before.
+    uint64_t edges[kMaskWords];
+    uint64_t carry = 0;
+    for (int word = 0; word < kMaskWords; ++word) {
+        const uint64_t changed = ChangedBits(levels + 64 * word, last + 64 * word);
+        edges[word] = changed ^ (changed << 1 | carry);
+        carry = changed >> 63;
+    }
+
+    uint8_t* p = data;
+    int unchangedFrom = 0;
+    int runStart = -1;
+    for (int word = 0; word < kMaskWords; ++word) {
+        for (uint64_t bits = edges[word]; bits != 0; bits &= bits - 1) {
+            const int channel = word * 64 + __builtin_ctzll(bits);
+            if (runStart < 0) {
+                runStart = channel;
+            } else {
+                p = WriteRun(p, levels, runStart, channel, runStart - unchangedFrom);
+                unchangedFrom = channel;
+                runStart = -1;
+            }
+        }
+    }
+    if (runStart >= 0)
+        p = WriteRun(p, levels, runStart, kChannels, runStart - unchangedFrom);
+
+    std::memcpy(last, levels, kChannels);
+    do
+        *p++ = 0;
+    while ((p - data) % 4 != 0);
+    return static_cast<int>(p - data);
+}
+
+}  // namespace
+
+CuebankWriter::CuebankWriter(int universeCount)
+    : m_universeCount(std::clamp(universeCount, 1, kCuebankMaxUniverses)),
+      m_buffer(new uint8_t[kBufferSize])
+{
+    std::memset(m_lastFrames, 0, sizeof m_lastFrames);
+    std::fill(std::begin(m_needsFullFrame), std::end(m_needsFullFrame), true);
+}
+
+CuebankWriter::~CuebankWriter()
+{
+    if (m_fd >= 0)
+        Discard();
+}
+
+bool CuebankWriter::Open(const wxString& path)
+{
+    if (m_fd >= 0)
+        return false;
+    m_error.clear();
+    m_path.clear();
+    std::memset(m_lastFrames, 0, sizeof m_lastFrames);
+    std::fill(std::begin(m_needsFullFrame), std::end(m_needsFullFrame), true);
+    m_totalTime = 0;
+    m_used = 0;
+    m_flushed = 0;
+
+    m_fd = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (m_fd < 0) {
+        FailWithErrno(errno);
+        return false;
+    }
+    // Only a regular file can be left half written; a device or pipe path is never removed.
+    struct stat info;
+    if (::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode))
+        m_path = path;
+    // Placeholder until Close() knows the sizes.
+    std::memset(m_buffer.get(), 0, kCuebankHeaderSize);
+    m_used = kCuebankHeaderSize;
+    return true;
+}
+
+void CuebankWriter::WriteFrame(int universe, const uint8_t* levels, int32_t timeMs)
+{
+    if (m_fd < 0 || Failed() || !levels || !AcceptsUniverse(universe))
+        return;
+    if (m_needsFullFrame[universe]) {
+        WriteFullFrame(universe, levels, timeMs);
+        return;
+    }
+    uint8_t* record = Reserve(kCuebankRecordHeaderSize + kCuebankMaxDifferenceSize + kLiteralCopy);
+    if (!record)
+        return;
+    uint8_t* last = m_lastFrames[universe];
+    int length = kNoChangeSize;
+    if (std::memcmp(levels, last, kChannels) == 0)
+        std::memset(record + kCuebankRecordHeaderSize, 0, kNoChangeSize);
+    else
+        length = EncodeDifference(levels, last, record + kCuebankRecordHeaderSize);
+    PutRecordHeader(record, timeMs, static_cast<uint16_t>(length),
+                    static_cast<uint16_t>(kCuebankDifferenceFrame + universe));
+    m_used += kCuebankRecordHeaderSize + length;
+    m_totalTime += timeMs;
+}
+
+void CuebankWriter::RepeatFrame(int universe, int32_t timeMs, uint32_t count)
+{
+    if (m_fd < 0 || Failed() || !AcceptsUniverse(universe) || count == 0)
+        return;
+    if (m_needsFullFrame[universe]) {
+        WriteFullFrame(universe, m_lastFrames[universe], timeMs);
+        --count;
+    }
+    uint8_t pattern[kCuebankRecordHeaderSize + kNoChangeSize] = {};
+    PutRecordHeader(pattern, timeMs, kNoChangeSize,
+                    static_cast<uint16_t>(kCuebankDifferenceFrame + universe));
+    m_totalTime += static_cast<int64_t>(timeMs) * count;
+    while (count > 0 && !Failed()) {
+        const size_t room = (kBufferSize - m_used) / sizeof pattern;
+        if (room == 0) {
+            Flush();
+            continue;
+        }
+        const uint32_t records = static_cast<uint32_t>(std::min<uint64_t>(room, count));
+        // Lay down one record, then copy what is there onto the rest, doubling each time.
+        uint8_t* start = m_buffer.get() + m_used;
+        const size_t size = records * sizeof pattern;
+        std::memcpy(start, pattern, sizeof pattern);
+        for (size_t filled = sizeof pattern; filled < size;) {
+            const size_t n = std::min(filled, size - filled);
+            std::memcpy(start + filled, start, n);
+            filled += n;
+        }
+        m_used += size;
+        count -= records;
+    }
+}
+
+bool CuebankWriter::Close()
+{
+    if (m_fd < 0)
+        return false;
+    if (uint8_t* end = Reserve(kCuebankEndRecordSize)) {
+        std::memset(end, 0, kCuebankEndRecordSize);
+        m_used += kCuebankEndRecordSize;
+    }
+    Flush();
+    if (!Failed() && (m_totalTime < std::numeric_limits<int32_t>::min() ||
+                      m_totalTime > std::numeric_limits<int32_t>::max()))
+        Fail("the recording is too long for a Cuebank file");
+    if (!Failed()) {
+        uint8_t header[kCuebankHeaderSize] = {};
+        PutU32(header, kCuebankHeaderSize);
+        PutU32(header + 4, static_cast<uint32_t>(m_flushed));
+        PutU32(header + 8, kCuebankHeaderSize);
+        PutU32(header + 12, static_cast<uint32_t>(m_totalTime));
+        size_t done = 0;
+        while (done < sizeof header) {
+            const ssize_t n =
+                ::pwrite(m_fd, header + done, sizeof header - done, static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                FailWithErrno(n < 0 ? errno : EIO);
+                break;
+            }
+            done += static_cast<size_t>(n);
+        }
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+        FailWithErrno(errno);
+    return !Failed();
+}
+
+void CuebankWriter::Discard()
+{
+    CloseDescriptor();
+    if (!m_path.empty())
+        ::unlink(m_path.fn_str());
+    m_path.clear();
+}
+
+void CuebankWriter::WriteFullFrame(int universe, const uint8_t* levels, int32_t timeMs)
+{
+    uint8_t* record = Reserve(kCuebankRecordHeaderSize + kChannels);
+    if (!record)
+        return;
+    m_needsFullFrame[universe] = false;
+    uint8_t* data = PutRecordHeader(record, timeMs, kChannels,
+                                    static_cast<uint16_t>(kCuebankFullFrame + universe));
+    std::memcpy(data, levels, kChannels);
+    if (levels != m_lastFrames[universe])
+        std::memcpy(m_lastFrames[universe], levels, kChannels);
+    m_used += kCuebankRecordHeaderSize + kChannels;
+    m_totalTime += timeMs;
+}
+
+uint8_t* CuebankWriter::Reserve(size_t size)
+{
+    if (m_used + size > kBufferSize && !Flush())
+        return nullptr;
+    return m_buffer.get() + m_used;
+}
+
+bool CuebankWriter::Flush()
+{
+    if (Failed())
+        return false;
+    if (!WriteAll(m_buffer.get(), m_used))
+        return false;
+    m_flushed += m_used;
+    m_used = 0;
+    // The header holds the file size in 32 bits; stop as soon as the file outgrows it.
+    if (m_flushed > std::numeric_limits<uint32_t>::max()) {
+        Fail("the recording is too long for a Cuebank file");
+        return false;
+    }
+    return true;
+}
+
+bool CuebankWriter::WriteAll(const uint8_t* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            FailWithErrno(n < 0 ? errno : EIO);
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void CuebankWriter::Fail(const wxString& reason)
+{
+    if (m_error.empty())
+        m_error = reason;
+}
+
+void CuebankWriter::FailWithErrno(int error)
+{
+    Fail(wxString(std::strerror(error)));
+}
+
+void CuebankWriter::CloseDescriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}

@@ -1,0 +1,91 @@
+#ifndef CORVANE_FILES_CUEBANK_WRITER_H
+#define CORVANE_FILES_CUEBANK_WRITER_H
+
+#include <cstdint>
+#include <memory>
+
+#include <wx/string.h>
+
+#include "show/show_model.h"
+
+// Cuebank show file: a 420-byte header, one record per frame (8-byte record header and data)
+// and an 8-byte all-zero end record. Multi-byte fields are little-endian.
+constexpr int kCuebankHeaderSize = 420;
+constexpr int kCuebankRecordHeaderSize = 8;
+constexpr int kCuebankEndRecordSize = 8;
+constexpr uint16_t kCuebankFullFrame = 0x1200;        // + universe
+constexpr uint16_t kCuebankDifferenceFrame = 0x1100;  // + universe
+constexpr int kCuebankMaxUniverses = 4;
+// The largest difference data: every channel changed, 74 control bytes, 512 literals, the end
+// byte, padded to 4.
+constexpr int kCuebankMaxDifferenceSize = 588;
+
+// Writes DMX frames into a Cuebank show file. The first frame of each universe is written in
+// full, every later one as the difference from the frame before it of the same universe.
+// Output is buffered and every write is checked: after the first failure the writer ignores
+// further frames, remembers the reason and Close() returns false.
+class CuebankWriter {
+public:
+    // universeCount is clamped to 1..4.
+    explicit CuebankWriter(int universeCount);
+    // A file still open is unfinished: it is removed.
+    ~CuebankWriter();
+
+    CuebankWriter(const CuebankWriter&) = delete;
+    CuebankWriter& operator=(const CuebankWriter&) = delete;
+
+    int UniverseCount() const { return m_universeCount; }
+
+    // Creates path (overwriting an existing file) and writes a placeholder header. False when the
+    // file cannot be created or a file is already open.
+    bool Open(const wxString& path);
+
+    // Writes one frame of 512 levels for universe. Ignored for a universe outside the count, null
+    // levels, no open file or after a failure.
+    void WriteFrame(int universe, const uint8_t* levels, int32_t timeMs);
+
+    // Writes count more frames equal to the frame last written for universe (all zero before the
+    // first), as WriteFrame would, without comparing levels.
+    void RepeatFrame(int universe, int32_t timeMs, uint32_t count);
+
+    // Writes the end record and the final header and closes the file. False when any write,
+    // including these, failed, or when the recording does not fit the header's fields.
+    bool Close();
+
+    // Closes the file without finishing it and removes the file this writer last opened, when
+    // that is a regular file.
+    void Discard();
+
+    bool Failed() const { return !m_error.empty(); }
+    // Why the writer failed; empty while it has not.
+    const wxString& Error() const { return m_error; }
+
+    // Bytes handed to the file so far, including the placeholder header and buffered bytes.
+    uint64_t FileSize() const { return m_flushed + m_used; }
+
+private:
+    bool AcceptsUniverse(int universe) const
+    {
+        return static_cast<unsigned>(universe) < static_cast<unsigned>(m_universeCount);
+    }
+    void WriteFullFrame(int universe, const uint8_t* levels, int32_t timeMs);
+    uint8_t* Reserve(size_t size);
+    bool Flush();
+    bool WriteAll(const uint8_t* data, size_t size);
+    void Fail(const wxString& reason);
+    void FailWithErrno(int error);
+    void CloseDescriptor();
+
+    int m_fd = -1;
+    int m_universeCount;
+    uint8_t m_lastFrames[kCuebankMaxUniverses][kChannels];
+    bool m_needsFullFrame[kCuebankMaxUniverses];
+    int64_t m_totalTime = 0;
+    wxString m_path;
+    wxString m_error;
+    std::unique_ptr<uint8_t[]> m_buffer;
+    size_t m_used = 0;
+    uint64_t m_flushed = 0;
+};
+
+#endif

@@ -1,0 +1,188 @@
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "cuebank_test_support.h"
+#include "files/cuebank_export.h"
+#include "files/cuebank_frame_builder.h"
+#include "files/cuebank_writer.h"
+
+namespace {
+
+class CuebankExportTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.Ok()); }
+    std::string Path() const { return m_folder.File("SHOW_01_.S01"); }
+
+    TempFolder m_folder;
+};
+
+// A memory with held steps, fades, a fade of STOP and a final step that never elapses; its
+// export takes about 1.3 MB.
+void FillVariedMemory(StepSlots& memory)
+{
+    Levels levels;
+    for (int step = 0; step < 6; ++step) {
+        for (int i = 0; i < kChannels; ++i)
+            levels[i] = static_cast<uint8_t>((i * (step + 3) + step * 40) % 256);
+        const TimeValue fades[] = {0, 2000, 45, kTimeStop, 900, 300};
+        const TimeValue durations[] = {5000, 2500, 0, 400, 3000000, kTimeStop};
+        memory.SetStep(step, fades[step], durations[step], levels.data());
+    }
+}
+
+TEST_F(CuebankExportTest, EmptyMemoryGivesHeaderAndEndRecord)
+{
+    StepSlots memory;
+    wxString error;
+    ASSERT_TRUE(ExportCuebank(memory, Path(), &error)) << error;
+    const std::vector<uint8_t> bytes = ReadBytes(Path());
+    std::vector<uint8_t> expected(428, 0);
+    expected[0] = 420 & 0xFF;
+    expected[1] = 420 >> 8;
+    expected[4] = 428 & 0xFF;
+    expected[5] = 428 >> 8;
+    expected[8] = 420 & 0xFF;
+    expected[9] = 420 >> 8;
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(CuebankExportTest, OneHeldStepGivesAFullFrameAndThreeEmptyDifferences)
+{
+    Levels levels;
+    for (int i = 0; i < kChannels; ++i)
+        levels[i] = static_cast<uint8_t>(i);
+    StepSlots memory;
+    memory.SetStep(0, 0, 100, levels.data());
+    ASSERT_TRUE(ExportCuebank(memory, Path(), nullptr));
+
+    const CuebankFileContent file = ReadCuebank(Path());
+    ASSERT_EQ(file.error, "");
+    EXPECT_EQ(file.headerSize, 420u);
+    EXPECT_EQ(file.headerSize2, 420u);
+    EXPECT_EQ(file.fileSize, 420u + 520u + 3u * 12u + 8u);
+    EXPECT_EQ(file.sizeField, file.fileSize);
+    EXPECT_EQ(file.totalTime, 120u);
+    ASSERT_EQ(file.records.size(), 4u);
+    EXPECT_EQ(file.records[0].type, 0x1200);
+    EXPECT_EQ(file.records[0].levels, levels);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(file.records[i].timeMs, 30u);
+        EXPECT_EQ(file.records[i].type, 0x1100);
+        EXPECT_EQ(file.records[i].data, (std::vector<uint8_t>{0, 0, 0, 0}));
+    }
+}
+
+TEST_F(CuebankExportTest, FileHoldsExactlyTheFramesTheBuilderPlays)
+{
+    StepSlots memory;
+    FillVariedMemory(memory);
+    ASSERT_TRUE(ExportCuebank(memory, Path(), nullptr));
+
+    CuebankFrameBuilder builder;
+    builder.Start(&memory);
+    std::vector<Levels> frames;
+    Levels frame;
+    while (builder.NextFrame(kCuebankFrameMs, frame.data()))
+        frames.push_back(frame);
+
+    const CuebankFileContent file = ReadCuebank(Path());
+    ASSERT_EQ(file.error, "");
+    ASSERT_EQ(file.records.size(), frames.size());
+    for (size_t i = 0; i < frames.size(); ++i)
+        ASSERT_EQ(file.records[i].levels, frames[i]) << "frame " << i;
+    EXPECT_EQ(file.totalTime, frames.size() * kCuebankFrameMs);
+    EXPECT_TRUE(std::equal(frames.back().begin(), frames.back().end(), memory.GetLevels(5)))
+        << "the recording ends on the last step's own levels";
+}
+
+TEST_F(CuebankExportTest, ProgressReportsGrowingTimesAndCanCancel)
+{
+    StepSlots memory;
+    FillVariedMemory(memory);
+    std::vector<uint64_t> reports;
+    ASSERT_TRUE(ExportCuebank(memory, Path(), nullptr, [&](uint64_t ms) {
+        reports.push_back(ms);
+        return true;
+    }));
+    const uint32_t total = ReadCuebank(Path()).totalTime;
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports.front(), 0u);
+    for (size_t i = 1; i < reports.size(); ++i)
+        EXPECT_GT(reports[i], reports[i - 1]);
+    EXPECT_LE(reports.back(), total);
+
+    for (size_t cancelAt : {size_t{0}, size_t{1}}) {
+        size_t calls = 0;
+        wxString error;
+        EXPECT_FALSE(ExportCuebank(memory, Path(), &error, [&](uint64_t) { return calls++ < cancelAt; }));
+        EXPECT_EQ(error, "cancelled");
+        EXPECT_FALSE(std::filesystem::exists(Path()));
+    }
+}
+
+TEST_F(CuebankExportTest, MissingFolderFailsWithTheReason)
+{
+    StepSlots memory;
+    wxString error;
+    EXPECT_FALSE(ExportCuebank(memory, m_folder.File("missing/show.s01"), &error));
+    EXPECT_EQ(error, wxString(std::strerror(ENOENT)));
+}
+
+// Exports in a child whose file size limit is limitBytes; returns 0 when the export failed with
+// "File too large", 1 when it succeeded, 2 when it failed otherwise.
+int ExportUnderSizeLimit(const StepMemory& memory, const std::string& path, rlim_t limitBytes)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{limitBytes, limitBytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        wxString error;
+        const bool ok = ExportCuebank(memory, path, &error);
+        _exit(ok ? 1 : error == wxString(std::strerror(EFBIG)) ? 0 : 2);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(CuebankExportTest, WriteFailureLeavesNoFile)
+{
+    StepSlots small;
+    small.SetStep(0, 0, 100, Filled(1).data());
+    StepSlots varied;
+    FillVariedMemory(varied);
+    const struct {
+        const StepSlots* memory;
+        rlim_t limit;
+    } cases[] = {
+        {&small, 500},            // fails as Close writes the buffered rest
+        {&varied, 1000},          // fails on the first full buffer
+        {&varied, 600 * 1024},    // fails a few buffers later
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExportUnderSizeLimit(*c.memory, Path(), c.limit), 0) << "limit " << c.limit;
+        EXPECT_FALSE(std::filesystem::exists(Path())) << "limit " << c.limit;
+    }
+}
+
+TEST(CuebankFileName, NumbersTheMemoryTwice)
+{
+    const struct {
+        int memoryIndex;
+        const char* name;
+    } cases[] = {{-1, "SHOW_00_.S00"}, {0, "SHOW_01_.S01"}, {11, "SHOW_12_.S12"}, {29, "SHOW_30_.S30"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CuebankFileName(c.memoryIndex), c.name);
+}
+
+}  // namespace
