@@ -6,9 +6,11 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
+#include <wx/msgdlg.h>
 
 #include "app/command_ids.h"
 #include "resources/corvane_icon.xpm"
+#include "show/device_image.h"
 #include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
 
@@ -108,12 +110,17 @@ void dxEditorFrame::ResetShow()
 
 bool dxEditorFrame::DecodeImage(const uint8_t* image)
 {
-    ResetShow();
-    return image != nullptr && false;
+    ShowRef show = Document();
+    return ::DecodeImage(show, image, m_editor->m_levels, m_editor->m_flags);
 }
 
-bool dxEditorFrame::EncodeImage(uint8_t*)
+bool dxEditorFrame::EncodeImage(uint8_t* image)
 {
+    int pageLimit = 0;
+    if (::EncodeImage(Document(), image, &pageLimit))
+        return true;
+    if (pageLimit > 0)
+        wxMessageBox(TooManyStepsMessage(pageLimit), "Export Error", wxOK | wxCENTRE);
     return false;
 }
 

@@ -30,6 +30,12 @@ public:
     bool EncodeImage(uint8_t* image);
     ShowRef Document();
 
+    // The settings file: read or written whole; both report failures to the user themselves.
+    bool LoadSettingsFile(const wxString& path);
+    bool SaveSettingsFile(const wxString& path);
+    // Records the current memory as a Cuebank show file; false when nothing was written.
+    bool ExportCuebank(const wxString& path);
+
     void UpdateTitle();
     void ApplyViewMode(int modeId);
 

@@ -1,7 +1,126 @@
-#include "app/editor_frame.h"
+#include <memory>
+#include <vector>
 
-// Still to be built: each command does nothing until then.
-void dxEditorFrame::OnOpen(wxCommandEvent&) {}
-void dxEditorFrame::OnSave(wxCommandEvent&) {}
-void dxEditorFrame::OnSaveAs(wxCommandEvent&) {}
-void dxEditorFrame::OnExportCuebank(wxCommandEvent&) {}
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/stopwatch.h>
+
+#include "app/editor_frame.h"
+#include "files/cuebank_export.h"
+#include "files/settings_file.h"
+#include "show/device_image.h"
+#include "widgets/channel_editor.h"
+#include "widgets/cue_list.h"
+
+namespace {
+
+// An export that has run this long shows its progress and can be cancelled.
+constexpr long kProgressDelayMs = 500;
+
+}  // namespace
+
+void dxEditorFrame::OnOpen(wxCommandEvent&)
+{
+    wxFileDialog dialog(this, "Load file", "", m_filePath, kSettingsFileWildcard,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() == wxID_OK)
+        LoadSettingsFile(dialog.GetPath());
+}
+
+void dxEditorFrame::OnSave(wxCommandEvent&)
+{
+    if (m_filePath.empty()) {
+        wxFileDialog dialog(this, "Save file", "", kSettingsFileName, kSettingsFileWildcard,
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() == wxID_OK)
+            SaveSettingsFile(dialog.GetPath());
+        return;
+    }
+    SaveSettingsFile(m_filePath);
+}
+
+void dxEditorFrame::OnSaveAs(wxCommandEvent&)
+{
+    wxFileDialog dialog(this, "Save file", "", m_filePath, kSettingsFileWildcard,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() == wxID_OK)
+        SaveSettingsFile(dialog.GetPath());
+}
+
+bool dxEditorFrame::LoadSettingsFile(const wxString& path)
+{
+    std::vector<uint8_t> image(kImageSize);
+    if (!ReadImageFile(path, image.data())) {
+        // A file too short to be an image is ignored; one that cannot be read at all is reported.
+        if (!wxFileName::IsFileReadable(path))
+            wxMessageBox(wxString::Format("Cannot read the file \"%s\".", path), "Open Error",
+                         wxOK | wxCENTRE);
+        return false;
+    }
+    DecodeImage(image.data());
+    m_filePath = path;
+    UpdateTitle();
+    ApplyViewMode(m_viewMode);
+    return true;
+}
+
+bool dxEditorFrame::SaveSettingsFile(const wxString& path)
+{
+    std::vector<uint8_t> image(kImageSize);
+    if (!EncodeImage(image.data()))
+        return false;
+    wxString error;
+    if (!WriteFileSafely(path, image.data(), image.size(), &error)) {
+        wxMessageBox(wxString::Format("The show could not be saved to \"%s\": %s.\n"
+                                      "The file on disk was not changed.",
+                                      path, error),
+                     "Save Error", wxOK | wxCENTRE);
+        return false;
+    }
+    m_filePath = path;
+    UpdateTitle();
+    return true;
+}
+
+void dxEditorFrame::OnExportCuebank(wxCommandEvent&)
+{
+    wxFileDialog dialog(this, "Export file", "", CuebankFileName(m_currentMemory),
+                        "Cuebank file(*.s*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() == wxID_OK)
+        ExportCuebank(dialog.GetPath());
+}
+
+bool dxEditorFrame::ExportCuebank(const wxString& path)
+{
+    if (m_currentMemory < 0 || m_currentMemory >= kMemories)
+        return false;
+
+    std::unique_ptr<wxProgressDialog> progress;
+    bool cancelled = false;
+    wxStopWatch watch;
+    auto onProgress = [&](uint64_t recordedMs) {
+        if (!progress) {
+            if (watch.Time() < kProgressDelayMs)
+                return true;
+            progress = std::make_unique<wxProgressDialog>(
+                "Export to Cuebank", "Recorded 0s", 100, this,
+                wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+        }
+        const TimeValue shown = recordedMs > static_cast<uint64_t>(INT32_MAX)
+                                    ? INT32_MAX
+                                    : static_cast<TimeValue>(recordedMs);
+        cancelled = !progress->Pulse("Recorded " + TimeText(shown));
+        return !cancelled;
+    };
+
+    wxString error;
+    const bool written = ::ExportCuebank(*m_cueLists[m_currentMemory], path, &error, onProgress);
+    progress.reset();
+    if (!written && !cancelled)
+        wxMessageBox(wxString::Format("The Cuebank file \"%s\" could not be written: %s.", path,
+                                      error),
+                     "Export Error", wxOK | wxCENTRE);
+    return written;
+}

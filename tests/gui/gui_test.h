@@ -4,10 +4,17 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+#include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/testing.h>
 
 class dxEditorFrame;
+
+// Readable wxString values in failure messages.
+inline void PrintTo(const wxString& text, std::ostream* out)
+{
+    *out << '"' << text.utf8_string() << '"';
+}
 
 namespace guitest {
 
@@ -18,6 +25,25 @@ void Pump();
 
 // Sends a menu command to a window as the menu or an accelerator would.
 void SendCommand(wxWindow* window, int id);
+
+// Answers a file dialog with path. On GTK the dialog takes a path only once its chooser has
+// caught up, so this waits until GetPath() returns it. Records what the dialog proposed.
+class ExpectFileDialog : public wxExpectModalBase<wxFileDialog> {
+public:
+    explicit ExpectFileDialog(const wxString& path, wxString* proposedName = nullptr,
+                              wxString* message = nullptr)
+        : m_path(path), m_proposedName(proposedName), m_message(message)
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override;
+
+private:
+    wxString m_path;
+    wxString* m_proposedName;
+    wxString* m_message;
+};
 
 // A shown main window, created fresh for each test and destroyed after it.
 class FrameTest : public ::testing::Test {

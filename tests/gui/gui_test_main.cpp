@@ -135,6 +135,18 @@ void SendCommand(wxWindow* window, int id)
     window->ProcessWindowEvent(event);
 }
 
+int ExpectFileDialog::OnInvoked(wxFileDialog* dialog) const
+{
+    if (m_proposedName)
+        *m_proposedName = dialog->GetFilename();
+    if (m_message)
+        *m_message = dialog->GetMessage();
+    dialog->SetPath(m_path);
+    EXPECT_TRUE(PumpUntil([&] { return dialog->GetPath() == m_path; }))
+        << "the file dialog did not take " << m_path;
+    return wxID_OK;
+}
+
 void FrameTest::SetUp()
 {
     frame = new dxEditorFrame(nullptr, wxID_ANY, "Corvane editor", wxDefaultPosition,

@@ -1,0 +1,156 @@
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+
+#include "app/command_ids.h"
+#include "app/editor_frame.h"
+#include "show/device_image.h"
+#include "tests/gui/gui_test.h"
+#include "widgets/channel_editor.h"
+#include "widgets/cue_list.h"
+
+namespace {
+
+using guitest::ExpectFileDialog;
+using guitest::SendCommand;
+
+std::vector<char> ReadAll(const wxString& path)
+{
+    std::ifstream in(path.ToStdString(), std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+class FileCommandsTest : public guitest::FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        char pattern[] = "/tmp/corvane-files-XXXXXX";
+        folder = mkdtemp(pattern);
+    }
+    void TearDown() override
+    {
+        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+        FrameTest::TearDown();
+    }
+    wxString Path(const char* name) const { return folder + "/" + name; }
+
+    wxString folder;
+};
+
+TEST_F(FileCommandsTest, SaveAsksOnceThenSavesToTheSamePath)
+{
+    std::vector<uint8_t> levels(kChannels, 33);
+    frame->CueList(2)->SetStep(0, 2000, 5000, levels.data());
+
+    wxString proposed, message;
+    const wxString path = Path("club.cvn");
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVE), ExpectFileDialog(path, &proposed, &message));
+    EXPECT_EQ(proposed, "settings.cvn");
+    EXPECT_EQ(message, "Save file");
+    EXPECT_EQ(frame->FilePath(), path);
+    EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting - club");
+    ASSERT_EQ(ReadAll(path).size(), static_cast<size_t>(kImageSize));
+
+    frame->CueList(2)->SetStep(1, 100, 200, levels.data());
+    SendCommand(frame, wxID_SAVE);  // no dialog: the test harness fails on an unexpected one
+    SendCommand(frame, wxID_NEW);
+    EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting");
+    ASSERT_TRUE(frame->LoadSettingsFile(path));
+    EXPECT_EQ(frame->CueList(2)->GetDuration(1), 200);
+    EXPECT_EQ(frame->CueList(2)->GetItemCount(), 2);
+}
+
+TEST_F(FileCommandsTest, SavedShowOpensAsTheSameShow)
+{
+    frame->m_settings.mergeMode = 2;
+    frame->m_settings.playbackOption = 1;
+    frame->m_settings.groups[3] = 7;
+    frame->m_preheat[10] = 99;
+    std::vector<uint8_t> levels(kChannels);
+    for (int c = 0; c < kChannels; ++c)
+        levels[c] = static_cast<uint8_t>(c * 7);
+    frame->CueList(0)->SetStep(0, 2050, kTimeStop, levels.data());
+    const wxString path = Path("show.cvn");
+    ASSERT_TRUE(frame->SaveSettingsFile(path));
+
+    SendCommand(frame, wxID_NEW);
+    wxTEST_DIALOG(SendCommand(frame, wxID_OPEN), ExpectFileDialog(path));
+    EXPECT_EQ(frame->m_settings.mergeMode, 2);
+    EXPECT_EQ(frame->m_settings.groups[3], 7);
+    EXPECT_EQ(frame->m_preheat[10], 99);
+    EXPECT_EQ(frame->CueList(0)->GetFadeTime(0), 2000) << "times are kept in 100 ms";
+    EXPECT_EQ(frame->CueList(0)->GetDuration(0), kTimeStop);
+    EXPECT_EQ(frame->CueList(0)->GetLevels(0)[100], levels[100]);
+    EXPECT_EQ(frame->CueList(1)->GetDuration(0), kNoTime) << "an empty memory has its placeholder";
+    EXPECT_EQ(frame->Notebook().GetPageCount(), 16u) << "the loaded playback option shows its pages";
+    EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting - show");
+}
+
+TEST_F(FileCommandsTest, SaveAsProposesTheCurrentPath)
+{
+    const wxString first = Path("first.cvn");
+    ASSERT_TRUE(frame->SaveSettingsFile(first));
+    wxString proposed;
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVEAS), ExpectFileDialog(Path("second.cvn"), &proposed));
+    EXPECT_EQ(proposed, first);
+    EXPECT_EQ(frame->FilePath(), Path("second.cvn"));
+}
+
+TEST_F(FileCommandsTest, ShortFileIsIgnoredAndLongFileIsRead)
+{
+    const wxString shortFile = Path("short.cvn");
+    std::ofstream(shortFile.ToStdString(), std::ios::binary) << std::string(kImageSize - 1, '\0');
+    std::vector<uint8_t> levels(kChannels, 1);
+    frame->CueList(0)->SetStep(0, 0, 0, levels.data());
+    EXPECT_FALSE(frame->LoadSettingsFile(shortFile));
+    EXPECT_EQ(frame->CueList(0)->GetItemCount(), 1) << "the show is untouched";
+    EXPECT_TRUE(frame->FilePath().empty());
+
+    const wxString longFile = Path("long");
+    std::string bytes(kImageSize + 1, '\0');
+    bytes[kImageSize - 1] = 7;  // an unknown version byte: the show is only reset
+    std::ofstream(longFile.ToStdString(), std::ios::binary) << bytes;
+    EXPECT_TRUE(frame->LoadSettingsFile(longFile));
+    EXPECT_EQ(frame->CueList(0)->GetItemCount(), 0);
+    EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting - long");
+}
+
+TEST_F(FileCommandsTest, FailedSaveKeepsTheFileAndThePath)
+{
+    const wxString path = Path("kept.cvn");
+    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    const std::vector<char> before = ReadAll(path);
+
+    const wxString missing = Path("no-such-folder/show.cvn");
+    wxTEST_DIALOG(EXPECT_FALSE(frame->SaveSettingsFile(missing)),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Save Error"));
+    EXPECT_EQ(frame->FilePath(), path);
+    EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting - kept");
+    EXPECT_EQ(ReadAll(path), before);
+}
+
+TEST_F(FileCommandsTest, ShowTooLargeIsRefusedWithoutTouchingTheFile)
+{
+    const wxString path = Path("big.cvn");
+    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    const std::vector<char> before = ReadAll(path);
+
+    std::vector<uint8_t> levels(kChannels, 5);
+    for (int s = 0; s < kSlots; ++s) {
+        frame->CueList(0)->SetStep(s, 0, 100, levels.data());
+        frame->CueList(1)->SetStep(s, 0, 100, levels.data());
+    }
+    wxTEST_DIALOG(EXPECT_FALSE(frame->SaveSettingsFile(path)),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Total Maximum number of steps is 126"));
+    EXPECT_EQ(ReadAll(path), before);
+}
+
+}  // namespace
