@@ -1,6 +1,8 @@
 #include "dialogs/time_validator.h"
 
 #include <cctype>
+#include <clocale>
+#include <cwctype>
 
 #include <wx/event.h>
 #include <wx/msgdlg.h>
@@ -21,7 +23,10 @@ bool IsLetter(wxChar ch)
 {
     if (ch <= 127)
         return std::isalpha(static_cast<int>(ch)) != 0;
-    return wxIsalpha(ch);
+    // Beyond ASCII the full Unicode classes decide, whatever locale the program runs in: under
+    // the plain C locale no such character would count as a letter.
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    return (unicode ? iswalpha_l(ch, unicode) : std::iswalpha(ch)) != 0;
 }
 
 }  // namespace
