@@ -82,8 +82,11 @@ TEST_F(TimeValidatorTest, TypedLettersNeverReachTheField)
 {
     text->SetFocus();
     ASSERT_TRUE(guitest::PumpUntil([&] { return wxWindow::FindFocus() == text; }));
-    wxValidator::SuppressBellOnError(true);
+    // Without a window manager the keyboard follows the pointer.
     wxUIActionSimulator sim;
+    sim.MouseMove(text->GetScreenRect().GetLeftTop() + wxPoint(5, 5));
+    guitest::Pump();
+    wxValidator::SuppressBellOnError(true);
     sim.Text("1a2h:bm.");
     EXPECT_TRUE(guitest::PumpUntil([&] { return text->GetValue() == "12h:m."; }))
         << "text is \"" << text->GetValue() << "\"";
