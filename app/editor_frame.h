@@ -59,6 +59,11 @@ private:
     void BuildAcceleratorTable();
     // The memory whose cue list is the notebook's selected page, or -1 when none is selected.
     int SelectedPageMemory() const;
+    // Makes the memory of the selected page current; when it was not, the current step becomes
+    // stepOnChange of its cue list. False when no page is selected.
+    bool FindStepMemory(int (*stepOnChange)(const dxCueList& list));
+    // Proposes a step in the store step dialog and, on OK, stores the editor's levels there.
+    void StoreStepFromDialog(int stepNumber, TimeValue fadeTime, TimeValue duration);
 
     void OnNew(wxCommandEvent& event);
     void OnOpen(wxCommandEvent& event);

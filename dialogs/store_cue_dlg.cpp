@@ -1,0 +1,107 @@
+#include "dialogs/store_cue_dlg.h"
+
+#include <algorithm>
+
+#include <wx/combobox.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+#include "dialogs/time_validator.h"
+
+namespace {
+
+// Used when a step comes without a time, for the crossfade and the duration alike.
+constexpr TimeValue kDefaultTime = 2000;
+
+const wxString kCrossfadeChoices[] = {"0s", "1s", "5s", "10s", "30s", "1:00s", "2:00s"};
+const wxString kDurationChoices[] = {"STOP", "0s", "1s",    "5s",    "10s",
+                                     "30s",  "1:00s", "2:00s", "OFF"};
+
+// The longest time with its tenths, which the display text of a time leaves out from a minute on.
+wxString LongestTimeText()
+{
+    const TimeValue t = kMaxWordTime;
+    return wxString::Format("%dh%02d:%02d.%d", t / 3600000, t % 3600000 / 60000, t % 60000 / 1000,
+                            t % 1000 / 100);
+}
+
+}  // namespace
+
+dxStoreCueDlg::dxStoreCueDlg(int stepNumber, TimeValue crossfade, TimeValue duration)
+    : wxDialog(nullptr, wxID_ANY, "Store Step", wxDefaultPosition, wxSize(300, 200),
+               wxDEFAULT_DIALOG_STYLE, "dialog"),
+      m_stepNumber(std::max(stepNumber, 1)),
+      m_crossfade(crossfade == kNoTime ? kDefaultTime : crossfade),
+      m_duration(duration == kNoTime ? kDefaultTime : duration)
+{
+    const int border = 5;
+    const int sides = wxLEFT | wxRIGHT | wxBOTTOM;
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+
+    sizer->Add(new wxStaticText(this, wxID_ANY, "Step Number"), 0, wxALL, border);
+    // A proposed number above the usual range still gets a valid range to show it in.
+    auto* number = new wxSpinCtrl(this, kStepNumberId, wxEmptyString, wxDefaultPosition,
+                                  wxSize(50, wxDefaultCoord), wxSP_ARROW_KEYS, m_stepNumber,
+                                  std::max(kHighestNumber, m_stepNumber), 1);
+    number->SetValue(m_stepNumber);
+    sizer->Add(number, 0, sides | wxEXPAND, border);
+
+    sizer->Add(new wxStaticText(this, wxID_ANY, "Crossfade Time"), 0, sides, border);
+    sizer->Add(new wxComboBox(this, kCrossfadeId, wxEmptyString, wxDefaultPosition,
+                              wxSize(70, wxDefaultCoord), WXSIZEOF(kCrossfadeChoices),
+                              kCrossfadeChoices, wxCB_DROPDOWN, dxTimeValidator(&m_crossfade)),
+               0, sides | wxEXPAND, border);
+
+    sizer->Add(new wxStaticText(this, wxID_ANY, "Duration"), 0, wxALL, border);
+    sizer->Add(new wxComboBox(this, kDurationId, wxEmptyString, wxDefaultPosition,
+                              wxSize(70, wxDefaultCoord), WXSIZEOF(kDurationChoices),
+                              kDurationChoices, wxCB_DROPDOWN, dxTimeValidator(&m_duration)),
+               0, sides | wxEXPAND, border);
+
+    sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxBOTTOM, border);
+
+    SetSizer(sizer);
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_VALIDATE_RECURSIVELY);
+    Layout();
+    SetClientSize(sizer->GetMinSize());
+
+    number->SetFocus();
+    TransferDataToWindow();
+}
+
+int dxStoreCueDlg::GetStepNumber() const
+{
+    const auto* number = dynamic_cast<const wxSpinCtrl*>(FindWindow(kStepNumberId));
+    return number ? number->GetValue() : -1;
+}
+
+bool dxStoreCueDlg::Validate()
+{
+    if (!wxDialog::Validate())
+        return false;
+    // Until OK succeeds the members still hold the times the dialog was opened with.
+    return TimeFits(kCrossfadeId, m_crossfade) && TimeFits(kDurationId, m_duration);
+}
+
+bool dxStoreCueDlg::TimeFits(int fieldId, TimeValue proposed)
+{
+    auto* field = dynamic_cast<wxComboBox*>(FindWindow(fieldId));
+    if (!field)
+        return true;
+    const wxString text = field->GetValue();
+    // A time longer than the controller holds reads back shorter from its display text, so
+    // confirming it unchanged would store a time the user never chose.
+    const bool showsTooLong = proposed > kMaxWordTime && text == TimeText(proposed);
+    if (ParseTimeText(text) <= kMaxWordTime && !showsTooLong)
+        return true;
+
+    wxString message;
+    if (showsTooLong)
+        message << "The time shown is longer than the controller can hold.\n";
+    message << "The longest time the controller can hold is " << LongestTimeText() << ".";
+    wxMessageBox(message, "Message", wxOK | wxCENTRE);
+    field->SetFocus();
+    return false;
+}
