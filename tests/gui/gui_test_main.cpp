@@ -184,6 +184,8 @@ int main(int argc, char** argv)
     wxTheApp->CallOnInit();
     wxSetAssertHandler(FailOnAssert);
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    // The toolkit's debug chatter (focus bookkeeping and the like) would bury real messages.
+    wxLog::SetLogLevel(wxLOG_Info);
 
     UnexpectedDialogHook unexpectedDialogs;
     unexpectedDialogs.Register();
