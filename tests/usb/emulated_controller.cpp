@@ -40,13 +40,13 @@ constexpr const char* kDeviceRecord =
     "E: BUSNUM=001\n"
     "E: DEVNUM=002\n"
     "E: PRODUCT=1781/b42/100\n"
-    "A: idVendor=1781\n"
-    "A: idProduct=0b42\n"
-    "A: busnum=1\n"
-    "A: devnum=2\n"
-    "A: speed=12\n"
-    "A: bConfigurationValue=1\n"
-    "A: bNumConfigurations=1\n"
+    "A: idVendor=1781\\n\n"
+    "A: idProduct=0b42\\n\n"
+    "A: busnum=1\\n\n"
+    "A: devnum=2\\n\n"
+    "A: speed=12\\n\n"
+    "A: bConfigurationValue=1\\n\n"
+    "A: bNumConfigurations=1\\n\n"
     "H: descriptors=12010002000000408117420B000100000001"
     "0902200001010080320904000002FF0000000705810240000007050202400000\n";
 
@@ -158,6 +158,13 @@ struct EmulatedController::Impl {
     void HandleRequest(const Packet& request);
     std::optional<Packet> Answer(const Packet& request);
     void Deliver();
+    // A vanished device loses its claims; the host learns it from its next request.
+    void PullOut()
+    {
+        plugged = false;
+        unplugOnRead = false;
+        interfaceClaimed = false;
+    }
     void UpdatePollState();
     void RunLateReplies();
 };
@@ -181,8 +188,17 @@ bool EmulatedController::Impl::Build(bool withDevice)
         error = "umockdev_testbed_new failed";
         return false;
     }
-    if (!withDevice)
+    if (!withDevice) {
+        // libusb needs a non-empty usbfs folder to start at all; an empty bus still has one.
+        gchar* root = umockdev_testbed_get_root_dir(testbed);
+        const std::string bus = std::string(root) + "/dev/bus/usb/001";
+        g_free(root);
+        if (g_mkdir_with_parents(bus.c_str(), 0755) != 0) {
+            error = "mkdir " + bus + ": " + std::strerror(errno);
+            return false;
+        }
         return true;
+    }
 
     GError* gerror = nullptr;
     if (!umockdev_testbed_add_from_string(testbed, kDeviceRecord, &gerror)) {
@@ -278,7 +294,8 @@ gboolean EmulatedController::Impl::HandleIoctl(UMockdevIoctlClient* client)
         return TRUE;
     }
     case USBDEVFS_CLAIMINTERFACE:
-        if (interfaceBusy) {
+        // usbfs gives an interface to one handle at a time.
+        if (interfaceBusy || interfaceClaimed) {
             umockdev_ioctl_client_complete(client, -1, EBUSY);
         } else {
             interfaceClaimed = true;
@@ -447,10 +464,8 @@ void EmulatedController::Impl::Finish(Urb urb, int status, int actualLength)
 void EmulatedController::Impl::Deliver()
 {
     while (!waitingIn.empty()) {
-        if (unplugOnRead) {
-            unplugOnRead = false;
-            plugged = false;
-        }
+        if (unplugOnRead)
+            PullOut();
         if (!plugged) {
             Finish(waitingIn.front(), -ESHUTDOWN, 0);
             waitingIn.pop_front();
@@ -677,7 +692,7 @@ void EmulatedController::SetLateReplyDelay(int milliseconds)
 void EmulatedController::Unplug()
 {
     std::lock_guard<std::mutex> guard(m_impl->lock);
-    m_impl->plugged = false;
+    m_impl->PullOut();
     m_impl->Deliver();
 }
 
