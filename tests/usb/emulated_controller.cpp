@@ -131,6 +131,7 @@ struct EmulatedController::Impl {
     bool unplugOnRead = false;
     bool interfaceBusy = false;
     bool interfaceClaimed = false;
+    int claimCount = 0;
 
     std::vector<Packet> requests;
     std::vector<Packet> controlRequests;
@@ -299,6 +300,7 @@ gboolean EmulatedController::Impl::HandleIoctl(UMockdevIoctlClient* client)
             umockdev_ioctl_client_complete(client, -1, EBUSY);
         } else {
             interfaceClaimed = true;
+            ++claimCount;
             umockdev_ioctl_client_complete(client, 0, 0);
         }
         return TRUE;
@@ -733,6 +735,12 @@ bool EmulatedController::InterfaceClaimed() const
 {
     std::lock_guard<std::mutex> guard(m_impl->lock);
     return m_impl->interfaceClaimed;
+}
+
+int EmulatedController::ClaimCount() const
+{
+    std::lock_guard<std::mutex> guard(m_impl->lock);
+    return m_impl->claimCount;
 }
 
 void EmulatedController::ClearLog()

@@ -78,6 +78,8 @@ public:
     // Every control request: its 8 setup bytes.
     std::vector<std::vector<uint8_t>> ControlRequests() const;
     bool InterfaceClaimed() const;
+    // How often the interface was claimed since the controller was built.
+    int ClaimCount() const;
     void ClearLog();
 
 private:

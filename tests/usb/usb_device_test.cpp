@@ -58,10 +58,12 @@ TEST_F(UsbDeviceTest, CloseReleasesAndIsHarmlessTwice)
 TEST_F(UsbDeviceTest, OpenAgainClosesTheOldHandleFirst)
 {
     ASSERT_TRUE(device.Open(kControllerVendorId, kControllerProductId));
-    // The emulated interface refuses a second claim, as usbfs does for another handle.
+    // The emulated interface refuses a second claim, as usbfs does for another handle, so the
+    // second claim succeeds only after the first handle let go.
     ASSERT_TRUE(device.Open(kControllerVendorId, kControllerProductId));
     EXPECT_TRUE(device.IsOpen());
     EXPECT_TRUE(controller.InterfaceClaimed());
+    EXPECT_EQ(controller.ClaimCount(), 2);
 }
 
 TEST_F(UsbDeviceTest, InterfaceHeldElsewhereIsSkipped)
