@@ -155,6 +155,10 @@ struct EmulatedController::Impl {
     void Submit(UMockdevIoctlClient* client, UMockdevIoctlData* arg);
     void Reap(UMockdevIoctlClient* client, UMockdevIoctlData* arg);
     void Discard(UMockdevIoctlClient* client, UMockdevIoctlData* arg);
+    // A bulk OUT URB carries one request packet; it is logged, answered and completed.
+    void Receive(Urb urb);
+    // Queues a reply for the next IN URB, spoilt as the fault says.
+    void Send(Packet bytes, std::optional<ControllerFault> fault);
     void Finish(Urb urb, int status, int actualLength);
     void HandleRequest(const Packet& request);
     std::optional<Packet> Answer(const Packet& request);
@@ -358,63 +362,71 @@ void EmulatedController::Impl::Submit(UMockdevIoctlClient* client, UMockdevIoctl
         waitingIn.push_back(urb);
         Deliver();
     } else {
-        const int length = fields->buffer_length;
-        Packet request(urb.buffer ? urb.buffer->data : nullptr,
-                       urb.buffer ? urb.buffer->data + length : nullptr);
-        requests.push_back(request);
-        std::optional<ControllerFault> now;
-        if (fault && faultSkip-- == 0) {
-            now = fault;
-            fault.reset();
-        }
-        if (now == ControllerFault::StallWrite) {
-            Finish(urb, -EPIPE, 0);
-            return;
-        }
-        Finish(urb, 0, length);
-
-        std::optional<Packet> answer;
-        if (!script.empty()) {
-            if (!script.front().empty())
-                answer = script.front();
-            script.pop_front();
-        } else {
-            answer = Answer(request);
-        }
-        if (!answer || now == ControllerFault::NoReply)
-            return;
-        Packet& bytes = *answer;
-        switch (now.value_or(ControllerFault::NoReply)) {
-        case ControllerFault::ShortReply:
-            bytes.resize(std::min<size_t>(bytes.size(), kShortReplyBytes));
-            break;
-        case ControllerFault::WrongCode:
-            if (bytes.size() >= 4)
-                Put16(bytes.data() + 2, static_cast<uint16_t>(Get16(bytes.data() + 2) & ~kReplyBit));
-            break;
-        case ControllerFault::LengthMismatch:
-            if (bytes.size() >= 2)
-                Put16(bytes.data(), static_cast<uint16_t>(bytes.size() + 1));
-            break;
-        case ControllerFault::StallRead:
-            replies.push_back(Reply{{}, -EPIPE});
-            Deliver();
-            return;
-        case ControllerFault::Unplug:
-            unplugOnRead = true;
-            Deliver();
-            return;
-        case ControllerFault::LateReply:
-            lateReplies.emplace_back(Clock::now() + std::chrono::milliseconds(lateReplyMs),
-                                     Reply{bytes, 0});
-            wake.notify_all();
-            return;
-        default:
-            break;
-        }
-        replies.push_back(Reply{bytes, 0});
-        Deliver();
+        Receive(urb);
     }
+}
+
+void EmulatedController::Impl::Receive(Urb urb)
+{
+    const int length = urb.Fields()->buffer_length;
+    const Packet request(urb.buffer ? urb.buffer->data : nullptr,
+                         urb.buffer ? urb.buffer->data + length : nullptr);
+    requests.push_back(request);
+    std::optional<ControllerFault> now;
+    if (fault && faultSkip-- == 0) {
+        now = fault;
+        fault.reset();
+    }
+    if (now == ControllerFault::StallWrite) {
+        Finish(urb, -EPIPE, 0);
+        return;
+    }
+    Finish(urb, 0, length);
+
+    std::optional<Packet> answer;
+    if (!script.empty()) {
+        if (!script.front().empty())
+            answer = script.front();
+        script.pop_front();
+    } else {
+        answer = Answer(request);
+    }
+    if (answer && now != ControllerFault::NoReply)
+        Send(std::move(*answer), now);
+}
+
+void EmulatedController::Impl::Send(Packet bytes, std::optional<ControllerFault> now)
+{
+    switch (now.value_or(ControllerFault::NoReply)) {
+    case ControllerFault::ShortReply:
+        bytes.resize(std::min<size_t>(bytes.size(), kShortReplyBytes));
+        break;
+    case ControllerFault::WrongCode:
+        if (bytes.size() >= 4)
+            Put16(bytes.data() + 2, static_cast<uint16_t>(Get16(bytes.data() + 2) & ~kReplyBit));
+        break;
+    case ControllerFault::LengthMismatch:
+        if (bytes.size() >= 2)
+            Put16(bytes.data(), static_cast<uint16_t>(bytes.size() + 1));
+        break;
+    case ControllerFault::StallRead:
+        replies.push_back(Reply{{}, -EPIPE});
+        Deliver();
+        return;
+    case ControllerFault::Unplug:
+        unplugOnRead = true;
+        Deliver();
+        return;
+    case ControllerFault::LateReply:
+        lateReplies.emplace_back(Clock::now() + std::chrono::milliseconds(lateReplyMs),
+                                 Reply{std::move(bytes), 0});
+        wake.notify_all();
+        return;
+    default:
+        break;
+    }
+    replies.push_back(Reply{std::move(bytes), 0});
+    Deliver();
 }
 
 void EmulatedController::Impl::Reap(UMockdevIoctlClient* client, UMockdevIoctlData* arg)
