@@ -19,6 +19,22 @@ constexpr unsigned kControlTimeoutMs = 1000;
 libusb_context* g_context = nullptr;
 int g_openDevices = 0;
 
+// The controller is polled every few seconds while absent, so a device that may not be opened
+// is reported once, not at every attempt.
+void ReportAccessDenied(libusb_device* device, uint16_t vendorId, uint16_t productId)
+{
+    static int reported = -1;
+    const int bus = libusb_get_bus_number(device);
+    const int address = libusb_get_device_address(device);
+    if (reported == (bus << 8 | address))
+        return;
+    reported = bus << 8 | address;
+    std::printf("USB device %04x:%04x on bus %03d address %03d: no permission to open it; "
+                "is the udev rule 70-corvane.rules installed?\n",
+                vendorId, productId, bus, address);
+    std::fflush(stdout);
+}
+
 libusb_context* SharedContext()
 {
     if (!g_context && libusb_init(&g_context) != LIBUSB_SUCCESS)
@@ -53,7 +69,6 @@ bool ConfigureAndClaim(libusb_device* device, libusb_device_handle* handle)
 
 dxUsbDevice::dxUsbDevice(int outEndpoint, int inEndpoint)
     : m_device(nullptr),
-      m_interfaceClaimed(false),
       m_vendorId(0),
       m_productId(0),
       m_outEndpoint(static_cast<uint8_t>(outEndpoint)),
@@ -92,11 +107,7 @@ bool dxUsbDevice::Open(uint16_t vendorId, uint16_t productId)
         libusb_device_handle* handle = nullptr;
         const int opened = libusb_open(device, &handle);
         if (opened == LIBUSB_ERROR_ACCESS) {
-            std::printf("USB device %04x:%04x on bus %03u address %03u: no permission to open it; "
-                        "is the udev rule 70-corvane.rules installed?\n",
-                        m_vendorId, m_productId, libusb_get_bus_number(device),
-                        libusb_get_device_address(device));
-            std::fflush(stdout);
+            ReportAccessDenied(device, m_vendorId, m_productId);
             continue;
         }
         if (opened != LIBUSB_SUCCESS)
@@ -106,7 +117,6 @@ bool dxUsbDevice::Open(uint16_t vendorId, uint16_t productId)
             continue;
         }
         m_device = handle;
-        m_interfaceClaimed = true;
         ++g_openDevices;
     }
     libusb_free_device_list(list, 1);
@@ -115,10 +125,8 @@ bool dxUsbDevice::Open(uint16_t vendorId, uint16_t productId)
 
 void dxUsbDevice::Close()
 {
-    if (m_interfaceClaimed && m_device)
-        libusb_release_interface(m_device, kInterface);
-    m_interfaceClaimed = false;
     if (m_device) {
+        libusb_release_interface(m_device, kInterface);
         libusb_close(m_device);
         m_device = nullptr;
         --g_openDevices;
@@ -127,7 +135,7 @@ void dxUsbDevice::Close()
 
 bool dxUsbDevice::VendorRequest(uint8_t request, uint16_t value)
 {
-    if (!m_device || !m_interfaceClaimed)
+    if (!m_device)
         return false;
     return libusb_control_transfer(m_device, kVendorRequestType, request, value, 0, nullptr, 0,
                                    kControlTimeoutMs) == 0;

@@ -40,8 +40,8 @@ public:
     static bool ShutdownLibusb();
 
 private:
+    // Open with its interface claimed, or null: the two never part.
     libusb_device_handle* m_device;
-    bool m_interfaceClaimed;
     uint16_t m_vendorId;
     uint16_t m_productId;
     uint8_t m_outEndpoint;
