@@ -50,8 +50,9 @@ int32_t DigitAt(const uint8_t* text, int length, int index)
     return text[index] - '0';
 }
 
-}  // namespace
-
+// The firmware version in an identification text: the digits two before and two after its
+// first '.', each non-digit (or missing character) counting 0; 0 when the first '.' stands before
+// index 5 or there is none. "Version 2.05" gives 0x0205, "Rev 12.3" 0x1230.
 int32_t ParseFirmwareVersion(const uint8_t* text, int length)
 {
     if (!text || length <= 0)
@@ -63,6 +64,8 @@ int32_t ParseFirmwareVersion(const uint8_t* text, int length)
     return DigitAt(text, length, at - 2) << 12 | DigitAt(text, length, at - 1) << 8 |
            DigitAt(text, length, at + 1) << 4 | DigitAt(text, length, at + 2);
 }
+
+}  // namespace
 
 dxControllerLink::dxControllerLink()
     : dxUsbDevice(kOutEndpoint, kInEndpoint),

@@ -82,9 +82,4 @@ private:
     uint8_t m_packet[kMaxPacket];
 };
 
-// The firmware version in an identification text: the digits two before and two after its first
-// '.', each non-digit (or missing character) counting 0; 0 when the first '.' stands before
-// index 5 or there is none. "Version 2.05" gives 0x0205, "Rev 12.3" 0x1230.
-int32_t ParseFirmwareVersion(const uint8_t* text, int length);
-
 #endif

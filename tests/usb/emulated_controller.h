@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "show/device_image.h"
+
 // What the emulated controller can be told to do wrong with one request.
 enum class ControllerFault {
     NoReply,         // the request is carried out but never answered: the read times out
@@ -29,7 +31,7 @@ enum class ControllerFault {
 class EmulatedController {
 public:
     static constexpr uint32_t kDefaultBaseAddress = 0x00010000;
-    static constexpr int kMemorySize = 65536;
+    static constexpr int kMemorySize = kImageSize;
     static constexpr int kDefaultInfoLength = 192;
     static constexpr int kDefaultLateReplyMs = 1500;
 
