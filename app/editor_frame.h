@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include "device/controller_link.h"
 #include "show/show_model.h"
 
 class dxCueList;
@@ -35,6 +36,15 @@ public:
     bool SaveSettingsFile(const wxString& path);
     // Records the current memory as a Cuebank show file; false when nothing was written.
     bool ExportCuebank(const wxString& path);
+
+    // One tick of the controller connection: count down and connect while not connected,
+    // otherwise exchange the editor's levels (merged with the live ones) with the controller.
+    void PollTick();
+    wxTimer& PollTimer() { return m_timer; }
+    bool IsConnected() const { return m_connected != 0; }
+    int RetryCountdown() const { return m_retryCountdown; }
+    int LiveLevelCount() const { return m_liveCount; }
+    const uint8_t* LiveLevels() const { return m_liveLevels; }
 
     void UpdateTitle();
     void ApplyViewMode(int modeId);
@@ -113,6 +123,7 @@ private:
     dxChannelDisplay* m_liveDisplay = nullptr;
     int m_connected = 0;
     int m_retryCountdown = 1000;
+    dxControllerLink m_link;
     wxString m_filePath;
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;

@@ -1,0 +1,203 @@
+#include <memory>
+#include <vector>
+
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+
+#include "app/command_ids.h"
+#include "app/editor_frame.h"
+#include "show/device_image.h"
+#include "tests/gui/gui_test.h"
+#include "tests/usb/emulated_controller.h"
+#include "widgets/channel_editor.h"
+#include "widgets/cue_list.h"
+
+namespace {
+
+using guitest::Pump;
+using guitest::SendCommand;
+
+// A main window beside an emulated controller, its poll timer stopped so that each test drives
+// the connection tick by tick. The window goes before the controller, which ends the USB layer.
+class ConnectionTest : public ::testing::Test {
+protected:
+    explicit ConnectionTest(bool plugged = true) : controller(plugged) {}
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(controller.IsReady()) << controller.Error();
+        frame = new dxEditorFrame(nullptr, wxID_ANY, "Corvane editor", wxDefaultPosition,
+                                  wxDefaultSize);
+        frame->PollTimer().Stop();
+        frame->Show(true);
+        Pump();
+    }
+    void TearDown() override
+    {
+        delete frame;
+        Pump();
+    }
+
+    wxString DeviceStatus() const { return frame->GetStatusBar()->GetStatusText(1); }
+
+    // Runs ticks until the window is connected; returns how many it took.
+    int ConnectByTicks(int limit = 100)
+    {
+        for (int tick = 1; tick <= limit; ++tick) {
+            frame->PollTick();
+            if (frame->IsConnected())
+                return tick;
+        }
+        return -1;
+    }
+
+    EmulatedController controller;
+    dxEditorFrame* frame = nullptr;
+};
+
+class NoControllerTest : public ConnectionTest {
+protected:
+    NoControllerTest() : ConnectionTest(false) {}
+};
+
+TEST_F(NoControllerTest, AttemptsAtOneSecondThenEveryFiveSeconds)
+{
+    for (int tick = 1; tick <= 24; ++tick)
+        frame->PollTick();
+    EXPECT_EQ(frame->RetryCountdown(), 40);
+    frame->PollTick();  // the 25th tick tries and fails
+    EXPECT_FALSE(frame->IsConnected());
+    EXPECT_EQ(frame->RetryCountdown(), 5000);
+    EXPECT_EQ(DeviceStatus(), "No Device found") << "a failed attempt changes no text";
+
+    wxTEST_DIALOG(SendCommand(frame, ID_Import),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Device not Connected"));
+    wxTEST_DIALOG(SendCommand(frame, ID_Export),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Device not Connected"));
+}
+
+TEST_F(ConnectionTest, ConnectsOnTheTwentyFifthTickAndStreamsMergedLevels)
+{
+    std::vector<uint8_t> live(kChannels, 0);
+    live[0] = 200;
+    live[1] = 5;
+    controller.SetLiveLevels(live);
+
+    EXPECT_EQ(ConnectByTicks(), 25);
+    EXPECT_EQ(DeviceStatus(), "Device Connected");
+    EXPECT_EQ(frame->RetryCountdown(), 1000);
+    EXPECT_EQ(frame->LiveLevelCount(), kChannels);
+
+    frame->Editor()->m_levels[0] = 10;
+    frame->Editor()->m_levels[1] = 50;
+    frame->PollTick();
+    std::vector<uint8_t> sent = controller.ReceivedLevels();
+    ASSERT_EQ(sent.size(), static_cast<size_t>(kChannels));
+    EXPECT_EQ(sent[0], 200) << "merge: the higher live level is sent";
+    EXPECT_EQ(sent[1], 50);
+    EXPECT_EQ(frame->Editor()->m_levels[0], 10) << "the editor keeps its own levels";
+    EXPECT_EQ(frame->LiveDisplay()->m_levels[0], 200);
+
+    SendCommand(frame, ID_MergeDmx);
+    frame->PollTick();
+    sent = controller.ReceivedLevels();
+    EXPECT_EQ(sent[0], 10) << "without merge the editor's level is sent";
+
+    SendCommand(frame, ID_GrabDmx);
+    EXPECT_EQ(frame->Editor()->m_levels[0], 200);
+    EXPECT_EQ(frame->Editor()->m_levels[1], 5);
+}
+
+TEST_F(ConnectionTest, WrongReplyKeepsTheConnectionAndUnplugEndsIt)
+{
+    ASSERT_GT(ConnectByTicks(), 0);
+    controller.FailRequest(ControllerFault::WrongCode);
+    frame->PollTick();
+    EXPECT_TRUE(frame->IsConnected());
+    EXPECT_EQ(DeviceStatus(), "Device Connected");
+
+    controller.Unplug();
+    frame->PollTick();
+    EXPECT_FALSE(frame->IsConnected());
+    EXPECT_EQ(DeviceStatus(), "No Device");
+    EXPECT_EQ(frame->RetryCountdown(), 5000);
+
+    controller.Replug();
+    EXPECT_EQ(ConnectByTicks(200), 125) << "the next attempt comes 5000 ms later";
+}
+
+TEST_F(ConnectionTest, ImportReplacesTheShowAndExportWritesIt)
+{
+    ASSERT_GT(ConnectByTicks(), 0);
+    ShowData source;
+    ShowRef sourceRef = source.Ref();
+    ResetShow(sourceRef);
+    std::vector<uint8_t> levels(kChannels, 77);
+    source.memories[2].SetStep(0, 1000, 2000, levels.data());
+    source.settings.playbackOption = 1;
+    std::vector<uint8_t> image(kImageSize);
+    ASSERT_TRUE(EncodeImage(sourceRef, image.data()));
+    controller.SetMemory(image);
+
+    wxTEST_DIALOG(SendCommand(frame, ID_Import),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Import Done"));
+    EXPECT_EQ(frame->CueList(2)->GetDuration(0), 2000);
+    EXPECT_EQ(frame->Notebook().GetPageCount(), 16u) << "the imported playback option shows";
+    EXPECT_EQ(DeviceStatus(), "Device Connected");
+
+    frame->CueList(2)->SetStep(1, 0, 500, levels.data());
+    controller.SetMemory(std::vector<uint8_t>(kImageSize, 0));
+    wxTEST_DIALOG(SendCommand(frame, ID_Export),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Export Done"));
+    std::vector<uint8_t> expected(kImageSize);
+    ASSERT_TRUE(frame->EncodeImage(expected.data()));
+    EXPECT_EQ(controller.Memory(), expected);
+    EXPECT_EQ(controller.FinishCount(), 1);
+}
+
+TEST_F(ConnectionTest, UnplugDuringImportLeavesTheShowAndReportsFailure)
+{
+    ASSERT_GT(ConnectByTicks(), 0);
+    std::vector<uint8_t> levels(kChannels, 9);
+    frame->CueList(0)->SetStep(3, 100, 200, levels.data());
+
+    controller.FailRequest(ControllerFault::Unplug, 100);
+    wxTEST_DIALOG(SendCommand(frame, ID_Import),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Failed"));
+    EXPECT_EQ(DeviceStatus(), "Failed");
+    EXPECT_EQ(frame->CueList(0)->GetDuration(3), 200) << "the show is untouched";
+    EXPECT_TRUE(frame->IsConnected()) << "the next tick decides";
+
+    frame->PollTick();
+    EXPECT_EQ(DeviceStatus(), "No Device");
+    EXPECT_FALSE(frame->IsConnected());
+}
+
+TEST_F(ConnectionTest, ExportOfAShowThatDoesNotFitWritesNothing)
+{
+    ASSERT_GT(ConnectByTicks(), 0);
+    std::vector<uint8_t> levels(kChannels, 1);
+    for (int s = 0; s < kSlots; ++s) {
+        frame->CueList(0)->SetStep(s, 0, 100, levels.data());
+        frame->CueList(1)->SetStep(s, 0, 100, levels.data());
+    }
+    controller.ClearLog();
+    wxTEST_DIALOG(SendCommand(frame, ID_Export),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Total Maximum number of steps is 126"));
+    EXPECT_TRUE(controller.Requests().empty());
+    EXPECT_EQ(DeviceStatus(), "Device Connected");
+}
+
+TEST_F(ConnectionTest, FailedExportKeepsFailedUntilTheConnectionIsLost)
+{
+    ASSERT_GT(ConnectByTicks(), 0);
+    controller.FailRequest(ControllerFault::StallWrite, 10);
+    wxTEST_DIALOG(SendCommand(frame, ID_Export),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Failed"));
+    EXPECT_EQ(DeviceStatus(), "Failed");
+    frame->PollTick();
+    EXPECT_TRUE(frame->IsConnected());
+    EXPECT_EQ(DeviceStatus(), "Failed") << "a good tick changes no text";
+}
+
+}  // namespace
