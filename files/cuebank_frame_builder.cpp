@@ -53,11 +53,24 @@ bool CuebankFrameBuilder::NextFrame(uint32_t stepMs, uint8_t* out512)
     return true;
 }
 
-uint32_t CuebankFrameBuilder::SkipHeldFrames(uint32_t stepMs, uint32_t maxFrames)
+uint32_t CuebankFrameBuilder::SkipRepeatedFrames(uint32_t stepMs, uint32_t maxFrames)
 {
-    if (!m_memory || stepMs == 0 || m_elapsed < m_fadeTime || m_elapsed >= m_duration)
+    if (!m_memory || stepMs == 0 || m_elapsed >= m_duration)
         return 0;
-    const uint32_t frames = std::min(maxFrames, (m_duration - 1 - m_elapsed) / stepMs);
+    // Frames repeat the last one while the elapsed time stays below `until`.
+    uint64_t until = m_duration;
+    if (m_elapsed < m_fadeTime) {
+        // Below the fade time the product does not wrap, so k only grows with the elapsed time;
+        // it reaches k + 1 at the first elapsed time whose product reaches (k + 1) << 24.
+        const uint64_t factor = 0xFFFFFFFFu / m_fadeTime;
+        const uint64_t k = (factor * m_elapsed) >> 24;
+        const uint64_t nextK = (((k + 1) << 24) + factor - 1) / factor;
+        until = std::min<uint64_t>({until, m_fadeTime, nextK});
+    }
+    if (until <= m_elapsed)
+        return 0;
+    const uint32_t frames =
+        static_cast<uint32_t>(std::min<uint64_t>(maxFrames, (until - 1 - m_elapsed) / stepMs));
     m_elapsed += frames * stepMs;
     return frames;
 }

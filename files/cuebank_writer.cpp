@@ -97,34 +97,26 @@ inline __attribute__((always_inline)) uint8_t* WriteRun(uint8_t* p, const uint8_
 int EncodeDifference(const uint8_t* levels, uint8_t* last, uint8_t* data)
 {
     // Bit i of the edges is set where channel i changed and channel i - 1 did not, or the other
-    // way round: run starts and ends alternate, the first being a start. Walking these bits keeps
-    // the work per run short and independent of the run before.
-    uint64_t edges[kMaskWords];
+    // way round, so the edges in order alternate between run starts and run ends. Listing them
+    // first keeps the work per run short and free of branches on the run before.
+    int16_t edges[kChannels + 1];
+    int edgeCount = 0;
     uint64_t carry = 0;
     for (int word = 0; word < kMaskWords; ++word) {
         const uint64_t changed = ChangedBits(levels + 64 * word, last + 64 * word);
-        edges[word] = changed ^ (changed << 1 | carry);
+        for (uint64_t bits = changed ^ (changed << 1 | carry); bits != 0; bits &= bits - 1)
+            edges[edgeCount++] = static_cast<int16_t>(word * 64 + __builtin_ctzll(bits));
         carry = changed >> 63;
     }
+    if (carry)
+        edges[edgeCount++] = kChannels;
 
     uint8_t* p = data;
     int unchangedFrom = 0;
-    int runStart = -1;
-    for (int word = 0; word < kMaskWords; ++word) {
-        for (uint64_t bits = edges[word]; bits != 0; bits &= bits - 1) {
-            const int channel = word * 64 + __builtin_ctzll(bits);
-            if (runStart < 0) {
-                runStart = channel;
-            } else {
-                p = WriteRun(p, levels, runStart, channel, runStart - unchangedFrom);
-                unchangedFrom = channel;
-                runStart = -1;
-            }
-        }
+    for (int i = 0; i < edgeCount; i += 2) {
+        p = WriteRun(p, levels, edges[i], edges[i + 1], edges[i] - unchangedFrom);
+        unchangedFrom = edges[i + 1];
     }
-    if (runStart >= 0)
-        p = WriteRun(p, levels, runStart, kChannels, runStart - unchangedFrom);
-
     std::memcpy(last, levels, kChannels);
     do
         *p++ = 0;
@@ -188,6 +180,7 @@ void CuebankWriter::WriteFrame(int universe, const uint8_t* levels, int32_t time
         return;
     uint8_t* last = m_lastFrames[universe];
     int length = kNoChangeSize;
+    // The common unchanged frame costs one comparison.
     if (std::memcmp(levels, last, kChannels) == 0)
         std::memset(record + kCuebankRecordHeaderSize, 0, kNoChangeSize);
     else
