@@ -43,13 +43,15 @@ private:
     std::string m_path;
 };
 
-void FillSteps(StepSlots& memory, int steps, TimeValue fade, TimeValue duration)
+// Steps with random levels on the first usedChannels channels and 0 on the rest.
+void FillSteps(StepSlots& memory, int steps, TimeValue fade, TimeValue duration,
+               int usedChannels = kChannels)
 {
     std::mt19937 random(7);
-    uint8_t levels[kChannels];
+    uint8_t levels[kChannels] = {};
     for (int step = 0; step < steps; ++step) {
-        for (uint8_t& level : levels)
-            level = static_cast<uint8_t>(random());
+        for (int i = 0; i < usedChannels; ++i)
+            levels[i] = static_cast<uint8_t>(random());
         memory.SetStep(step, fade, duration, levels);
     }
 }
@@ -127,14 +129,15 @@ struct Stopwatch {
     double CpuElapsed() const { return CpuSeconds() - cpu; }
 };
 
-// 100 steps, each a 20 s fade and 10 minutes long: two million frames. The export is timed
-// against writing the same number of bytes to the same folder in 1 MiB writes.
+// 100 steps, each a 20 s fade and 10 minutes long: two million frames. The argument is the
+// number of channels in use: all 512 with random levels is the hardest case for the encoder.
+// The export is timed against writing the same number of bytes to the same folder in 1 MiB writes.
 void BM_WholeExport(benchmark::State& state)
 {
     constexpr TimeValue kFade = 20000;
     constexpr TimeValue kDuration = 600000;
     StepSlots memory;
-    FillSteps(memory, kSlots, kFade, kDuration);
+    FillSteps(memory, kSlots, kFade, kDuration, static_cast<int>(state.range(0)));
     BenchFolder folder;
     if (!folder.Ok()) {
         state.SkipWithError("cannot create the folder");
@@ -177,6 +180,6 @@ void BM_WholeExport(benchmark::State& state)
     state.counters["raw_write_cpu_ms"] = rawCpu / runs * 1e3;
     state.counters["cpu_ratio"] = exportCpu / rawCpu;
 }
-BENCHMARK(BM_WholeExport)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeExport)->Arg(kChannels)->Arg(96)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -48,20 +48,24 @@ constexpr int kMaskWords = kChannels / 64;
 // what follows, so the record space carries this much slack.
 constexpr int kLiteralCopy = 8;
 
-// One bit per channel of 64 channels from first: set where a and b differ.
-uint64_t ChangedBits(const uint8_t* a, const uint8_t* b)
+// Compares 64 channels of levels with last, then copies them into last. Returns one bit per
+// channel, set where the level changed.
+uint64_t TakeChanges(const uint8_t* levels, uint8_t* last)
 {
     uint64_t bits = 0;
 #if defined(__SSE2__)
     for (int i = 0; i < 4; ++i) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * i));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * i));
-        const uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + 16 * i));
+        __m128i* y = reinterpret_cast<__m128i*>(last + 16 * i);
+        const uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_loadu_si128(y))));
+        _mm_storeu_si128(y, x);
         bits |= static_cast<uint64_t>(~equal & 0xFFFFu) << (16 * i);
     }
 #else
-    for (int i = 0; i < 64; ++i)
-        bits |= static_cast<uint64_t>(a[i] != b[i]) << i;
+    for (int i = 0; i < 64; ++i) {
+        bits |= static_cast<uint64_t>(levels[i] != last[i]) << i;
+        last[i] = levels[i];
+    }
 #endif
     return bits;
 }
@@ -96,28 +100,41 @@ inline __attribute__((always_inline)) uint8_t* WriteRun(uint8_t* p, const uint8_
 // the runs of changed channels, then a 0 byte, padded to 4. Returns the length.
 int EncodeDifference(const uint8_t* levels, uint8_t* last, uint8_t* data)
 {
-    // Bit i of the edges is set where channel i changed and channel i - 1 did not, or the other
-    // way round, so the edges in order alternate between run starts and run ends. Listing them
-    // first keeps the work per run short and free of branches on the run before.
-    int16_t edges[kChannels + 1];
-    int edgeCount = 0;
-    uint64_t carry = 0;
-    for (int word = 0; word < kMaskWords; ++word) {
-        const uint64_t changed = ChangedBits(levels + 64 * word, last + 64 * word);
-        for (uint64_t bits = changed ^ (changed << 1 | carry); bits != 0; bits &= bits - 1)
-            edges[edgeCount++] = static_cast<int16_t>(word * 64 + __builtin_ctzll(bits));
-        carry = changed >> 63;
-    }
-    if (carry)
-        edges[edgeCount++] = kChannels;
-
+    // Bit i of a word of edges is set where channel i changed and channel i - 1 did not, or the
+    // other way round, so the edges in order alternate between run starts and run ends. Taking
+    // them two at a time keeps the work per run short and free of branches on the run before.
     uint8_t* p = data;
     int unchangedFrom = 0;
-    for (int i = 0; i < edgeCount; i += 2) {
-        p = WriteRun(p, levels, edges[i], edges[i + 1], edges[i] - unchangedFrom);
-        unchangedFrom = edges[i + 1];
+    int openRun = -1;  // start of a run that goes on into the next word
+    uint64_t carry = 0;
+    for (int word = 0; word < kMaskWords; ++word) {
+        const uint64_t changed = TakeChanges(levels + 64 * word, last + 64 * word);
+        uint64_t edges = changed ^ (changed << 1 | carry);
+        carry = changed >> 63;
+        const int base = word * 64;
+        if (openRun >= 0 && edges != 0) {
+            const int end = base + __builtin_ctzll(edges);
+            edges &= edges - 1;
+            p = WriteRun(p, levels, openRun, end, openRun - unchangedFrom);
+            unchangedFrom = end;
+            openRun = -1;
+        }
+        while (edges != 0) {
+            const int start = base + __builtin_ctzll(edges);
+            edges &= edges - 1;
+            if (edges == 0) {
+                openRun = start;
+                break;
+            }
+            const int end = base + __builtin_ctzll(edges);
+            edges &= edges - 1;
+            p = WriteRun(p, levels, start, end, start - unchangedFrom);
+            unchangedFrom = end;
+        }
     }
-    std::memcpy(last, levels, kChannels);
+    if (openRun >= 0)
+        p = WriteRun(p, levels, openRun, kChannels, openRun - unchangedFrom);
+
     do
         *p++ = 0;
     while ((p - data) % 4 != 0);
