@@ -125,7 +125,10 @@ struct Stopwatch {
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
         return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
     }
-    double WallSeconds() const { return std::chrono::duration<double>(Clock::now() - wall).count(); }
+    double WallSeconds() const
+    {
+        return std::chrono::duration<double>(Clock::now() - wall).count();
+    }
     double CpuElapsed() const { return CpuSeconds() - cpu; }
 };
 
@@ -180,6 +183,11 @@ void BM_WholeExport(benchmark::State& state)
     state.counters["raw_write_cpu_ms"] = rawCpu / runs * 1e3;
     state.counters["cpu_ratio"] = exportCpu / rawCpu;
 }
-BENCHMARK(BM_WholeExport)->Arg(kChannels)->Arg(96)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeExport)
+    ->Arg(kChannels)
+    ->Arg(96)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace

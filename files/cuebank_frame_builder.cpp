@@ -21,7 +21,8 @@ void Mix(uint8_t* __restrict out, const uint8_t* __restrict current,
     const uint16_t in = static_cast<uint16_t>(k);
     const uint16_t keep = static_cast<uint16_t>(256 - k);
     for (int i = 0; i < kChannels; ++i)
-        out[i] = static_cast<uint8_t>(static_cast<uint16_t>(in * current[i] + keep * previous[i]) >> 8);
+        out[i] = static_cast<uint8_t>(
+            static_cast<uint16_t>(in * current[i] + keep * previous[i]) >> 8);
 }
 
 }  // namespace

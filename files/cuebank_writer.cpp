@@ -22,6 +22,7 @@ constexpr int kMaxSkipInControl = 31;
 constexpr int kSkipPrefixUnit = 32;
 constexpr int kMaxGroup = 7;
 constexpr int kGroupShift = 5;
+const char* const kTooLong = "the recording is too long for a Cuebank file";
 
 void PutU16(uint8_t* p, uint16_t v)
 {
@@ -55,10 +56,11 @@ uint64_t TakeChanges(const uint8_t* levels, uint8_t* last)
     uint64_t bits = 0;
 #if defined(__SSE2__)
     for (int i = 0; i < 4; ++i) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + 16 * i));
-        __m128i* y = reinterpret_cast<__m128i*>(last + 16 * i);
-        const uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_loadu_si128(y))));
-        _mm_storeu_si128(y, x);
+        const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + 16 * i));
+        __m128i* before = reinterpret_cast<__m128i*>(last + 16 * i);
+        const __m128i same = _mm_cmpeq_epi8(now, _mm_loadu_si128(before));
+        const uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(same));
+        _mm_storeu_si128(before, now);
         bits |= static_cast<uint64_t>(~equal & 0xFFFFu) << (16 * i);
     }
 #else
@@ -250,9 +252,6 @@ bool CuebankWriter::Close()
         m_used += kCuebankEndRecordSize;
     }
     Flush();
-    if (!Failed() && (m_totalTime < std::numeric_limits<int32_t>::min() ||
-                      m_totalTime > std::numeric_limits<int32_t>::max()))
-        Fail("the recording is too long for a Cuebank file");
     if (!Failed()) {
         uint8_t header[kCuebankHeaderSize] = {};
         PutU32(header, kCuebankHeaderSize);
@@ -317,9 +316,12 @@ bool CuebankWriter::Flush()
         return false;
     m_flushed += m_used;
     m_used = 0;
-    // The header holds the file size in 32 bits; stop as soon as the file outgrows it.
-    if (m_flushed > std::numeric_limits<uint32_t>::max()) {
-        Fail("the recording is too long for a Cuebank file");
+    // The header holds the file size and the total time in 32 bits each; stop as soon as the
+    // recording outgrows them rather than write a file whose header lies.
+    if (m_flushed > std::numeric_limits<uint32_t>::max() ||
+        m_totalTime < std::numeric_limits<int32_t>::min() ||
+        m_totalTime > std::numeric_limits<int32_t>::max()) {
+        Fail(kTooLong);
         return false;
     }
     return true;
