@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -42,13 +43,15 @@ private:
     std::string m_path;
 };
 
-void FillSteps(StepSlots& memory, int steps, TimeValue fade, TimeValue duration)
+// Steps with random levels on the first usedChannels channels and 0 on the rest.
+void FillSteps(StepSlots& memory, int steps, TimeValue fade, TimeValue duration,
+               int usedChannels = kChannels)
 {
     std::mt19937 random(7);
-    uint8_t levels[kChannels];
+    uint8_t levels[kChannels] = {};
     for (int step = 0; step < steps; ++step) {
-        for (uint8_t& level : levels)
-            level = static_cast<uint8_t>(random());
+        for (int i = 0; i < usedChannels; ++i)
+            levels[i] = static_cast<uint8_t>(random());
         memory.SetStep(step, fade, duration, levels);
     }
 }
@@ -110,17 +113,34 @@ bool WriteRaw(const std::string& path, uint64_t size)
     return ::close(fd) == 0 && ok;
 }
 
-double Seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+// Wall-clock and processor time (user and system, so the kernel's copying counts) together:
+// the processor time is steadier on a machine shared with other work.
+struct Stopwatch {
+    Clock::time_point wall = Clock::now();
+    double cpu = CpuSeconds();
 
-// 100 steps, each a 20 s fade and 10 minutes long: two million frames. The export is timed
-// against writing the same number of bytes to the same folder in 1 MiB writes.
+    static double CpuSeconds()
+    {
+        timespec now;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+    double WallSeconds() const
+    {
+        return std::chrono::duration<double>(Clock::now() - wall).count();
+    }
+    double CpuElapsed() const { return CpuSeconds() - cpu; }
+};
+
+// 100 steps, each a 20 s fade and 10 minutes long: two million frames. The argument is the
+// number of channels in use: all 512 with random levels is the hardest case for the encoder.
+// The export is timed against writing the same number of bytes to the same folder in 1 MiB writes.
 void BM_WholeExport(benchmark::State& state)
 {
+    constexpr TimeValue kFade = 20000;
+    constexpr TimeValue kDuration = 600000;
     StepSlots memory;
-    FillSteps(memory, kSlots, 20000, 600000);
+    FillSteps(memory, kSlots, kFade, kDuration, static_cast<int>(state.range(0)));
     BenchFolder folder;
     if (!folder.Ok()) {
         state.SkipWithError("cannot create the folder");
@@ -128,37 +148,46 @@ void BM_WholeExport(benchmark::State& state)
     }
     const std::string exportPath = folder.File("export.s01");
     const std::string rawPath = folder.File("raw.bin");
-    double exportTime = 0;
-    double rawTime = 0;
+    double exportWall = 0, exportCpu = 0, rawWall = 0, rawCpu = 0;
     uint64_t bytes = 0;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
+        const Stopwatch exportWatch;
         wxString error;
         if (!ExportCuebank(memory, exportPath, &error)) {
             state.SkipWithError(error.utf8_str());
             return;
         }
-        const double seconds = Seconds(start);
+        const double seconds = exportWatch.WallSeconds();
         state.SetIterationTime(seconds);
-        exportTime += seconds;
+        exportWall += seconds;
+        exportCpu += exportWatch.CpuElapsed();
         bytes = std::filesystem::file_size(exportPath);
 
-        start = Clock::now();
+        const Stopwatch rawWatch;
         if (!WriteRaw(rawPath, bytes)) {
             state.SkipWithError("raw write failed");
             return;
         }
-        rawTime += Seconds(start);
+        rawWall += rawWatch.WallSeconds();
+        rawCpu += rawWatch.CpuElapsed();
         std::filesystem::remove(exportPath);
         std::filesystem::remove(rawPath);
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
-    state.counters["frames"] = 2000000;
-    state.counters["export_ms"] = exportTime / runs * 1e3;
-    state.counters["raw_write_ms"] = rawTime / runs * 1e3;
-    state.counters["ratio"] = exportTime / rawTime;
+    state.counters["frames"] = static_cast<double>(kSlots) * (kDuration / kCuebankFrameMs);
+    state.counters["export_ms"] = exportWall / runs * 1e3;
+    state.counters["raw_write_ms"] = rawWall / runs * 1e3;
+    state.counters["ratio"] = exportWall / rawWall;
+    state.counters["export_cpu_ms"] = exportCpu / runs * 1e3;
+    state.counters["raw_write_cpu_ms"] = rawCpu / runs * 1e3;
+    state.counters["cpu_ratio"] = exportCpu / rawCpu;
 }
-BENCHMARK(BM_WholeExport)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeExport)
+    ->Arg(kChannels)
+    ->Arg(96)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 }  // namespace

@@ -39,10 +39,10 @@ bool ExportCuebank(const StepMemory& memory, const wxString& path, wxString* err
         if (!builder.NextFrame(kCuebankFrameMs, frame))
             break;
         writer.WriteFrame(0, frame, kCuebankFrameMs);
-        // A held step repeats the same frame; write those without rendering each one.
-        const uint32_t held = builder.SkipHeldFrames(kCuebankFrameMs, kFramesPerProgress);
-        writer.RepeatFrame(0, kCuebankFrameMs, held);
-        frames += 1 + held;
+        // Held steps and slow fades repeat frames; write those without rendering each one.
+        const uint32_t repeats = builder.SkipRepeatedFrames(kCuebankFrameMs, kFramesPerProgress);
+        writer.RepeatFrame(0, kCuebankFrameMs, repeats);
+        frames += 1 + repeats;
     }
     if (!writer.Close())
         return Fail(writer, error, writer.Error());

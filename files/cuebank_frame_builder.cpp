@@ -21,7 +21,8 @@ void Mix(uint8_t* __restrict out, const uint8_t* __restrict current,
     const uint16_t in = static_cast<uint16_t>(k);
     const uint16_t keep = static_cast<uint16_t>(256 - k);
     for (int i = 0; i < kChannels; ++i)
-        out[i] = static_cast<uint8_t>(static_cast<uint16_t>(in * current[i] + keep * previous[i]) >> 8);
+        out[i] = static_cast<uint8_t>(
+            static_cast<uint16_t>(in * current[i] + keep * previous[i]) >> 8);
 }
 
 }  // namespace
@@ -53,11 +54,24 @@ bool CuebankFrameBuilder::NextFrame(uint32_t stepMs, uint8_t* out512)
     return true;
 }
 
-uint32_t CuebankFrameBuilder::SkipHeldFrames(uint32_t stepMs, uint32_t maxFrames)
+uint32_t CuebankFrameBuilder::SkipRepeatedFrames(uint32_t stepMs, uint32_t maxFrames)
 {
-    if (!m_memory || stepMs == 0 || m_elapsed < m_fadeTime || m_elapsed >= m_duration)
+    if (!m_memory || stepMs == 0 || m_elapsed >= m_duration)
         return 0;
-    const uint32_t frames = std::min(maxFrames, (m_duration - 1 - m_elapsed) / stepMs);
+    // Frames repeat the last one while the elapsed time stays below `until`.
+    uint64_t until = m_duration;
+    if (m_elapsed < m_fadeTime) {
+        // Below the fade time the product does not wrap, so k only grows with the elapsed time;
+        // it reaches k + 1 at the first elapsed time whose product reaches (k + 1) << 24.
+        const uint64_t factor = 0xFFFFFFFFu / m_fadeTime;
+        const uint64_t k = (factor * m_elapsed) >> 24;
+        const uint64_t nextK = (((k + 1) << 24) + factor - 1) / factor;
+        until = std::min<uint64_t>({until, m_fadeTime, nextK});
+    }
+    if (until <= m_elapsed)
+        return 0;
+    const uint32_t frames =
+        static_cast<uint32_t>(std::min<uint64_t>(maxFrames, (until - 1 - m_elapsed) / stepMs));
     m_elapsed += frames * stepMs;
     return frames;
 }

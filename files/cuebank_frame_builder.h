@@ -19,9 +19,10 @@ public:
     bool NextFrame(uint32_t stepMs, uint8_t* out512);
 
     // Advances past the frames right after the last one NextFrame gave that would repeat it
-    // exactly because the current step holds its levels, at most maxFrames of them; returns how
-    // many were passed over. Lets a caller write such runs without rendering them.
-    uint32_t SkipHeldFrames(uint32_t stepMs, uint32_t maxFrames);
+    // exactly, at most maxFrames of them, and returns how many were passed over: the rest of a
+    // held step, or the frames of a slow fade until its mixing factor next changes. Lets a caller
+    // write such runs without rendering them.
+    uint32_t SkipRepeatedFrames(uint32_t stepMs, uint32_t maxFrames);
 
 private:
     bool LoadNextStep(uint32_t stepMs);

@@ -22,6 +22,7 @@ constexpr int kMaxSkipInControl = 31;
 constexpr int kSkipPrefixUnit = 32;
 constexpr int kMaxGroup = 7;
 constexpr int kGroupShift = 5;
+const char* const kTooLong = "the recording is too long for a Cuebank file";
 
 void PutU16(uint8_t* p, uint16_t v)
 {
@@ -48,20 +49,25 @@ constexpr int kMaskWords = kChannels / 64;
 // what follows, so the record space carries this much slack.
 constexpr int kLiteralCopy = 8;
 
-// One bit per channel of 64 channels from first: set where a and b differ.
-uint64_t ChangedBits(const uint8_t* a, const uint8_t* b)
+// Compares 64 channels of levels with last, then copies them into last. Returns one bit per
+// channel, set where the level changed.
+uint64_t TakeChanges(const uint8_t* levels, uint8_t* last)
 {
     uint64_t bits = 0;
 #if defined(__SSE2__)
     for (int i = 0; i < 4; ++i) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * i));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * i));
-        const uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+        const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels + 16 * i));
+        __m128i* before = reinterpret_cast<__m128i*>(last + 16 * i);
+        const __m128i same = _mm_cmpeq_epi8(now, _mm_loadu_si128(before));
+        const uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(same));
+        _mm_storeu_si128(before, now);
         bits |= static_cast<uint64_t>(~equal & 0xFFFFu) << (16 * i);
     }
 #else
-    for (int i = 0; i < 64; ++i)
-        bits |= static_cast<uint64_t>(a[i] != b[i]) << i;
+    for (int i = 0; i < 64; ++i) {
+        bits |= static_cast<uint64_t>(levels[i] != last[i]) << i;
+        last[i] = levels[i];
+    }
 #endif
     return bits;
 }
@@ -96,36 +102,41 @@ inline __attribute__((always_inline)) uint8_t* WriteRun(uint8_t* p, const uint8_
 // the runs of changed channels, then a 0 byte, padded to 4. Returns the length.
 int EncodeDifference(const uint8_t* levels, uint8_t* last, uint8_t* data)
 {
-    // Bit i of the edges is set where channel i changed and channel i - 1 did not, or the other
-    // way round: run starts and ends alternate, the first being a start. Walking these bits keeps
-    // the work per run short and independent of the run before.
-    uint64_t edges[kMaskWords];
-    uint64_t carry = 0;
-    for (int word = 0; word < kMaskWords; ++word) {
-        const uint64_t changed = ChangedBits(levels + 64 * word, last + 64 * word);
-        edges[word] = changed ^ (changed << 1 | carry);
-        carry = changed >> 63;
-    }
-
+    // Bit i of a word of edges is set where channel i changed and channel i - 1 did not, or the
+    // other way round, so the edges in order alternate between run starts and run ends. Taking
+    // them two at a time keeps the work per run short and free of branches on the run before.
     uint8_t* p = data;
     int unchangedFrom = 0;
-    int runStart = -1;
+    int openRun = -1;  // start of a run that goes on into the next word
+    uint64_t carry = 0;
     for (int word = 0; word < kMaskWords; ++word) {
-        for (uint64_t bits = edges[word]; bits != 0; bits &= bits - 1) {
-            const int channel = word * 64 + __builtin_ctzll(bits);
-            if (runStart < 0) {
-                runStart = channel;
-            } else {
-                p = WriteRun(p, levels, runStart, channel, runStart - unchangedFrom);
-                unchangedFrom = channel;
-                runStart = -1;
+        const uint64_t changed = TakeChanges(levels + 64 * word, last + 64 * word);
+        uint64_t edges = changed ^ (changed << 1 | carry);
+        carry = changed >> 63;
+        const int base = word * 64;
+        if (openRun >= 0 && edges != 0) {
+            const int end = base + __builtin_ctzll(edges);
+            edges &= edges - 1;
+            p = WriteRun(p, levels, openRun, end, openRun - unchangedFrom);
+            unchangedFrom = end;
+            openRun = -1;
+        }
+        while (edges != 0) {
+            const int start = base + __builtin_ctzll(edges);
+            edges &= edges - 1;
+            if (edges == 0) {
+                openRun = start;
+                break;
             }
+            const int end = base + __builtin_ctzll(edges);
+            edges &= edges - 1;
+            p = WriteRun(p, levels, start, end, start - unchangedFrom);
+            unchangedFrom = end;
         }
     }
-    if (runStart >= 0)
-        p = WriteRun(p, levels, runStart, kChannels, runStart - unchangedFrom);
+    if (openRun >= 0)
+        p = WriteRun(p, levels, openRun, kChannels, openRun - unchangedFrom);
 
-    std::memcpy(last, levels, kChannels);
     do
         *p++ = 0;
     while ((p - data) % 4 != 0);
@@ -188,6 +199,7 @@ void CuebankWriter::WriteFrame(int universe, const uint8_t* levels, int32_t time
         return;
     uint8_t* last = m_lastFrames[universe];
     int length = kNoChangeSize;
+    // The common unchanged frame costs one comparison.
     if (std::memcmp(levels, last, kChannels) == 0)
         std::memset(record + kCuebankRecordHeaderSize, 0, kNoChangeSize);
     else
@@ -240,9 +252,6 @@ bool CuebankWriter::Close()
         m_used += kCuebankEndRecordSize;
     }
     Flush();
-    if (!Failed() && (m_totalTime < std::numeric_limits<int32_t>::min() ||
-                      m_totalTime > std::numeric_limits<int32_t>::max()))
-        Fail("the recording is too long for a Cuebank file");
     if (!Failed()) {
         uint8_t header[kCuebankHeaderSize] = {};
         PutU32(header, kCuebankHeaderSize);
@@ -307,9 +316,12 @@ bool CuebankWriter::Flush()
         return false;
     m_flushed += m_used;
     m_used = 0;
-    // The header holds the file size in 32 bits; stop as soon as the file outgrows it.
-    if (m_flushed > std::numeric_limits<uint32_t>::max()) {
-        Fail("the recording is too long for a Cuebank file");
+    // The header holds the file size and the total time in 32 bits each; stop as soon as the
+    // recording outgrows them rather than write a file whose header lies.
+    if (m_flushed > std::numeric_limits<uint32_t>::max() ||
+        m_totalTime < std::numeric_limits<int32_t>::min() ||
+        m_totalTime > std::numeric_limits<int32_t>::max()) {
+        Fail(kTooLong);
         return false;
     }
     return true;

@@ -122,7 +122,8 @@ TEST_F(CuebankExportTest, ProgressReportsGrowingTimesAndCanCancel)
     for (size_t cancelAt : {size_t{0}, size_t{1}}) {
         size_t calls = 0;
         wxString error;
-        EXPECT_FALSE(ExportCuebank(memory, Path(), &error, [&](uint64_t) { return calls++ < cancelAt; }));
+        EXPECT_FALSE(ExportCuebank(memory, Path(), &error,
+                                   [&](uint64_t) { return calls++ < cancelAt; }));
         EXPECT_EQ(error, "cancelled");
         EXPECT_FALSE(std::filesystem::exists(Path()));
     }
@@ -180,7 +181,9 @@ TEST(CuebankFileName, NumbersTheMemoryTwice)
     const struct {
         int memoryIndex;
         const char* name;
-    } cases[] = {{-1, "SHOW_00_.S00"}, {0, "SHOW_01_.S01"}, {11, "SHOW_12_.S12"}, {29, "SHOW_30_.S30"}};
+    } cases[] = {
+        {-1, "SHOW_00_.S00"}, {0, "SHOW_01_.S01"}, {11, "SHOW_12_.S12"}, {29, "SHOW_30_.S30"},
+    };
     for (const auto& c : cases)
         EXPECT_EQ(CuebankFileName(c.memoryIndex), c.name);
 }

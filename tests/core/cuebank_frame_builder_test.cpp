@@ -154,26 +154,39 @@ TEST(CuebankFrameBuilder, NeverElapsingDurationEndsTheRecordingAfterItsFade)
     }
 }
 
-TEST(CuebankFrameBuilder, SkipHeldFramesPassesOverExactlyTheRepeatsOfAHeldStep)
+TEST(CuebankFrameBuilder, SkipRepeatedFramesPassesOverExactlyTheRepeats)
 {
+    Levels ramp;
+    for (int i = 0; i < kChannels; ++i)
+        ramp[i] = static_cast<uint8_t>(i);
     StepSlots memory;
     memory.SetStep(0, 90, 300, Filled(100).data());
     memory.SetStep(1, 0, 61, Filled(7).data());
+    memory.SetStep(2, 20000, 25000, ramp.data());  // k grows by under 1 per frame
+    memory.SetStep(3, kTimeStop, 3000, Filled(250).data());
+    memory.SetStep(4, 12345, kTimeOff, Filled(0).data());
     const std::vector<Levels> all = Play(&memory);
 
-    CuebankFrameBuilder builder;
-    builder.Start(&memory);
-    std::vector<Levels> frames;
-    Levels frame;
-    while (builder.NextFrame(kStep, frame.data())) {
-        frames.push_back(frame);
-        // A cap of 2 makes the first step's six repeats come in several calls.
-        for (uint32_t held = builder.SkipHeldFrames(kStep, 2); held > 0; --held)
+    for (uint32_t cap : {1u, 2u, 1000000u}) {
+        CuebankFrameBuilder builder;
+        builder.Start(&memory);
+        std::vector<Levels> frames;
+        Levels frame;
+        uint32_t skipped = 0;
+        while (builder.NextFrame(kStep, frame.data())) {
             frames.push_back(frame);
+            const uint32_t repeats = builder.SkipRepeatedFrames(kStep, cap);
+            EXPECT_LE(repeats, cap);
+            skipped += repeats;
+            frames.insert(frames.end(), repeats, frame);
+        }
+        EXPECT_EQ(frames.size(), all.size()) << "cap " << cap;
+        EXPECT_TRUE(frames == all) << "cap " << cap;
+        if (cap > 2) {
+            EXPECT_GT(skipped, all.size() / 2) << "most frames of this memory repeat";
+        }
+        EXPECT_EQ(builder.SkipRepeatedFrames(kStep, 100), 0u) << "nothing to skip once ended";
     }
-    EXPECT_EQ(frames, all);
-    EXPECT_EQ(all.size(), 10u + 3u);
-    EXPECT_EQ(builder.SkipHeldFrames(kStep, 100), 0u) << "nothing to skip once ended";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <random>
 #include <vector>
@@ -238,6 +239,16 @@ TEST_F(CuebankWriterTest, FullDeviceFailsCloseAndTheDeviceIsNotRemoved)
     EXPECT_EQ(writer.Error(), wxString(std::strerror(ENOSPC)));
     writer.Discard();
     EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
+TEST_F(CuebankWriterTest, RecordingLongerThanTheHeaderHoldsFails)
+{
+    CuebankWriter writer(1);
+    ASSERT_TRUE(writer.Open(Path()));
+    writer.RepeatFrame(0, std::numeric_limits<int32_t>::max(), 1);
+    writer.RepeatFrame(0, 1, 1);
+    EXPECT_FALSE(writer.Close());
+    EXPECT_EQ(writer.Error(), "the recording is too long for a Cuebank file");
 }
 
 TEST_F(CuebankWriterTest, MissingFolderFailsToOpen)
