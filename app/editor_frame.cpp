@@ -1,5 +1,6 @@
 #include "app/editor_frame.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <wx/aboutdlg.h>
@@ -7,6 +8,7 @@
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
+#include <wx/statusbr.h>
 
 #include "app/command_ids.h"
 #include "resources/corvane_icon.xpm"
@@ -38,8 +40,11 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
     BuildMenuBar();
     m_timer.Start(40, wxTIMER_CONTINUOUS);
 
-    CreateStatusBar(2);
-    const int widths[] = {-1, 140};
+    wxStatusBar* statusBar = CreateStatusBar(2);
+    // The device field is 140 pixels wide, or wider where the desktop's font would cut off its
+    // longest text.
+    const int deviceTextWidth = statusBar->GetTextExtent("Device Connected").GetWidth() + 40;
+    const int widths[] = {-1, std::max(140, deviceTextWidth)};
     SetStatusWidths(2, widths);
 
     m_auiManager.SetManagedWindow(this);
