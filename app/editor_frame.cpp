@@ -157,13 +157,18 @@ void dxEditorFrame::OnNew(wxCommandEvent&)
     ApplyViewMode(m_viewMode);
 }
 
-void dxEditorFrame::OnAbout(wxCommandEvent&)
+wxAboutDialogInfo dxEditorFrame::AboutInfo()
 {
     wxAboutDialogInfo info;
     info.SetName("Corvane");
     info.SetVersion("Jan 19 2020");
     info.SetCopyright("Free to use with Corvane controllers. Support: your Varden lighting dealer.");
-    wxAboutBox(info);
+    return info;
+}
+
+void dxEditorFrame::OnAbout(wxCommandEvent&)
+{
+    wxAboutBox(AboutInfo());
 }
 
 void dxEditorFrame::OnExit(wxCommandEvent&)

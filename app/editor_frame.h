@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include <wx/aboutdlg.h>
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -45,6 +46,9 @@ public:
     int RetryCountdown() const { return m_retryCountdown; }
     int LiveLevelCount() const { return m_liveCount; }
     const uint8_t* LiveLevels() const { return m_liveLevels; }
+
+    // What the About box shows.
+    static wxAboutDialogInfo AboutInfo();
 
     void UpdateTitle();
     void ApplyViewMode(int modeId);

@@ -142,6 +142,24 @@ TEST_F(FrameTest, NewEmptiesTheShowAndTheTitle)
     EXPECT_EQ(frame->Notebook().GetPageCount(), 12u) << "the view mode follows the reset option";
 }
 
+TEST(AboutBox, NamesTheProgramAndItsVersion)
+{
+    const wxAboutDialogInfo info = dxEditorFrame::AboutInfo();
+    EXPECT_EQ(info.GetName(), "Corvane");
+    EXPECT_EQ(info.GetVersion(), "Jan 19 2020");
+    EXPECT_FALSE(info.HasIcon());
+    EXPECT_FALSE(info.HasWebSite());
+    EXPECT_FALSE(info.HasDevelopers());
+}
+
+TEST_F(FrameTest, ExitClosesTheWindowWithoutAsking)
+{
+    wxWindow* window = frame;
+    SendCommand(frame, wxID_EXIT);
+    EXPECT_TRUE(guitest::PumpUntil([&] { return !wxTopLevelWindows.Find(window); }));
+    frame = nullptr;
+}
+
 TEST_F(FrameTest, MergeDmxStartsCheckedAndToggles)
 {
     wxMenuItem* merge = frame->GetMenuBar()->FindItem(ID_MergeDmx);
