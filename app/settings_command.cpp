@@ -1,4 +1,13 @@
 #include "app/editor_frame.h"
+#include "dialogs/corvane_settings_dlg.h"
 
-// Still to be built: the command does nothing until then.
-void dxEditorFrame::OnDeviceSettings(wxCommandEvent&) {}
+void dxEditorFrame::OnDeviceSettings(wxCommandEvent&)
+{
+    dxCorvaneSettingsDlg* dialog = new dxCorvaneSettingsDlg(m_settings);
+    if (dialog->ShowModal() == wxID_OK) {
+        dialog->WriteBack(m_settings);
+        // The playback option decides which memories the view mode shows.
+        ApplyViewMode(ViewMode());
+    }
+    dialog->Destroy();
+}

@@ -1,0 +1,35 @@
+#ifndef CORVANE_DIALOGS_SWITCH_TIME_DLG_H
+#define CORVANE_DIALOGS_SWITCH_TIME_DLG_H
+
+#include <cstdint>
+
+#include <wx/dialog.h>
+
+#include "show/show_model.h"
+
+class wxScrolledWindow;
+class wxSpinCtrl;
+
+// Edits one delay per switch in steps of 100 ms, 1..100, with one spin control per switch.
+class dxSwitchTimeDlg : public wxDialog {
+public:
+    static constexpr int ID_Panel = 6001;
+    static constexpr int ID_FirstSwitch = 6002;  // switch i + 1 has the id ID_FirstSwitch + i
+    static constexpr int kMinDelay = 1;
+    static constexpr int kMaxDelay = 100;
+
+    // values holds at least count delays, or is null for all 1; a delay outside 1..100 shows
+    // the nearest limit.
+    // count is limited to 0..32.
+    dxSwitchTimeDlg(const int32_t* values, int count);
+
+    // values[i] = the delay of switch i, for i below count; null does nothing.
+    void ReadBack(int32_t* values) const;
+
+private:
+    wxSpinCtrl* m_spins[kTableEntries] = {};
+    int m_count = 0;
+    wxScrolledWindow* m_panel = nullptr;
+};
+
+#endif
