@@ -4,50 +4,52 @@
 
 #include <wx/button.h>
 #include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include "dialogs/spin_size.h"
 #include "show/special_tables.h"
 
 namespace {
 
 constexpr int kPerRow = 5;
+constexpr int kRows = (kChannels + kPerRow - 1) / kPerRow;
+constexpr int kRowBorder = 2;
 constexpr int kMaxOffset = 127;
+constexpr int kLabelWidth = 30;
+constexpr int kSpinWidth = 50;
+// Enough rows to fill the first view; later rows come kRowsPerIdle at a time so the dialog
+// stays responsive while they are built.
+constexpr int kFirstRows = 10;
+constexpr int kRowsPerIdle = 4;
+const wxSize kClientSize(400, 300);
 
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(dxFineSelectDlg, wxDialog)
     EVT_BUTTON(dxFineSelectDlg::ID_Clear, dxFineSelectDlg::OnClear)
+    EVT_IDLE(dxFineSelectDlg::OnIdle)
 wxEND_EVENT_TABLE()
 
 dxFineSelectDlg::dxFineSelectDlg(const uint8_t* table)
     : wxDialog(nullptr, wxID_ANY, "Fine Channel Assignment", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialog")
 {
+    for (int i = 0; i < kChannels; ++i) {
+        const int value = table ? static_cast<int8_t>(table[i]) : 0;
+        // A channel that is the fine channel of another shows 0; OK marks it again.
+        m_values[i] = value == kFineChannelMarker ? 0 : value;
+    }
+
     m_panel = new wxScrolledWindow(this, ID_Panel, wxDefaultPosition, wxDefaultSize, wxVSCROLL,
                                    "panel");
-    wxBoxSizer* rows = new wxBoxSizer(wxVERTICAL);
-    wxBoxSizer* row = nullptr;
-    for (int n = 1; n <= kChannels; ++n) {
-        if ((n - 1) % kPerRow == 0)
-            row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxStaticText(m_panel, wxID_ANY, wxString::Format("%d", n), wxDefaultPosition,
-                                  wxSize(30, -1), wxALIGN_RIGHT),
-                 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-        // A channel that is the fine channel of another shows 0; OK marks it again.
-        const int value = table ? static_cast<int8_t>(table[n - 1]) : 0;
-        m_spins[n - 1] = new wxSpinCtrl(m_panel, ID_Panel + n, wxEmptyString, wxDefaultPosition,
-                                        wxSize(50, -1), wxSP_ARROW_KEYS, -kMaxOffset, kMaxOffset,
-                                        value == kFineChannelMarker ? 0 : value);
-        row->Add(m_spins[n - 1], 0, wxRIGHT, 10);
-        if (n % kPerRow == 0)
-            rows->Add(row, 0, wxALL, 2);
-    }
-    if (kChannels % kPerRow != 0)
-        rows->Add(row);
-    m_panel->SetSizer(rows);
+    m_rows = new wxBoxSizer(wxVERTICAL);
+    m_panel->SetSizer(m_rows);
     m_panel->SetScrollRate(10, 10);
+    m_pending = m_rows->Add(0, 0);
+    BuildThrough(kFirstRows * kPerRow);
 
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, ID_Clear, "Clear"), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
@@ -60,8 +62,72 @@ dxFineSelectDlg::dxFineSelectDlg(const uint8_t* table)
     SetSizer(top);
     SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY);
     Layout();
-    SetClientSize(400, 300);
+    // Where the toolkit's spin controls are wider than planned, the window widens so that a
+    // whole row of five stays in view; the panel scrolls only vertically.
+    const int rowWidth = m_rows->GetItem(size_t(0))->CalcMin().x +
+                         wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    SetClientSize(std::max(kClientSize.x, rowWidth), kClientSize.y);
     Centre(wxBOTH);
+}
+
+void dxFineSelectDlg::AddChannel(wxBoxSizer* row, int n)
+{
+    wxStaticText* label = new wxStaticText(m_panel, wxID_ANY, wxString::Format("%d", n),
+                                           wxDefaultPosition, m_labelSize, wxALIGN_RIGHT);
+    row->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
+    wxSpinCtrl* spin = new wxSpinCtrl(m_panel, ID_Panel + n, wxEmptyString, wxDefaultPosition,
+                                      m_spinSize, wxSP_ARROW_KEYS, -kMaxOffset, kMaxOffset,
+                                      m_values[n - 1]);
+    row->Add(spin, 0, wxRIGHT, 10);
+    m_spins[n - 1] = spin;
+
+    // The first control of each kind is measured once; giving the others the full size spares
+    // the toolkit 511 size queries.
+    if (n == 1) {
+        m_labelSize = wxSize(kLabelWidth, label->GetBestSize().y);
+        label->SetInitialSize(m_labelSize);
+        m_spinSize = FittedSpinSize(spin, kSpinWidth);
+        spin->SetInitialSize(m_spinSize);
+    }
+}
+
+void dxFineSelectDlg::BuildThrough(int lastChannel)
+{
+    const int last = std::min(kChannels, (lastChannel + kPerRow - 1) / kPerRow * kPerRow);
+    if (last <= m_built)
+        return;
+    while (m_built < last) {
+        wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+        const int rowEnd = std::min(m_built + kPerRow, kChannels);
+        while (m_built < rowEnd)
+            AddChannel(row, ++m_built);
+        const size_t before = m_rows->GetItemCount() - 1;
+        // The short last row holds channels 511 and 512 and has no border.
+        if (m_built % kPerRow == 0)
+            m_rows->Insert(before, row, 0, wxALL, kRowBorder);
+        else
+            m_rows->Insert(before, row);
+        if (m_rowPitch == 0)
+            m_rowPitch = row->CalcMin().y + 2 * kRowBorder;
+    }
+
+    const int rowsToCome = kRows - (m_built + kPerRow - 1) / kPerRow;
+    if (rowsToCome > 0) {
+        m_pending->SetMinSize(0, rowsToCome * m_rowPitch);
+    } else if (m_pending) {
+        m_rows->Remove(static_cast<int>(m_rows->GetItemCount() - 1));
+        m_pending = nullptr;
+    }
+    m_panel->FitInside();
+    m_panel->Layout();
+}
+
+wxSpinCtrl* dxFineSelectDlg::Channel(int channel)
+{
+    if (channel < 1 || channel > kChannels)
+        return nullptr;
+    BuildThrough(channel);
+    return m_spins[channel - 1];
 }
 
 bool dxFineSelectDlg::ReadBack(uint8_t* table) const
@@ -70,7 +136,8 @@ bool dxFineSelectDlg::ReadBack(uint8_t* table) const
         return false;
     bool any = false;
     for (int i = 0; i < kChannels; ++i) {
-        const int value = std::clamp(m_spins[i]->GetValue(), -kMaxOffset, kMaxOffset);
+        const int shown = m_spins[i] ? m_spins[i]->GetValue() : m_values[i];
+        const int value = std::clamp(shown, -kMaxOffset, kMaxOffset);
         table[i] = static_cast<uint8_t>(value);
         any = any || value != 0;
     }
@@ -78,8 +145,21 @@ bool dxFineSelectDlg::ReadBack(uint8_t* table) const
     return any;
 }
 
+void dxFineSelectDlg::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    // Rows are built only for a dialog on the screen; one that is not shown needs none.
+    if (m_built >= kChannels || !IsShown() || IsBeingDeleted())
+        return;
+    BuildThrough(m_built + kRowsPerIdle * kPerRow);
+    if (m_built < kChannels)
+        event.RequestMore();
+}
+
 void dxFineSelectDlg::OnClear(wxCommandEvent&)
 {
+    std::fill(std::begin(m_values), std::end(m_values), 0);
     for (wxSpinCtrl* spin : m_spins)
-        spin->SetValue(0);
+        if (spin)
+            spin->SetValue(0);
 }

@@ -7,11 +7,18 @@
 
 #include "show/show_model.h"
 
+class wxBoxSizer;
+class wxIdleEvent;
 class wxScrolledWindow;
+class wxSizerItem;
 class wxSpinCtrl;
 
 // Edits the 16-bit mask table: for each channel the offset to its fine channel, in rows of five
 // spin controls. The table is touched only by ReadBack, after OK.
+//
+// 512 spin controls take the toolkit about a second to create, so the dialog builds the first
+// rows at once and the rest in idle time after it has appeared; a space of the same height
+// stands in for the rows still to come, so the scroll range is right from the start.
 class dxFineSelectDlg : public wxDialog {
 public:
     static constexpr int ID_Clear = 6000;
@@ -22,17 +29,32 @@ public:
     // Shows the 512-byte table; null shows every channel at 0.
     explicit dxFineSelectDlg(const uint8_t* table);
 
-    // Writes the spin controls' values into the 512-byte table and marks the fine channels;
-    // true when at least one value is not 0. A null table gives false.
+    // Writes the values shown into the 512-byte table and marks the fine channels; true when at
+    // least one value is not 0. A null table gives false.
     bool ReadBack(uint8_t* table) const;
 
-    wxSpinCtrl* Channel(int channel) const { return m_spins[channel - 1]; }
+    // The spin control of channel 1..512, built first if its row is still to come.
+    wxSpinCtrl* Channel(int channel);
+    // The channels whose spin controls exist, 1 up to this number.
+    int BuiltChannels() const { return m_built; }
 
 private:
+    // Builds the rows up to the one holding channel lastChannel.
+    void BuildThrough(int lastChannel);
+    void AddChannel(wxBoxSizer* row, int channel);
+    void OnIdle(wxIdleEvent& event);
     void OnClear(wxCommandEvent& event);
 
     wxScrolledWindow* m_panel = nullptr;
     wxSpinCtrl* m_spins[kChannels] = {};
+    // What each channel shows; read from here while its spin control is still to come.
+    int m_values[kChannels] = {};
+    int m_built = 0;
+    wxBoxSizer* m_rows = nullptr;
+    wxSizerItem* m_pending = nullptr;  // the space of the rows still to come
+    wxSize m_labelSize;
+    wxSize m_spinSize;
+    int m_rowPitch = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

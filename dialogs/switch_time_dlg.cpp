@@ -7,6 +7,14 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include "dialogs/spin_size.h"
+
+namespace {
+
+constexpr int kSpinWidth = 60;
+
+}  // namespace
+
 dxSwitchTimeDlg::dxSwitchTimeDlg(const int32_t* values, int count)
     : wxDialog(nullptr, wxID_ANY, "Switch Delay Times", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
@@ -22,9 +30,10 @@ dxSwitchTimeDlg::dxSwitchTimeDlg(const int32_t* values, int count)
         row->Add(new wxStaticText(m_panel, wxID_ANY, wxString::Format("Switch %d", i + 1)), 0,
                  edges, 5);
         m_spins[i] = new wxSpinCtrl(m_panel, ID_FirstSwitch + i, wxEmptyString, wxDefaultPosition,
-                                    wxSize(60, -1), wxSP_ARROW_KEYS, kMinDelay, kMaxDelay,
+                                    wxSize(kSpinWidth, -1), wxSP_ARROW_KEYS, kMinDelay, kMaxDelay,
                                     values ? std::clamp(values[i], kMinDelay, kMaxDelay)
                                            : kMinDelay);
+        m_spins[i]->SetInitialSize(FittedSpinSize(m_spins[i], kSpinWidth));
         row->Add(m_spins[i]);
         rows->Add(row, 0, wxEXPAND | edges, 5);
     }
