@@ -1,0 +1,107 @@
+#ifndef CORVANE_TESTS_GUI_DIALOG_ANSWER_H
+#define CORVANE_TESTS_GUI_DIALOG_ANSWER_H
+
+#include <functional>
+#include <utility>
+
+#include <gtest/gtest.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include "dialogs/corvane_settings_dlg.h"
+#include "dialogs/fine_select_dlg.h"
+#include "dialogs/groups_edit_dlg.h"
+#include "dialogs/switch_mode_dlg.h"
+#include "dialogs/switch_time_dlg.h"
+
+namespace guitest {
+
+// Answers a modal dialog of type T for wxTEST_DIALOG: runs act on it, as the user would work in
+// it, and for wxID_OK does what the OK button does before returning the answer.
+template <class T>
+class DialogAnswer : public wxExpectModalBase<T, wxExpectModal<T>> {
+public:
+    using Action = std::function<void(T&)>;
+
+    explicit DialogAnswer(Action act = {}, int answer = wxID_OK)
+        : m_act(std::move(act)), m_answer(answer)
+    {
+    }
+
+protected:
+    int OnInvoked(T* dialog) const override
+    {
+        if (m_act)
+            m_act(*dialog);
+        if (m_answer == wxID_OK && !(dialog->Validate() && dialog->TransferDataFromWindow())) {
+            ADD_FAILURE() << "the dialog refused OK";
+            return wxID_CANCEL;
+        }
+        return m_answer;
+    }
+
+private:
+    Action m_act;
+    int m_answer;
+};
+
+// Expects a message box with exactly this text and caption, offering only OK, and answers OK.
+class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
+public:
+    ExpectMessage(const wxString& text, const wxString& caption) : m_text(text), m_caption(caption)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetMessage(), m_text);
+        EXPECT_EQ(dialog->GetCaption(), m_caption);
+        const long style = dialog->GetMessageDialogStyle();
+        EXPECT_TRUE((style & wxOK) && (style & wxCENTRE));
+        EXPECT_FALSE(style & (wxCANCEL | wxYES_NO));
+        return wxID_OK;
+    }
+    wxString GetDefaultDescription() const override { return "message \"" + m_text + "\""; }
+
+private:
+    wxString m_text;
+    wxString m_caption;
+};
+
+// Clicks the button with this id inside a dialog, as the user would.
+void Click(wxWindow* dialog, int id);
+
+}  // namespace guitest
+
+template <>
+class wxExpectModal<dxCorvaneSettingsDlg> : public guitest::DialogAnswer<dxCorvaneSettingsDlg> {
+public:
+    using DialogAnswer::DialogAnswer;
+};
+
+template <>
+class wxExpectModal<dxFineSelectDlg> : public guitest::DialogAnswer<dxFineSelectDlg> {
+public:
+    using DialogAnswer::DialogAnswer;
+};
+
+template <>
+class wxExpectModal<dxGroupsEditDlg> : public guitest::DialogAnswer<dxGroupsEditDlg> {
+public:
+    using DialogAnswer::DialogAnswer;
+};
+
+template <>
+class wxExpectModal<dxSwitchModeDlg> : public guitest::DialogAnswer<dxSwitchModeDlg> {
+public:
+    using DialogAnswer::DialogAnswer;
+};
+
+template <>
+class wxExpectModal<dxSwitchTimeDlg> : public guitest::DialogAnswer<dxSwitchTimeDlg> {
+public:
+    using DialogAnswer::DialogAnswer;
+};
+
+#endif

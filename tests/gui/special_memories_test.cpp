@@ -1,0 +1,188 @@
+#include <cstring>
+#include <vector>
+
+#include <wx/spinctrl.h>
+
+#include "app/command_ids.h"
+#include "app/editor_frame.h"
+#include "tests/gui/dialog_answer.h"
+#include "tests/gui/gui_test.h"
+#include "widgets/channel_editor.h"
+
+namespace {
+
+using guitest::Click;
+using guitest::ExpectMessage;
+using guitest::FrameTest;
+using guitest::SendCommand;
+
+constexpr uint8_t kMarker = 0x80;
+const char kNoMask[] = "This is NOT a mask!\nChange at least one channel > 75%";
+const char kNoPreheat[] = "This is NOT a preheat!\nChange at least one channel";
+
+// Editor levels: every channel at base, channels first..last (1-based) at level.
+std::vector<uint8_t> Levels(uint8_t base, int first = 0, int last = -1, uint8_t level = 0)
+{
+    std::vector<uint8_t> levels(kChannels, base);
+    for (int c = first; c >= 1 && c <= last; ++c)
+        levels[c - 1] = level;
+    return levels;
+}
+
+bool AllBytes(const uint8_t* table, uint8_t value)
+{
+    for (int i = 0; i < kChannels; ++i)
+        if (table[i] != value)
+            return false;
+    return true;
+}
+
+TEST_F(FrameTest, MaskStoreNeedsAChannelAbove75Percent)
+{
+    // 1 thru 10 at 76 % gives 193: a mask.
+    auto levels = Levels(0, 1, 10, 193);
+    frame->Editor()->SetLevels(levels.data());
+    SendCommand(frame, ID_MaskStore);
+    EXPECT_EQ(frame->m_settings.maskPresent, 1);
+    EXPECT_EQ(std::memcmp(frame->m_mask, levels.data(), kChannels), 0);
+
+    // 1 thru 10 at 75 % gives 191: refused, and the mask stored before is gone.
+    levels = Levels(0, 1, 10, 191);
+    frame->Editor()->SetLevels(levels.data());
+    frame->Editor()->m_flags[3] |= ChannelSelected;
+    wxTEST_DIALOG(SendCommand(frame, ID_MaskStore), ExpectMessage(kNoMask, "Message"));
+    EXPECT_EQ(frame->m_settings.maskPresent, 0);
+    EXPECT_TRUE(AllBytes(frame->m_mask, 0));
+    EXPECT_EQ(frame->Editor()->m_levels[0], 191) << "a refused store leaves the editor alone";
+    EXPECT_TRUE(frame->Editor()->m_flags[3] & ChannelSelected);
+}
+
+TEST_F(FrameTest, MaskEditAndClear)
+{
+    frame->m_mask[6] = 230;
+    SendCommand(frame, ID_MaskEdit);
+    EXPECT_EQ(frame->Editor()->m_levels[6], 230) << "Mask Edit loads the table whatever the flag says";
+
+    frame->m_settings.maskPresent = 1;
+    SendCommand(frame, ID_MaskClear);
+    EXPECT_EQ(frame->m_settings.maskPresent, 0);
+    SendCommand(frame, ID_MaskEdit);
+    EXPECT_TRUE(AllBytes(frame->Editor()->m_levels, 0));
+    EXPECT_TRUE(frame->Editor()->m_flags[6] & ChannelDirty);
+}
+
+TEST_F(FrameTest, PreheatStoreRefusesAllFull)
+{
+    frame->m_preheat[2] = 7;
+    auto levels = Levels(255);
+    frame->Editor()->SetLevels(levels.data());
+    wxTEST_DIALOG(SendCommand(frame, ID_PreheatStore), ExpectMessage(kNoPreheat, "Message"));
+    EXPECT_EQ(frame->m_preheat[2], 7) << "a refused store keeps the old preheat";
+    EXPECT_EQ(frame->m_preheat[0], 0);
+
+    levels[299] = 254;
+    frame->Editor()->SetLevels(levels.data());
+    SendCommand(frame, ID_PreheatStore);
+    EXPECT_EQ(std::memcmp(frame->m_preheat, levels.data(), kChannels), 0);
+}
+
+TEST_F(FrameTest, PreheatEditKeepsTheSelectionAndClearEmpties)
+{
+    frame->m_preheat[0] = 40;
+    frame->Editor()->m_flags[0] = ChannelSelected;
+    frame->Editor()->m_flags[1] = ChannelSelected;
+    SendCommand(frame, ID_PreheatEdit);
+    EXPECT_EQ(frame->Editor()->m_levels[0], 40);
+    EXPECT_EQ(frame->Editor()->m_flags[0], ChannelSelected | ChannelDirty);
+    EXPECT_EQ(frame->Editor()->m_flags[1], ChannelSelected) << "unchanged channels are not repainted";
+
+    SendCommand(frame, ID_PreheatClear);
+    EXPECT_TRUE(AllBytes(frame->m_preheat, 0));
+}
+
+struct FineCase {
+    const char* name;
+    std::vector<std::pair<int, int>> typed;     // channel (1-based), value
+    std::vector<std::pair<int, int>> expected;  // channel, byte as signed; all others 0
+};
+
+TEST_F(FrameTest, SixteenBitMarksFineChannelsAfterOk)
+{
+    const FineCase cases[] = {
+        {"1 -> 2", {{1, 1}}, {{1, 1}, {2, -128}}},
+        {"-1 at 10 marks 9", {{10, -1}}, {{10, -1}, {9, -128}}},
+        {"-5 at 1 marks nothing", {{1, -5}}, {{1, -5}}},
+        {"1 and 1 at 1 and 2", {{1, 1}, {2, 1}}, {{1, 1}, {2, -128}}},
+    };
+    for (const FineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(frame->m_mask16, 0, kChannels);
+        frame->m_settings.mask16Present = 0;
+        auto type = [&c](dxFineSelectDlg& dialog) {
+            for (auto [channel, value] : c.typed)
+                dialog.Channel(channel)->SetValue(value);
+        };
+        wxTEST_DIALOG(SendCommand(frame, ID_FineChannels), wxExpectModal<dxFineSelectDlg>(type));
+        uint8_t expected[kChannels] = {};
+        for (auto [channel, value] : c.expected)
+            expected[channel - 1] = static_cast<uint8_t>(value);
+        for (int i = 0; i < kChannels; ++i)
+            EXPECT_EQ(frame->m_mask16[i], expected[i]) << "channel " << i + 1;
+        EXPECT_EQ(frame->m_settings.mask16Present, 1);
+    }
+}
+
+TEST_F(FrameTest, SixteenBitReopensWithMarkersAsZero)
+{
+    frame->m_mask16[0] = 1;
+    frame->m_mask16[1] = kMarker;
+    frame->m_mask16[299] = 2;  // a row the dialog builds only later
+    frame->m_mask16[301] = kMarker;
+    auto check = [](dxFineSelectDlg& dialog) {
+        EXPECT_EQ(dialog.Channel(1)->GetValue(), 1);
+        EXPECT_EQ(dialog.Channel(2)->GetValue(), 0);
+    };
+    wxTEST_DIALOG(SendCommand(frame, ID_FineChannels), wxExpectModal<dxFineSelectDlg>(check));
+    EXPECT_EQ(frame->m_mask16[1], kMarker) << "OK marks the partner again";
+    EXPECT_EQ(frame->m_mask16[299], 2);
+    EXPECT_EQ(frame->m_mask16[301], kMarker);
+    EXPECT_EQ(frame->m_settings.mask16Present, 1);
+}
+
+TEST_F(FrameTest, SixteenBitClearThenOkOrCancel)
+{
+    frame->m_mask16[0] = 1;
+    frame->m_mask16[1] = kMarker;
+    frame->m_mask16[511] = static_cast<uint8_t>(-3);
+    frame->m_mask16[508] = kMarker;
+    frame->m_settings.mask16Present = 1;
+    uint8_t before[kChannels];
+    std::memcpy(before, frame->m_mask16, kChannels);
+
+    auto clear = [](dxFineSelectDlg& dialog) {
+        dialog.Channel(5)->SetValue(9);
+        Click(&dialog, dxFineSelectDlg::ID_Clear);
+        EXPECT_EQ(dialog.Channel(1)->GetValue(), 0);
+        EXPECT_EQ(dialog.Channel(5)->GetValue(), 0);
+    };
+    wxTEST_DIALOG(SendCommand(frame, ID_FineChannels),
+                  wxExpectModal<dxFineSelectDlg>(clear, wxID_CANCEL));
+    EXPECT_EQ(std::memcmp(frame->m_mask16, before, kChannels), 0);
+    EXPECT_EQ(frame->m_settings.mask16Present, 1);
+
+    wxTEST_DIALOG(SendCommand(frame, ID_FineChannels), wxExpectModal<dxFineSelectDlg>(clear));
+    EXPECT_TRUE(AllBytes(frame->m_mask16, 0));
+    EXPECT_EQ(frame->m_settings.mask16Present, 0);
+}
+
+TEST_F(FrameTest, SixteenBitCancelKeepsTableAndFlag)
+{
+    frame->m_settings.mask16Present = 1;  // whatever the table says, Cancel leaves the flag
+    auto type = [](dxFineSelectDlg& dialog) { dialog.Channel(3)->SetValue(4); };
+    wxTEST_DIALOG(SendCommand(frame, ID_FineChannels),
+                  wxExpectModal<dxFineSelectDlg>(type, wxID_CANCEL));
+    EXPECT_TRUE(AllBytes(frame->m_mask16, 0));
+    EXPECT_EQ(frame->m_settings.mask16Present, 1);
+}
+
+}  // namespace
