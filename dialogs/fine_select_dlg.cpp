@@ -45,6 +45,8 @@ dxFineSelectDlg::dxFineSelectDlg(const uint8_t* table)
 
     m_panel = new wxScrolledWindow(this, ID_Panel, wxDefaultPosition, wxDefaultSize, wxVSCROLL,
                                    "panel");
+    m_labelSize = wxSize(kLabelWidth, wxDefaultCoord);
+    m_spinSize = wxSize(kSpinWidth, wxDefaultCoord);
     m_rows = new wxBoxSizer(wxVERTICAL);
     m_panel->SetSizer(m_rows);
     m_panel->SetScrollRate(10, 10);
@@ -84,7 +86,7 @@ void dxFineSelectDlg::AddChannel(wxBoxSizer* row, int n)
     // The first control of each kind is measured once; giving the others the full size spares
     // the toolkit 511 size queries.
     if (n == 1) {
-        m_labelSize = wxSize(kLabelWidth, label->GetBestSize().y);
+        m_labelSize.y = label->GetBestSize().y;
         label->SetInitialSize(m_labelSize);
         m_spinSize = FittedSpinSize(spin, kSpinWidth);
         spin->SetInitialSize(m_spinSize);

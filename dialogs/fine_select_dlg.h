@@ -16,9 +16,9 @@ class wxSpinCtrl;
 // Edits the 16-bit mask table: for each channel the offset to its fine channel, in rows of five
 // spin controls. The table is touched only by ReadBack, after OK.
 //
-// 512 spin controls take the toolkit about a second to create, so the dialog builds the first
-// rows at once and the rest in idle time after it has appeared; a space of the same height
-// stands in for the rows still to come, so the scroll range is right from the start.
+// 512 spin controls take the toolkit well over half a second to create, so the dialog builds
+// the first rows at once and the rest in idle time after it has appeared; a space of the same
+// height stands in for the rows still to come, so the scroll range is right from the start.
 class dxFineSelectDlg : public wxDialog {
 public:
     static constexpr int ID_Clear = 6000;
