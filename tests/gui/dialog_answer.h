@@ -5,7 +5,6 @@
 #include <utility>
 
 #include <gtest/gtest.h>
-#include <wx/msgdlg.h>
 #include <wx/testing.h>
 
 #include "dialogs/corvane_settings_dlg.h"
@@ -45,32 +44,16 @@ private:
     int m_answer;
 };
 
-// Expects a message box with exactly this text and caption, offering only OK, and answers OK.
-class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
-public:
-    ExpectMessage(const wxString& text, const wxString& caption) : m_text(text), m_caption(caption)
-    {
-    }
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override
-    {
-        EXPECT_EQ(dialog->GetMessage(), m_text);
-        EXPECT_EQ(dialog->GetCaption(), m_caption);
-        const long style = dialog->GetMessageDialogStyle();
-        EXPECT_TRUE((style & wxOK) && (style & wxCENTRE));
-        EXPECT_FALSE(style & (wxCANCEL | wxYES_NO));
-        return wxID_OK;
-    }
-    wxString GetDefaultDescription() const override { return "message \"" + m_text + "\""; }
-
-private:
-    wxString m_text;
-    wxString m_caption;
-};
-
-// Clicks the button with this id inside a dialog, as the user would.
-void Click(wxWindow* dialog, int id);
+// Clicks the enabled button with this id inside a dialog, as the user would.
+inline void Click(wxWindow* dialog, int id)
+{
+    wxWindow* button = dialog->FindWindow(id);
+    ASSERT_NE(button, nullptr) << "no button " << id;
+    ASSERT_TRUE(button->IsEnabled()) << "button " << id << " is disabled";
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
 
 }  // namespace guitest
 

@@ -7,12 +7,13 @@
 #include "app/editor_frame.h"
 #include "tests/gui/dialog_answer.h"
 #include "tests/gui/gui_test.h"
+#include "tests/gui/message_box_expectation.h"
 #include "widgets/channel_editor.h"
 
 namespace {
 
 using guitest::Click;
-using guitest::ExpectMessage;
+using guitest::ExpectMessageBox;
 using guitest::FrameTest;
 using guitest::SendCommand;
 
@@ -50,7 +51,8 @@ TEST_F(FrameTest, MaskStoreNeedsAChannelAbove75Percent)
     levels = Levels(0, 1, 10, 191);
     frame->Editor()->SetLevels(levels.data());
     frame->Editor()->m_flags[3] |= ChannelSelected;
-    wxTEST_DIALOG(SendCommand(frame, ID_MaskStore), ExpectMessage(kNoMask, "Message"));
+    wxTEST_DIALOG(SendCommand(frame, ID_MaskStore),
+                  ExpectMessageBox(kNoMask, "Message", wxOK | wxCENTRE, wxID_OK));
     EXPECT_EQ(frame->m_settings.maskPresent, 0);
     EXPECT_TRUE(AllBytes(frame->m_mask, 0));
     EXPECT_EQ(frame->Editor()->m_levels[0], 191) << "a refused store leaves the editor alone";
@@ -76,7 +78,8 @@ TEST_F(FrameTest, PreheatStoreRefusesAllFull)
     frame->m_preheat[2] = 7;
     auto levels = Levels(255);
     frame->Editor()->SetLevels(levels.data());
-    wxTEST_DIALOG(SendCommand(frame, ID_PreheatStore), ExpectMessage(kNoPreheat, "Message"));
+    wxTEST_DIALOG(SendCommand(frame, ID_PreheatStore),
+                  ExpectMessageBox(kNoPreheat, "Message", wxOK | wxCENTRE, wxID_OK));
     EXPECT_EQ(frame->m_preheat[2], 7) << "a refused store keeps the old preheat";
     EXPECT_EQ(frame->m_preheat[0], 0);
 
