@@ -38,6 +38,7 @@ wxBEGIN_EVENT_TABLE(dxEditorFrame, wxFrame)
     EVT_TIMER(ID_PollTimer, dxEditorFrame::OnPollTimer)
     EVT_MENU_RANGE(ID_ViewPad, ID_ViewOrbis, dxEditorFrame::OnViewMode)
     EVT_MENU_RANGE(ID_KeypadFirst, ID_KeypadLast, dxEditorFrame::OnKeypad)
+    EVT_CHAR_HOOK(dxEditorFrame::OnCharHook)
     EVT_AUINOTEBOOK_PAGE_CHANGED(ID_Notebook, dxEditorFrame::OnPageChanged)
 #define CORVANE_CUE_LIST_EVENTS(n) \
     EVT_LIST_ITEM_SELECTED(ID_FirstCueList + (n), dxEditorFrame::OnStepSelected) \

@@ -109,6 +109,7 @@ private:
     void OnPollTimer(wxTimerEvent& event);
     void OnViewMode(wxCommandEvent& event);
     void OnKeypad(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnPageChanged(wxAuiNotebookEvent& event);
     void OnStepSelected(wxListEvent& event);
     void OnStepDeselected(wxListEvent& event);

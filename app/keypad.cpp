@@ -37,3 +37,16 @@ void dxEditorFrame::OnKeypad(wxCommandEvent& event)
     }
     SetStatusText(editor.CommandLineText(), 0);
 }
+
+// An accelerator on '@' never fires on GTK, where the key arrives as the shifted key that
+// types it on the current layout. The typed character decides, so it works on any layout.
+void dxEditorFrame::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetUnicodeKey() != '@') {
+        event.Skip();
+        return;
+    }
+    wxCommandEvent at(wxEVT_MENU, ID_KeypadAt);
+    at.SetEventObject(this);
+    ProcessWindowEvent(at);
+}

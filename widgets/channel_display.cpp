@@ -2,14 +2,73 @@
 
 #include <cstring>
 
+#include <wx/dcbuffer.h>
+#include <wx/font.h>
+
+#include "app/command_ids.h"
+#include "show/command_line.h"
+#include "resources/cell_frame.xpm"
+#include "resources/cell_frame_selected.xpm"
+#include "resources/level_bar.xpm"
+
+namespace {
+
+const wxColour kBackground(64, 64, 64);
+constexpr int kRefreshMs = 50;
+// Below this client height or a cell's width there is no room for one row of cells.
+constexpr int kMinPaintHeight = 80;
+constexpr int kNumberTop = 5;      // top of the channel number inside a cell
+constexpr int kPercentTop = 45;    // top of the level percentage inside a cell
+constexpr int kLevelsPerPixel = 4; // a level bar grows by one pixel row per 4 levels
+constexpr int kLeftDragFactor = 4; // a left drag moves levels by 4 per pixel, a right drag by 1
+
+int Percent(int level)
+{
+    return (level * 100 + 128) / 255;
+}
+
+}  // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(dxChannelDisplay, wxWindow)
+    EVT_PAINT(dxChannelDisplay::OnPaint)
+    EVT_MOUSE_EVENTS(dxChannelDisplay::OnMouse)
+    EVT_MOUSE_CAPTURE_LOST(dxChannelDisplay::OnCaptureLost)
+    EVT_SCROLLWIN_TOP(dxChannelDisplay::OnScrollIgnored)
+    EVT_SCROLLWIN_BOTTOM(dxChannelDisplay::OnScrollIgnored)
+    EVT_SCROLLWIN_LINEUP(dxChannelDisplay::OnScrollIgnored)
+    EVT_SCROLLWIN_LINEDOWN(dxChannelDisplay::OnScrollIgnored)
+    EVT_SCROLLWIN_PAGEUP(dxChannelDisplay::OnScrollIgnored)
+    EVT_SCROLLWIN_PAGEDOWN(dxChannelDisplay::OnScrollIgnored)
+    EVT_SCROLLWIN_THUMBTRACK(dxChannelDisplay::OnThumbTrack)
+    EVT_SIZE(dxChannelDisplay::OnSize)
+    EVT_TIMER(ID_ChannelRefreshTimer, dxChannelDisplay::OnRefreshTimer)
+wxEND_EVENT_TABLE()
+// clang-format on
+
 dxChannelDisplay::dxChannelDisplay(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                    const wxSize& size)
     : wxWindow(parent, id, pos, size, wxVSCROLL, "panel")
 {
+    m_lastMouse = wxPoint(0, 0);
     SetMinSize(wxSize(100, 100));
-    SetBackgroundColour(wxColour(64, 64, 64));
+    SetBackgroundColour(kBackground);
+    // The buffered paint covers every pixel, so the toolkit need not erase first.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetScrollbar(wxVERTICAL, 0, 16, kChannels, false);
+    m_refreshTimer.SetOwner(this, ID_ChannelRefreshTimer);
+    m_refreshTimer.Start(kRefreshMs, wxTIMER_CONTINUOUS);
+    m_cellFrame = wxBitmap(cell_frame_xpm);
+    m_selectedCellFrame = wxBitmap(cell_frame_selected_xpm);
+    m_levelBar = wxBitmap(level_bar_xpm);
     std::memset(m_levels, 0, sizeof m_levels);
     std::memset(m_flags, ChannelDirty, sizeof m_flags);
+    m_mouseState = MouseIdle;
+}
+
+dxChannelDisplay::~dxChannelDisplay()
+{
+    m_refreshTimer.Stop();
 }
 
 void dxChannelDisplay::SetLevels(const unsigned char* levels)
@@ -27,3 +86,178 @@ void dxChannelDisplay::SetLevels(const unsigned char* levels)
 void dxChannelDisplay::PickChannel(int, int) {}
 
 void dxChannelDisplay::AdjustSelected(int) {}
+
+int dxChannelDisplay::Columns() const
+{
+    return GetClientSize().x / kCellWidth;
+}
+
+int dxChannelDisplay::Rows() const
+{
+    return (GetClientSize().y - kTopBand) / kCellHeight;
+}
+
+int dxChannelDisplay::ChannelAt(wxPoint p) const
+{
+    const int column = p.x / kCellWidth;
+    const int row = (p.y - kTopBand) / kCellHeight;
+    const int columns = Columns();
+    if (column < 0 || column >= columns || row < 0 || row >= Rows())
+        return 0;
+    return GetScrollPos(wxVERTICAL) + column + row * columns + 1;
+}
+
+void dxChannelDisplay::PaintCells(wxDC& dc)
+{
+    const wxFont font(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, "");
+    dc.SetFont(font);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+
+    const int pos = GetScrollPos(wxVERTICAL);
+    const wxSize client = GetClientSize();
+    const int columns = client.x / kCellWidth;
+    const int rows = (client.y - kTopBand) / kCellHeight;
+
+    dc.SetBrush(wxBrush(kBackground, wxBRUSHSTYLE_SOLID));
+    dc.SetPen(wxPen(kBackground, 1, wxPENSTYLE_SOLID));
+    dc.DrawRectangle(0, 0, client.x, client.y);
+    if (client.y < kMinPaintHeight || client.x < kCellWidth)
+        return;
+
+    dc.SetTextForeground(*wxWHITE);
+    int i = pos;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c, ++i) {
+            if (i >= kChannels)
+                continue;
+            const int x = c * kCellWidth;
+            const int y = kTopBand + r * kCellHeight;
+            const int level = m_levels[i];
+            dc.DrawBitmap(m_levelBar, x, y, true);
+            dc.DrawRectangle(x, y, kCellWidth, kCellHeight - level / kLevelsPerPixel);
+            dc.DrawBitmap((m_flags[i] & ChannelSelected) ? m_selectedCellFrame : m_cellFrame, x, y,
+                          true);
+
+            const wxString number = wxString::Format("%d", i + 1);
+            dc.DrawText(number, x + kCellWidth / 2 - dc.GetTextExtent(number).x / 2,
+                        y + kNumberTop);
+            if (level != 0) {
+                const wxString percent = wxString::Format("%d", Percent(level));
+                dc.DrawText(percent, x + kCellWidth / 2 - dc.GetTextExtent(percent).x / 2,
+                            y + kPercentTop);
+            }
+        }
+    }
+}
+
+void dxChannelDisplay::OnPaint(wxPaintEvent&)
+{
+    wxBufferedPaintDC dc(this, wxBUFFER_CLIENT_AREA);
+    if (m_updateScrollbar) {
+        m_updateScrollbar = false;
+        const int columns = Columns();
+        // The thumb is one row of channels; at the highest position channel 512 is the last
+        // visible cell.
+        SetScrollbar(wxVERTICAL, GetScrollPos(wxVERTICAL), columns,
+                     kChannels - columns * (Rows() - 1), false);
+    }
+    PaintCells(dc);
+}
+
+void dxChannelDisplay::RefreshDirtyCells()
+{
+    const int pos = GetScrollPos(wxVERTICAL);
+    const int columns = Columns();
+    const int visible = GetClientSize().y / kCellHeight * columns;
+    for (int i = 0; i < kChannels; ++i) {
+        if (!(m_flags[i] & ChannelDirty))
+            continue;
+        // Channels out of view drop their mark; the next full paint shows them.
+        if (i >= pos && i < pos + visible) {
+            const wxRect cell(((i - pos) % columns) * kCellWidth,
+                              ((i - pos) / columns) * kCellHeight + kTopBand, kCellWidth,
+                              kCellHeight);
+            Refresh(false, &cell);
+        }
+        m_flags[i] &= static_cast<uint8_t>(~ChannelDirty);
+    }
+}
+
+void dxChannelDisplay::OnRefreshTimer(wxTimerEvent&)
+{
+    RefreshDirtyCells();
+}
+
+void dxChannelDisplay::DragStep(const wxMouseEvent& event, int factor)
+{
+    const int delta = m_lastMouse.y - event.GetY();
+    m_lastMouse = event.GetPosition();
+    AdjustSelected(delta * factor);
+}
+
+void dxChannelDisplay::OnMouse(wxMouseEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    const bool control = event.ControlDown();
+    if (type == wxEVT_LEFT_DOWN) {
+        if (m_mouseState == MouseIdle) {
+            m_lastMouse = event.GetPosition();
+            // A capture can outlive a gesture that ended by leaving the window.
+            if (!HasCapture())
+                CaptureMouse();
+            m_mouseState = MouseLeftPressed;
+        }
+    } else if (type == wxEVT_LEFT_UP) {
+        if (m_mouseState == MouseLeftDrag) {
+            m_mouseState = MouseIdle;
+        } else if (m_mouseState == MouseLeftPressed) {
+            PickChannel(ChannelAt(m_lastMouse), control ? PickToggle : PickClick);
+            m_mouseState = MouseIdle;
+        }
+        if (HasCapture())
+            ReleaseMouse();
+    } else if (type == wxEVT_RIGHT_DOWN) {
+        if (m_mouseState == MouseIdle) {
+            m_lastMouse = event.GetPosition();
+            if (!HasCapture())
+                CaptureMouse();
+            m_mouseState = MouseRightDrag;
+        }
+    } else if (type == wxEVT_RIGHT_UP) {
+        if (m_mouseState == MouseRightDrag) {
+            m_lastMouse = event.GetPosition();
+            m_mouseState = MouseIdle;
+        }
+        if (HasCapture())
+            ReleaseMouse();
+    } else if (type == wxEVT_MOTION && event.ButtonIsDown(wxMOUSE_BTN_ANY)) {
+        if (m_mouseState == MouseLeftPressed) {
+            PickChannel(ChannelAt(m_lastMouse), control ? PickAdd : PickOnly);
+            m_mouseState = MouseLeftDrag;
+            DragStep(event, kLeftDragFactor);
+        } else if (m_mouseState == MouseLeftDrag) {
+            DragStep(event, kLeftDragFactor);
+        } else if (m_mouseState == MouseRightDrag) {
+            DragStep(event, 1);
+        }
+    } else if (type == wxEVT_LEAVE_WINDOW) {
+        m_mouseState = MouseIdle;
+    }
+}
+
+void dxChannelDisplay::OnCaptureLost(wxMouseCaptureLostEvent&) {}
+
+void dxChannelDisplay::OnScrollIgnored(wxScrollWinEvent&) {}
+
+void dxChannelDisplay::OnThumbTrack(wxScrollWinEvent& event)
+{
+    SetScrollPos(wxVERTICAL, event.GetPosition(), true);
+    Refresh(false);
+}
+
+void dxChannelDisplay::OnSize(wxSizeEvent& event)
+{
+    m_updateScrollbar = true;
+    Refresh(false);
+    event.Skip();
+}

@@ -3,24 +3,77 @@
 
 #include <cstdint>
 
+#include <wx/bitmap.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include "show/show_model.h"
 
-// Shows the 512 levels of a DMX universe. Whoever changes levels or flags only marks the
-// channel ChannelDirty; the widget repaints the marked cells.
+class wxDC;
+class wxPaintEvent;
+class wxMouseEvent;
+class wxMouseCaptureLostEvent;
+class wxScrollWinEvent;
+class wxSizeEvent;
+
+// Shows the 512 levels of a DMX universe as a grid of cells, one per channel, scrolled by
+// channel. Whoever changes levels or flags only marks the channel ChannelDirty; a 50 ms timer
+// repaints the marked cells that are in view. Mouse gestures are turned into PickChannel and
+// AdjustSelected calls, which do nothing here and are given meaning by the channel editor.
 class dxChannelDisplay : public wxWindow {
 public:
+    static constexpr int kCellWidth = 32;
+    static constexpr int kCellHeight = 64;
+    static constexpr int kTopBand = 16;  // empty band above the first row of cells
+
     dxChannelDisplay(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
+    ~dxChannelDisplay() override;
 
     // Copies 512 levels in and marks the channels whose level changed; null does nothing.
     void SetLevels(const unsigned char* levels);
 
+    // A left click on channel (1-based, 0 for no cell) or the start of a left drag; mode is
+    // one of PickToggle, PickClick, PickAdd, PickOnly.
     virtual void PickChannel(int channel, int mode);
+    // One vertical drag step: a signed level change for the selected channels.
     virtual void AdjustSelected(int delta);
+
+    // The 1-based channel of the cell under p, or 0 when p is on no cell. A point in the band
+    // above the first row counts as that row; cells past the last channel give numbers above 512.
+    int ChannelAt(wxPoint p) const;
+
+    // Draws the whole client area as the paint handler does.
+    void PaintCells(wxDC& dc);
+    // Invalidates the cells of dirty channels that are in view and clears every dirty mark.
+    void RefreshDirtyCells();
 
     uint8_t m_levels[kChannels];
     uint8_t m_flags[kChannels];
+
+private:
+    enum MouseState { MouseIdle = 0, MouseLeftPressed = 1, MouseLeftDrag = 2, MouseRightDrag = 3 };
+
+    int Columns() const;
+    int Rows() const;
+    void DragStep(const wxMouseEvent& event, int factor);
+
+    void OnPaint(wxPaintEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnScrollIgnored(wxScrollWinEvent& event);
+    void OnThumbTrack(wxScrollWinEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnRefreshTimer(wxTimerEvent& event);
+
+    wxBitmap m_cellFrame;
+    wxBitmap m_selectedCellFrame;
+    wxBitmap m_levelBar;
+    wxTimer m_refreshTimer;
+    bool m_updateScrollbar = false;
+    int m_mouseState = MouseIdle;
+    wxPoint m_lastMouse;
+
+    wxDECLARE_EVENT_TABLE();
 };
 
 #endif
