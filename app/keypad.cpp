@@ -38,11 +38,18 @@ void dxEditorFrame::OnKeypad(wxCommandEvent& event)
     SetStatusText(editor.CommandLineText(), 0);
 }
 
-// An accelerator on '@' never fires on GTK, where the key arrives as the shifted key that
-// types it on the current layout. The typed character decides, so it works on any layout.
+// An accelerator on '@' never fires on GTK, where the key arrives as the key that types it on
+// the current layout (shift+2, AltGr+Q, ...) with that key's unshifted character as its unicode
+// key. GTK's raw code is the keysym of the typed character, and Latin-1 keysyms are the
+// character codes, so checking both catches '@' on any layout.
 void dxEditorFrame::OnCharHook(wxKeyEvent& event)
 {
-    if (event.GetUnicodeKey() != '@') {
+    const bool typedAt = event.GetUnicodeKey() == '@'
+#ifdef __WXGTK__
+                         || event.GetRawKeyCode() == '@'
+#endif
+        ;
+    if (!typedAt) {
         event.Skip();
         return;
     }

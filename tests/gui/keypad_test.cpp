@@ -1,0 +1,182 @@
+#include <string>
+
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
+
+#include "app/command_ids.h"
+#include "app/editor_frame.h"
+#include "show/command_line.h"
+#include "tests/gui/gui_test.h"
+#include "widgets/channel_editor.h"
+
+namespace {
+
+using guitest::FrameTest;
+using guitest::Pump;
+using guitest::PumpUntil;
+using guitest::SendCommand;
+
+wxString StatusLine(dxEditorFrame* frame)
+{
+    return frame->GetStatusBar()->GetStatusText(0);
+}
+
+TEST_F(FrameTest, KeypadBuildsTheLineAndShowsItAfterEveryKey)
+{
+    dxChannelEditor* editor = frame->Editor();
+    const struct {
+        int id;
+        const char* status;
+    } steps[] = {
+        {ID_KeypadEnter, "-"},
+        {ID_KeypadBackspace, "-"},
+        {ID_KeypadDigit0 + 1, "1"},
+        {ID_KeypadDigit0 + 2, "12"},
+        {ID_KeypadThru, "12 -> "},
+        {ID_KeypadDigit0 + 2, "12 -> 2"},
+        {ID_KeypadDigit0 + 0, "12 -> 20"},
+        {ID_KeypadPlus, "12 -> 20 + "},
+        {ID_KeypadBackspace, "12 -> 20"},
+        {ID_KeypadMinus, "12 -> 20 - "},
+        {ID_KeypadDigit0 + 5, "12 -> 20 - 5"},
+        {ID_KeypadFirst, "12 -> 20 - 5"},
+        {ID_KeypadLast, "12 -> 20 - 5"},
+        {ID_KeypadAt, "12 -> 20 - 5 @ "},
+        {ID_KeypadDigit0 + 5, "12 -> 20 - 5 @ 5"},
+        {ID_KeypadEnter, "-"},
+    };
+    for (const auto& step : steps) {
+        frame->SetStatusText("stale", 0);
+        SendCommand(frame, step.id);
+        EXPECT_EQ(StatusLine(frame), step.status) << "after id " << step.id;
+    }
+    EXPECT_EQ(editor->m_cmdCount, 0);
+    EXPECT_EQ(editor->m_levels[11], 127);
+    EXPECT_EQ(editor->m_levels[19], 127);
+    EXPECT_EQ(editor->m_levels[4], 0);
+    EXPECT_FALSE(editor->m_flags[10] & ChannelSelected);
+
+    SendCommand(frame, ID_KeypadAt);
+    SendCommand(frame, ID_KeypadFull);
+    EXPECT_EQ(StatusLine(frame), "-") << "full executes and empties the line";
+    EXPECT_EQ(editor->m_levels[11], 255);
+}
+
+TEST_F(FrameTest, KeypadIgnoresKeysBeyond128Tokens)
+{
+    dxChannelEditor* editor = frame->Editor();
+    editor->PickChannel(3, PickClick);
+    SendCommand(frame, ID_KeypadAt);
+    for (int i = 0; i < dxChannelEditor::kMaxTokens + 5; ++i)
+        SendCommand(frame, ID_KeypadDigit0 + 5);
+    EXPECT_EQ(editor->m_cmdCount, dxChannelEditor::kMaxTokens);
+    EXPECT_EQ(StatusLine(frame), " @ " + std::string(dxChannelEditor::kMaxTokens - 1, '5'));
+
+    // Without room for the full token the line runs as "at 55...", 55 %.
+    SendCommand(frame, ID_KeypadFull);
+    EXPECT_EQ(editor->m_cmdCount, 0);
+    EXPECT_EQ(editor->m_levels[2], 140);
+    EXPECT_EQ(StatusLine(frame), "-");
+}
+
+// A key as the toolkit delivers it to the frame before any accelerator. GTK gives the
+// unshifted key as key code and unicode key and the typed character's keysym as raw code.
+bool CharHookSkipped(dxEditorFrame* frame, int keyCode, wxChar unicode, uint32_t keysym,
+                     bool shift)
+{
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = keyCode;
+    key.m_uniChar = unicode;
+    key.m_rawCode = keysym;
+    key.SetShiftDown(shift);
+    key.SetEventObject(frame);
+    frame->ProcessWindowEvent(key);
+    return key.GetSkipped();
+}
+
+TEST_F(FrameTest, TypedAtSignBecomesTheAtKeyOnAnyLayout)
+{
+    dxChannelEditor* editor = frame->Editor();
+    EXPECT_FALSE(CharHookSkipped(frame, '2', '2', '@', true)) << "shift+2 on a US layout";
+    EXPECT_FALSE(CharHookSkipped(frame, 'Q', 'q', '@', false)) << "AltGr+Q on a German layout";
+    EXPECT_FALSE(CharHookSkipped(frame, '2', '@', 0, true)) << "the character alone";
+    ASSERT_EQ(editor->m_cmdCount, 3);
+    EXPECT_EQ(editor->m_cmdTokens[0], TokenAt);
+    EXPECT_EQ(StatusLine(frame), " @  @  @ ");
+
+    EXPECT_TRUE(CharHookSkipped(frame, '2', '2', '2', false));
+    EXPECT_TRUE(CharHookSkipped(frame, '2', '2', '"', true));
+    EXPECT_TRUE(CharHookSkipped(frame, '\'', '\'', '\'', false));
+    EXPECT_TRUE(CharHookSkipped(frame, WXK_RETURN, WXK_RETURN, 0xFF0D, false));
+    EXPECT_EQ(editor->m_cmdCount, 3) << "other keys are left to the accelerators";
+}
+
+class KeyboardTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        frame->Raise();
+        frame->Editor()->SetFocus();
+        ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == frame->Editor(); }));
+    }
+
+    void Type(wxUIActionSimulator& keys, int key, int modifiers = wxMOD_NONE)
+    {
+        keys.Char(key, modifiers);
+        Pump();
+    }
+};
+
+TEST_F(KeyboardTest, TypedLineSelectsAndSetsLevels)
+{
+    dxChannelEditor* editor = frame->Editor();
+    wxUIActionSimulator keys;
+    // The server's keyboard has the US layout: '@' is typed as shift+2.
+    const struct {
+        int key;
+        int modifiers;
+        const char* status;
+    } typed[] = {
+        {'1', wxMOD_NONE, "1"},
+        {'t', wxMOD_NONE, "1 -> "},
+        {'1', wxMOD_NONE, "1 -> 1"},
+        {'0', wxMOD_NONE, "1 -> 10"},
+        {'2', wxMOD_SHIFT, "1 -> 10 @ "},
+        {'7', wxMOD_NONE, "1 -> 10 @ 7"},
+        {'5', wxMOD_NONE, "1 -> 10 @ 75"},
+        {WXK_RETURN, wxMOD_NONE, "-"},
+    };
+    for (const auto& step : typed) {
+        Type(keys, step.key, step.modifiers);
+        EXPECT_TRUE(PumpUntil([&] { return StatusLine(frame) == step.status; }, 2000))
+            << "expected \"" << step.status << "\", status shows \"" << StatusLine(frame) << "\"";
+    }
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(editor->m_levels[i], 191) << "channel " << i + 1;
+        EXPECT_TRUE(editor->m_flags[i] & ChannelSelected) << "channel " << i + 1;
+    }
+    EXPECT_EQ(editor->m_levels[10], 0);
+    EXPECT_FALSE(editor->m_flags[10] & ChannelSelected);
+}
+
+TEST_F(KeyboardTest, MKeyTogglesMergeMark)
+{
+    wxMenuItem* merge = frame->GetMenuBar()->FindItem(ID_MergeDmx);
+    frame->UpdateWindowUI();
+    ASSERT_TRUE(merge->IsChecked());
+    wxUIActionSimulator keys;
+    Type(keys, 'm');
+    EXPECT_TRUE(PumpUntil([&] {
+        frame->UpdateWindowUI();
+        return !merge->IsChecked();
+    }, 2000));
+    Type(keys, 'm');
+    EXPECT_TRUE(PumpUntil([&] {
+        frame->UpdateWindowUI();
+        return merge->IsChecked();
+    }, 2000));
+}
+
+}  // namespace
