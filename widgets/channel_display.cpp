@@ -4,6 +4,7 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/font.h>
+#include <wx/graphics.h>
 
 #include "app/command_ids.h"
 #include "show/command_line.h"
@@ -111,6 +112,9 @@ void dxChannelDisplay::PaintCells(wxDC& dc)
 {
     const wxFont font(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, "");
     dc.SetFont(font);
+    // Cells lie on whole pixels; smoothed rectangle edges would leave partly covered pixels.
+    if (wxGraphicsContext* context = dc.GetGraphicsContext())
+        context->SetAntialiasMode(wxANTIALIAS_NONE);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 
     const int pos = GetScrollPos(wxVERTICAL);
