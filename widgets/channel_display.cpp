@@ -110,6 +110,11 @@ int dxChannelDisplay::ChannelAt(wxPoint p) const
 
 void dxChannelDisplay::PaintCells(wxDC& dc)
 {
+    PaintCells(dc, wxRegion(wxRect(GetClientSize())));
+}
+
+void dxChannelDisplay::PaintCells(wxDC& dc, const wxRegion& area)
+{
     const wxFont font(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, "");
     dc.SetFont(font);
     // Cells lie on whole pixels; smoothed rectangle edges would leave partly covered pixels.
@@ -136,6 +141,8 @@ void dxChannelDisplay::PaintCells(wxDC& dc)
                 continue;
             const int x = c * kCellWidth;
             const int y = kTopBand + r * kCellHeight;
+            if (area.Contains(wxRect(x, y, kCellWidth, kCellHeight)) == wxOutRegion)
+                continue;
             const int level = m_levels[i];
             dc.DrawBitmap(m_levelBar, x, y, true);
             dc.DrawRectangle(x, y, kCellWidth, kCellHeight - level / kLevelsPerPixel);
@@ -165,7 +172,7 @@ void dxChannelDisplay::OnPaint(wxPaintEvent&)
         SetScrollbar(wxVERTICAL, GetScrollPos(wxVERTICAL), columns,
                      kChannels - columns * (Rows() - 1), false);
     }
-    PaintCells(dc);
+    PaintCells(dc, GetUpdateRegion());
 }
 
 void dxChannelDisplay::RefreshDirtyCells()

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include <wx/bitmap.h>
+#include <wx/region.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -42,8 +43,11 @@ public:
     // above the first row counts as that row; cells past the last channel give numbers above 512.
     int ChannelAt(wxPoint p) const;
 
-    // Draws the whole client area as the paint handler does.
+    // Draws the client area as the paint handler does: the background everywhere, and the cells
+    // that meet area (all of them without it). Most paints follow a few changed cells, and the
+    // paint DC would clip the other cells anyway.
     void PaintCells(wxDC& dc);
+    void PaintCells(wxDC& dc, const wxRegion& area);
     // Invalidates the cells of dirty channels that are in view and clears every dirty mark.
     void RefreshDirtyCells();
 

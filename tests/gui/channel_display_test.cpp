@@ -115,13 +115,16 @@ protected:
             editor->m_flags[channel - 1] |= ChannelSelected;
     }
 
-    wxImage Render(dxChannelDisplay* widget)
+    wxImage Render(dxChannelDisplay* widget, const wxRegion& area = wxRegion())
     {
         const wxSize size = widget->GetClientSize();
         wxBitmap bitmap(size.x, size.y, 24);
         {
             wxMemoryDC dc(bitmap);
-            widget->PaintCells(dc);
+            if (area.IsEmpty())
+                widget->PaintCells(dc);
+            else
+                widget->PaintCells(dc, area);
         }
         return bitmap.ConvertToImage();
     }
@@ -383,6 +386,12 @@ TEST_F(ChannelWidgetTest, PaintDrawsBarsFramesAndTexts)
     EXPECT_TRUE(HasLightPixel(image, 6, valueTop, valueBottom)) << "level 1 shows 0";
     EXPECT_TRUE(HasLightPixel(image, 0, 5, 20)) << "every cell shows its number";
     EXPECT_FALSE(HasLightPixel(image, 0, 22, 43));
+
+    // A paint of one invalidated cell leaves the others to what is already on screen.
+    const wxImage partial = Render(editor, wxRegion(5 * kCell + 3, kBand + 10, 4, 4));
+    EXPECT_EQ(At(partial, 5, 0, 16, 30), wxColour(0, 0, 0xFF));
+    EXPECT_EQ(At(partial, 4, 0, 16, 30), wxColour(64, 64, 64));
+    EXPECT_EQ(At(partial, 4, 0, 16, 1), wxColour(64, 64, 64));
 }
 
 TEST_F(ChannelWidgetTest, PaintLeavesCellsPastTheLastChannelEmpty)
