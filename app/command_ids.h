@@ -53,7 +53,4 @@ enum {
     ID_KeypadLast = 6082,   // not raised by any key
 };
 
-// The repaint timer inside each channel widget.
-constexpr int ID_ChannelRefreshTimer = 6000;
-
 #endif

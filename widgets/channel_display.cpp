@@ -6,7 +6,6 @@
 #include <wx/font.h>
 #include <wx/graphics.h>
 
-#include "app/command_ids.h"
 #include "show/command_line.h"
 #include "resources/cell_frame.xpm"
 #include "resources/cell_frame_selected.xpm"
@@ -43,7 +42,7 @@ wxBEGIN_EVENT_TABLE(dxChannelDisplay, wxWindow)
     EVT_SCROLLWIN_PAGEDOWN(dxChannelDisplay::OnScrollIgnored)
     EVT_SCROLLWIN_THUMBTRACK(dxChannelDisplay::OnThumbTrack)
     EVT_SIZE(dxChannelDisplay::OnSize)
-    EVT_TIMER(ID_ChannelRefreshTimer, dxChannelDisplay::OnRefreshTimer)
+    EVT_TIMER(kRefreshTimerId, dxChannelDisplay::OnRefreshTimer)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -57,7 +56,7 @@ dxChannelDisplay::dxChannelDisplay(wxWindow* parent, wxWindowID id, const wxPoin
     // The buffered paint covers every pixel, so the toolkit need not erase first.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetScrollbar(wxVERTICAL, 0, 16, kChannels, false);
-    m_refreshTimer.SetOwner(this, ID_ChannelRefreshTimer);
+    m_refreshTimer.SetOwner(this, kRefreshTimerId);
     m_refreshTimer.Start(kRefreshMs, wxTIMER_CONTINUOUS);
     m_cellFrame = wxBitmap(cell_frame_xpm);
     m_selectedCellFrame = wxBitmap(cell_frame_selected_xpm);

@@ -26,6 +26,7 @@ public:
     static constexpr int kCellWidth = 32;
     static constexpr int kCellHeight = 64;
     static constexpr int kTopBand = 16;  // empty band above the first row of cells
+    static constexpr int kRefreshTimerId = 6000;  // the widget's own id for its repaint timer
 
     dxChannelDisplay(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
     ~dxChannelDisplay() override;
