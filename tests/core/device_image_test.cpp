@@ -422,6 +422,8 @@ TEST_F(ImageTest, ExportedStepsEndAtTheFirstGapOrMissingDuration)
         ResetShow(m_ref);
         for (const auto& [slot, duration] : c.slots)
             m_show.memories[4].SetStep(slot, 1000, duration, levels);
+        EXPECT_EQ(KeptSteps(m_show.memories[4]), c.placeholder ? 0 : c.pages);
+        EXPECT_EQ(CountImagePages(m_ref).used, 29 + c.pages);
         Image image;
         ASSERT_TRUE(Encode(image));
         EXPECT_EQ(image[0xFE08], 4);
@@ -454,6 +456,13 @@ TEST_F(ImageTest, PageLimitsOfTheSpecialTables)
             if (c.mask16)
                 m_show.mask16[0] = 1;
             UsePages(pages);
+
+            const ImagePages counted = CountImagePages(m_ref);
+            EXPECT_EQ(counted.used, pages);
+            EXPECT_EQ(counted.limit, c.limit);
+            EXPECT_EQ(counted.preheat, c.preheat);
+            EXPECT_EQ(counted.mask, c.mask);
+            EXPECT_EQ(counted.mask16, c.mask16);
 
             Image image;
             int limit = -1;
