@@ -225,6 +225,18 @@ int KeptSteps(const StepMemory& memory)
     return kept;
 }
 
+bool IsPlaceholderMemory(const StepMemory& memory)
+{
+    const uint8_t* levels = memory.GetLevels(0);
+    if (!levels || memory.GetFadeTime(0) != WordToTime(kPlaceholderFadeWord) ||
+        memory.GetDuration(0) != WordToTime(kPlaceholderDurationWord) || AnyNonZero(levels))
+        return false;
+    for (int j = 1; j < kSlots; ++j)
+        if (memory.GetFadeTime(j) != kNoTime)
+            return false;
+    return true;
+}
+
 ImagePages CountImagePages(const ShowRef& show)
 {
     ImagePages pages{0, kStepPages, false, false, false};

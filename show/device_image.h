@@ -62,6 +62,10 @@ bool DecodeImage(ShowRef& show, const uint8_t* image, uint8_t* editorLevels = nu
 // first duration of kNoTime, at most kSlots.
 int KeptSteps(const StepMemory& memory);
 
+// True when memory holds just the placeholder step the image keeps for a memory without steps,
+// as the decoder reads it back: slot 0 with fade time 0, duration kNoTime and all levels 0.
+bool IsPlaceholderMemory(const StepMemory& memory);
+
 // The step pages a show takes in the image and the most it may take.
 struct ImagePages {
     int used;     // one page per kept step, one placeholder page per memory without kept steps

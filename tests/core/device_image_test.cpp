@@ -1,5 +1,6 @@
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -582,6 +583,32 @@ TEST_F(ImageTest, AnEmptyMemoryComesBackAsOnePlaceholderStep)
     Image again;
     ASSERT_TRUE(Encode(again));
     EXPECT_EQ(again, image) << "a placeholder encodes as a placeholder";
+}
+
+TEST_F(ImageTest, OnlyThePlaceholderStepAloneIsAPlaceholderMemory)
+{
+    uint8_t zero[kChannels] = {};
+    uint8_t lit[kChannels] = {};
+    lit[511] = 1;
+    const struct {
+        const char* what;
+        std::vector<std::tuple<int, TimeValue, TimeValue, const uint8_t*>> steps;
+        bool placeholder;
+    } cases[] = {
+        {"the placeholder", {{0, 0, kNoTime, zero}}, true},
+        {"no step", {}, false},
+        {"a level", {{0, 0, kNoTime, lit}}, false},
+        {"a fade time", {{0, 100, kNoTime, zero}}, false},
+        {"a duration", {{0, 0, 0, zero}}, false},
+        {"in slot 1", {{1, 0, kNoTime, zero}}, false},
+        {"a later step", {{0, 0, kNoTime, zero}, {7, 0, 100, zero}}, false},
+    };
+    for (const auto& c : cases) {
+        StepSlots memory;
+        for (const auto& [slot, fade, duration, levels] : c.steps)
+            memory.SetStep(slot, fade, duration, levels);
+        EXPECT_EQ(IsPlaceholderMemory(memory), c.placeholder) << c.what;
+    }
 }
 
 }  // namespace
