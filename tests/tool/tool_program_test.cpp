@@ -275,8 +275,9 @@ TEST_F(ToolProgram, CuebankGivesTheBytesOfTheEditorsExport)
     SaveShow(*sample, "show.cvn");
     // Times the image would round to 100 ms: the JSON show plays them exactly.
     auto exact = EmptyShow();
-    uint8_t levels[kChannels];
-    for (int c = 0; c < kChannels; ++c)
+    // Three steps with their levels shifted by one channel each.
+    uint8_t levels[kChannels + 2];
+    for (int c = 0; c < kChannels + 2; ++c)
         levels[c] = static_cast<uint8_t>(c * 3);
     exact->memories[6].SetStep(0, 1234, 2050, levels);
     exact->memories[6].SetStep(1, 0, 75, levels + 1);

@@ -1,9 +1,10 @@
 #include "show_json.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 #include <set>
+#include <vector>
 
 const char* const kOptionNames[kOptionBytes] = {
     "merge_mode",        "store_disable",         "startup_memory",
@@ -59,7 +60,7 @@ private:
     }
 
     bool Object(const ShowJson& value, const std::string& path,
-                std::initializer_list<const char*> fields);
+                const std::vector<std::string>& fields);
     bool Integer(const ShowJson& value, const std::string& path, const Range& range, int64_t* out);
     bool Array(const ShowJson& value, const std::string& path, size_t count, const char* what);
     bool Table(const ShowJson& value, const std::string& path, const Range& range, uint8_t* out);
@@ -83,21 +84,17 @@ std::string Member(const std::string& path, const char* name)
 }
 
 bool ShowReader::Object(const ShowJson& value, const std::string& path,
-                        std::initializer_list<const char*> fields)
+                        const std::vector<std::string>& fields)
 {
     if (!value.is_object())
         return Fail(path.empty() ? "the show" : path,
                     std::string("expected an object, found ") + value.type_name());
-    for (const char* field : fields)
+    for (const std::string& field : fields)
         if (!value.contains(field))
-            return Fail(path, std::string("missing field \"") + field + "\"");
-    for (auto it = value.begin(); it != value.end(); ++it) {
-        bool known = false;
-        for (const char* field : fields)
-            known = known || it.key() == field;
-        if (!known)
+            return Fail(path, "missing field \"" + field + "\"");
+    for (auto it = value.begin(); it != value.end(); ++it)
+        if (std::find(fields.begin(), fields.end(), it.key()) == fields.end())
             return Fail(Member(path, it.key().c_str()), "unknown field");
-    }
     return true;
 }
 
@@ -158,14 +155,10 @@ bool ShowReader::Table(const ShowJson& value, const std::string& path, const Ran
 
 bool ShowReader::Settings(const ShowJson& value, const std::string& path)
 {
-    if (!Object(value, path,
-                {kOptionNames[0], kOptionNames[1], kOptionNames[2], kOptionNames[3],
-                 kOptionNames[4], kOptionNames[5], kOptionNames[6], kOptionNames[7],
-                 kOptionNames[8], kOptionNames[9], kOptionNames[10], kOptionNames[11],
-                 kOptionNames[12], kOptionNames[13], kOptionNames[14], kOptionNames[15],
-                 kOptionNames[16], "groups", "switch_delays", "switch_modes"}))
+    std::vector<std::string> fields(kOptionNames, kOptionNames + kOptionBytes);
+    fields.insert(fields.end(), {"groups", "switch_delays", "switch_modes"});
+    if (!Object(value, path, fields))
         return false;
-    static_assert(kOptionBytes == 17, "every option byte is a required field");
 
     DeviceSettings& settings = m_show.settings;
     for (int i = 0; i < kOptionBytes; ++i) {
