@@ -331,7 +331,7 @@ TEST_F(ToolProgram, CuebankShowsProgressWhenAskedTo)
     EXPECT_EQ(status, kExitDone);
     EXPECT_EQ(out.str(), "");
     EXPECT_THAT(err.str(), testing::StartsWith("\rRecorded 0s\rRecorded 2:02"));
-    EXPECT_THAT(err.str(), testing::EndsWith("\n"));
+    EXPECT_THAT(err.str(), testing::EndsWith("\rWrote " + Path("out.s01") + "\x1b[K\n"));
 }
 
 TEST_F(ToolProgram, HelpMatchesTheReadmeAndEveryCommandHasItsOwn)

@@ -214,7 +214,11 @@ int Cuebank(const ToolRequest& request, std::ostream& err, bool showProgress)
     wxString error;
     const bool written =
         ExportCuebank(show->memories[request.memory - 1], ToWx(path), &error, progress);
-    if (showProgress)
+    // The last report is at most a few minutes of recording short of the end: replace it with
+    // the file written, clearing the rest of the terminal line.
+    if (showProgress && written)
+        err << "\rWrote " << path << "\x1b[K\n";
+    else if (showProgress)
         err << '\n';
     if (!written)
         return Fail(err, path, "the Cuebank file could not be written: " + error.ToStdString());
