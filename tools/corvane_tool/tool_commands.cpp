@@ -11,8 +11,8 @@
 #include "command_line.h"
 #include "files/cuebank_export.h"
 #include "files/settings_file.h"
-#include "show/device_image.h"
 #include "json_text.h"
+#include "show/device_image.h"
 #include "show_info.h"
 #include "show_json.h"
 
