@@ -183,47 +183,79 @@ void WriteStepPage(uint8_t* image, int page, uint16_t fadeWord, uint16_t duratio
         std::memset(Page(image, page), 0, kChannels);
 }
 
-// Packs the exported steps of every memory into consecutive pages below pageLimit. False when
-// they need more pages; nothing at or above pageLimit is written.
+// Packs the kept steps of every memory into consecutive pages below pageLimit. False when they
+// need more pages; nothing at or above pageLimit is written.
 bool EncodeMemories(const ShowRef& show, uint8_t* image, int pageLimit)
 {
     int page = 0;
     for (int m = 0; m < kMemories; ++m) {
         const StepMemory& memory = *show.memories[m];
         image[kMemoryTableOffset + 2 * m] = static_cast<uint8_t>(page);
-        int count = 0;
-        for (; count < kSlots; ++count) {
-            const TimeValue fadeTime = memory.GetFadeTime(count);
-            if (fadeTime == kNoTime)
-                break;
-            const TimeValue duration = memory.GetDuration(count);
-            if (duration == kNoTime)
-                break;
+        const int kept = KeptSteps(memory);
+        for (int j = 0; j < kept; ++j) {
             if (page >= pageLimit)
                 return false;
-            WriteStepPage(image, page++, TimeToWord(fadeTime), TimeToWord(duration),
-                          memory.GetLevels(count));
+            WriteStepPage(image, page++, TimeToWord(memory.GetFadeTime(j)),
+                          TimeToWord(memory.GetDuration(j)), memory.GetLevels(j));
         }
-        if (count == 0) {
+        if (kept == 0) {
             if (page >= pageLimit)
                 return false;
             WriteStepPage(image, page++, kPlaceholderFadeWord, kPlaceholderDurationWord, nullptr);
-            count = 1;
         }
-        image[kMemoryTableOffset + 2 * m + 1] = static_cast<uint8_t>(count);
+        image[kMemoryTableOffset + 2 * m + 1] = static_cast<uint8_t>(kept == 0 ? 1 : kept);
     }
     return true;
 }
 
-// Copies a special table into its page and sets its flag; returns the page, the new page limit.
-int WriteSpecialTable(uint8_t* image, const uint8_t* table, int page, int flagOffset)
+void WriteSpecialTable(uint8_t* image, const uint8_t* table, int page, int flagOffset)
 {
     std::memcpy(Page(image, page), table, kChannels);
     image[flagOffset] = kTableFlagSet;
-    return page;
 }
 
 }  // namespace
+
+int KeptSteps(const StepMemory& memory)
+{
+    int kept = 0;
+    while (kept < kSlots && memory.GetFadeTime(kept) != kNoTime &&
+           memory.GetDuration(kept) != kNoTime)
+        ++kept;
+    return kept;
+}
+
+bool IsPlaceholderMemory(const StepMemory& memory)
+{
+    const uint8_t* levels = memory.GetLevels(0);
+    if (!levels || memory.GetFadeTime(0) != WordToTime(kPlaceholderFadeWord) ||
+        memory.GetDuration(0) != WordToTime(kPlaceholderDurationWord) || AnyNonZero(levels))
+        return false;
+    for (int j = 1; j < kSlots; ++j)
+        if (memory.GetFadeTime(j) != kNoTime)
+            return false;
+    return true;
+}
+
+ImagePages CountImagePages(const ShowRef& show)
+{
+    ImagePages pages{0, kStepPages, false, false, false};
+    pages.preheat = AnyNonZero(show.preheat);
+    // Mask present decides alone; a mask of all zeros still takes its page.
+    pages.mask = show.settings->maskPresent != 0;
+    // The table's content decides, whatever its flag in the settings says.
+    pages.mask16 = AnyNonZero(show.mask16);
+    // Each table takes the page just below the one before, so the lowest in use sets the limit.
+    if (pages.preheat)
+        pages.limit = kPreheatPage;
+    if (pages.mask)
+        pages.limit = kMaskPage;
+    if (pages.mask16)
+        pages.limit = kMask16Page;
+    for (const StepMemory* memory : show.memories)
+        pages.used += std::max(1, KeptSteps(*memory));
+    return pages;
+}
 
 bool DecodeImage(ShowRef& show, const uint8_t* image, uint8_t* editorLevels, uint8_t* editorFlags)
 {
@@ -248,19 +280,17 @@ bool EncodeImage(const ShowRef& show, uint8_t* image, int* pageLimit)
     std::memset(image, kErasedByte, kImageSize);
     const DeviceSettings& settings = *show.settings;
 
-    int limit = kStepPages;
-    if (AnyNonZero(show.preheat))
-        limit = WriteSpecialTable(image, show.preheat, kPreheatPage, kPreheatFlagOffset);
-    // Mask present decides alone; a mask of all zeros still takes its page.
-    if (settings.maskPresent != 0)
-        limit = WriteSpecialTable(image, show.mask, kMaskPage, kMaskFlagOffset);
-    // The table's content decides, whatever its flag in the settings says.
-    if (AnyNonZero(show.mask16))
-        limit = WriteSpecialTable(image, show.mask16, kMask16Page, kMask16FlagOffset);
+    const ImagePages pages = CountImagePages(show);
+    if (pages.preheat)
+        WriteSpecialTable(image, show.preheat, kPreheatPage, kPreheatFlagOffset);
+    if (pages.mask)
+        WriteSpecialTable(image, show.mask, kMaskPage, kMaskFlagOffset);
+    if (pages.mask16)
+        WriteSpecialTable(image, show.mask16, kMask16Page, kMask16FlagOffset);
 
-    if (!EncodeMemories(show, image, limit)) {
+    if (!EncodeMemories(show, image, pages.limit)) {
         if (pageLimit)
-            *pageLimit = limit;
+            *pageLimit = pages.limit;
         return false;
     }
 

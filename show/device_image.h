@@ -58,6 +58,24 @@ static_assert(kStepPages * kPageSize == kTimeTableOffset, "the time table follow
 bool DecodeImage(ShowRef& show, const uint8_t* image, uint8_t* editorLevels = nullptr,
                  uint8_t* editorFlags = nullptr);
 
+// How many steps of memory the image keeps: the slots from 0 up to the first empty slot or the
+// first duration of kNoTime, at most kSlots.
+int KeptSteps(const StepMemory& memory);
+
+// True when memory holds just the placeholder step the image keeps for a memory without steps,
+// as the decoder reads it back: slot 0 with fade time 0, duration kNoTime and all levels 0.
+bool IsPlaceholderMemory(const StepMemory& memory);
+
+// The step pages a show takes in the image and the most it may take.
+struct ImagePages {
+    int used;     // one page per kept step, one placeholder page per memory without kept steps
+    int limit;    // kStepPages, lowered by each special table that takes a page
+    bool preheat; // the special tables the image carries: preheat has a non-zero byte,
+    bool mask;    // mask present is set,
+    bool mask16;  // the 16-bit mask table has a non-zero byte
+};
+ImagePages CountImagePages(const ShowRef& show);
+
 // Writes the show into the kImageSize bytes at image in the current layout. Each memory's steps
 // from slot 0 up to the first empty slot or a duration of kNoTime go into consecutive pages; a
 // memory with none gets one placeholder page. Returns false for a null image or a show that needs

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -422,6 +423,8 @@ TEST_F(ImageTest, ExportedStepsEndAtTheFirstGapOrMissingDuration)
         ResetShow(m_ref);
         for (const auto& [slot, duration] : c.slots)
             m_show.memories[4].SetStep(slot, 1000, duration, levels);
+        EXPECT_EQ(KeptSteps(m_show.memories[4]), c.placeholder ? 0 : c.pages);
+        EXPECT_EQ(CountImagePages(m_ref).used, 29 + c.pages);
         Image image;
         ASSERT_TRUE(Encode(image));
         EXPECT_EQ(image[0xFE08], 4);
@@ -454,6 +457,13 @@ TEST_F(ImageTest, PageLimitsOfTheSpecialTables)
             if (c.mask16)
                 m_show.mask16[0] = 1;
             UsePages(pages);
+
+            const ImagePages counted = CountImagePages(m_ref);
+            EXPECT_EQ(counted.used, pages);
+            EXPECT_EQ(counted.limit, c.limit);
+            EXPECT_EQ(counted.preheat, c.preheat);
+            EXPECT_EQ(counted.mask, c.mask);
+            EXPECT_EQ(counted.mask16, c.mask16);
 
             Image image;
             int limit = -1;
@@ -573,6 +583,32 @@ TEST_F(ImageTest, AnEmptyMemoryComesBackAsOnePlaceholderStep)
     Image again;
     ASSERT_TRUE(Encode(again));
     EXPECT_EQ(again, image) << "a placeholder encodes as a placeholder";
+}
+
+TEST_F(ImageTest, OnlyThePlaceholderStepAloneIsAPlaceholderMemory)
+{
+    uint8_t zero[kChannels] = {};
+    uint8_t lit[kChannels] = {};
+    lit[511] = 1;
+    const struct {
+        const char* what;
+        std::vector<std::tuple<int, TimeValue, TimeValue, const uint8_t*>> steps;
+        bool placeholder;
+    } cases[] = {
+        {"the placeholder", {{0, 0, kNoTime, zero}}, true},
+        {"no step", {}, false},
+        {"a level", {{0, 0, kNoTime, lit}}, false},
+        {"a fade time", {{0, 100, kNoTime, zero}}, false},
+        {"a duration", {{0, 0, 0, zero}}, false},
+        {"in slot 1", {{1, 0, kNoTime, zero}}, false},
+        {"a later step", {{0, 0, kNoTime, zero}, {7, 0, 100, zero}}, false},
+    };
+    for (const auto& c : cases) {
+        StepSlots memory;
+        for (const auto& [slot, fade, duration, levels] : c.steps)
+            memory.SetStep(slot, fade, duration, levels);
+        EXPECT_EQ(IsPlaceholderMemory(memory), c.placeholder) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,310 @@
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "json_text.h"
+#include "sample_show.h"
+#include "show/device_image.h"
+#include "show_json.h"
+
+namespace {
+
+using Image = std::vector<uint8_t>;
+
+Image Encode(ShowData& show)
+{
+    Image image(kImageSize);
+    EXPECT_TRUE(EncodeImage(show.Ref(), image.data()));
+    return image;
+}
+
+std::unique_ptr<ShowData> Decode(const Image& image)
+{
+    auto show = std::make_unique<ShowData>();
+    ShowRef ref = show->Ref();
+    DecodeImage(ref, image.data());
+    return show;
+}
+
+// What dump prints for an image, read back as build reads it.
+std::unique_ptr<ShowData> DumpAndRead(const ShowData& show, std::string* text = nullptr)
+{
+    const std::string json = FormatJson(ShowToJson(show));
+    if (text)
+        *text = json;
+    auto back = std::make_unique<ShowData>();
+    std::string error;
+    EXPECT_TRUE(ParseShowJson(json, *back, &error)) << error;
+    return back;
+}
+
+// An older-layout image (version byte 255) with every place empty.
+Image OlderImage()
+{
+    Image image(kImageSize, 0);
+    for (int m = 0; m < 12; ++m)
+        for (int j = 0; j < 10; ++j)
+            std::memset(&image[m * 256 + j * 8], 0xFF, 4);
+    image[0xFFFF] = 255;
+    return image;
+}
+
+void PutOlderStep(Image& image, int memory, int place, int32_t fade, int32_t duration,
+                  uint8_t level)
+{
+    const int offset = memory * 256 + place * 8;
+    std::memcpy(&image[offset], &fade, 4);  // little-endian, as the machines we build for
+    std::memcpy(&image[offset + 4], &duration, 4);
+    std::memset(&image[0x0C00 + memory * 5120 + place * 512], level, 512);
+}
+
+TEST(ShowJson, DumpThenBuildGivesTheSameImage)
+{
+    const struct {
+        const char* what;
+        std::function<void(ShowData&)> fill;
+    } cases[] = {
+        {"empty show", [](ShowData& show) { ShowRef ref = show.Ref(); ResetShow(ref); }},
+        {"sample show", FillSampleShow},
+        {"126 pages", [](ShowData& show) {
+             ShowRef ref = show.Ref();
+             ResetShow(ref);
+             const uint8_t levels[kChannels] = {1, 2, 3};
+             for (int j = 0; j < 97; ++j)
+                 show.memories[0].SetStep(j, 100 * j, 6553200 - j, levels);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto show = std::make_unique<ShowData>();
+        c.fill(*show);
+        const Image written = Encode(*show);
+        const auto loaded = Decode(written);
+        const auto built = DumpAndRead(*loaded);
+        ExpectSameShow(*loaded, *built);
+        EXPECT_EQ(Encode(*built), written);
+    }
+}
+
+TEST(ShowJson, AMemoryKeptAsAPlaceholderDumpsAsOneStepAndBuildsAsAPlaceholder)
+{
+    auto show = std::make_unique<ShowData>();
+    ShowRef ref = show->Ref();
+    ResetShow(ref);
+    const Image written = Encode(*show);
+    const ShowJson json = ShowToJson(*Decode(written));
+    for (const ShowJson& memory : json["memories"]) {
+        ASSERT_EQ(memory["steps"].size(), 1u);
+        const ShowJson& step = memory["steps"][0];
+        EXPECT_EQ(step["step"], 1);
+        EXPECT_EQ(step["fade"], 0);
+        EXPECT_EQ(step["duration"], -1);
+        EXPECT_EQ(step["levels"], ShowJson(std::vector<int>(kChannels, 0)));
+    }
+    ShowData built;
+    ASSERT_TRUE(ShowFromJson(json, built, nullptr));
+    EXPECT_EQ(Encode(built), written);
+}
+
+TEST(ShowJson, DumpOfAnErasedImage)
+{
+    const ShowJson json = ShowToJson(*Decode(Image(kImageSize, 0xFF)));
+    const ShowJson& settings = json["settings"];
+    for (int i = 0; i < kOptionBytes; ++i)
+        EXPECT_EQ(settings[kOptionNames[i]], i < 5 ? 255 : i == 15 ? 1 : 0) << kOptionNames[i];
+    for (int i = 0; i < kTableEntries; ++i) {
+        EXPECT_EQ(settings["groups"][i], i);
+        EXPECT_EQ(settings["switch_delays"][i], 5);
+    }
+    EXPECT_EQ(settings["switch_modes"], 0);
+    ASSERT_EQ(json["memories"].size(), 30u);
+    for (int m = 0; m < kMemories; ++m) {
+        EXPECT_EQ(json["memories"][m]["memory"], m + 1);
+        EXPECT_TRUE(json["memories"][m]["steps"].empty()) << "memory " << m + 1;
+    }
+}
+
+TEST(ShowJson, DumpOfAnAllZeroImageIsTheEmptyShow)
+{
+    auto empty = std::make_unique<ShowData>();
+    ShowRef ref = empty->Ref();
+    ResetShow(ref);
+    EXPECT_EQ(ShowToJson(*Decode(Image(kImageSize, 0))), ShowToJson(*empty));
+    EXPECT_EQ(ShowToJson(*empty)["settings"]["flash_buttons_enabled"], 1);
+}
+
+TEST(ShowJson, DumpOfAnOlderLayoutKeepsGapsAndAnyTimeAndBuildTakesItBack)
+{
+    Image image = OlderImage();
+    PutOlderStep(image, 0, 0, 2050, -2, 10);
+    PutOlderStep(image, 0, 2, INT32_MAX, INT32_MIN, 20);
+    PutOlderStep(image, 11, 9, -3, -1, 30);
+    image[0xFF10] = 3;
+    const auto loaded = Decode(image);
+    const ShowJson json = ShowToJson(*loaded);
+
+    const ShowJson& first = json["memories"][0]["steps"];
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0]["step"], 1);
+    EXPECT_EQ(first[0]["fade"], 2050);
+    EXPECT_EQ(first[0]["duration"], 6553400) << "the older layout's STOP duration";
+    EXPECT_EQ(first[0]["levels"][511], 10);
+    EXPECT_EQ(first[1]["step"], 3) << "the gap stays a gap";
+    EXPECT_EQ(first[1]["fade"], INT32_MAX);
+    EXPECT_EQ(first[1]["duration"], INT32_MIN);
+    const ShowJson& last = json["memories"][11]["steps"];
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0]["step"], 10);
+    EXPECT_EQ(last[0]["fade"], -3);
+    EXPECT_EQ(last[0]["duration"], -1);
+    EXPECT_EQ(json["settings"]["merge_mode"], 3);
+
+    ExpectSameShow(*loaded, *DumpAndRead(*loaded));
+}
+
+TEST(ShowJson, EveryValueDumpCanPrintIsAccepted)
+{
+    auto show = std::make_unique<ShowData>();
+    ShowRef ref = show->Ref();
+    ResetShow(ref);
+    for (int i = 0; i < kOptionBytes; ++i)
+        OptionByte(show->settings, i) = 255;
+    show->settings.groups[0] = INT32_MIN;
+    show->settings.groups[1] = INT32_MAX;
+    show->settings.switchDelays[0] = INT32_MIN;
+    show->settings.switchDelays[1] = INT32_MAX;
+    show->settings.switchModes = UINT32_MAX;
+    show->mask16[0] = 0x80;
+    show->mask16[1] = 0x7F;
+    show->mask16[2] = 0xFF;
+    std::memset(show->preheat, 255, kChannels);
+    std::memset(show->mask, 255, kChannels);
+    uint8_t levels[kChannels];
+    std::memset(levels, 255, kChannels);
+    // Any fade time but none (which would make the slot empty), any duration, up to slot 100.
+    const TimeValue fades[] = {INT32_MIN, INT32_MAX, kTimeStop, kTimeOff, 0, 7};
+    const TimeValue durations[] = {INT32_MIN, INT32_MAX, kNoTime, kTimeStop, kTimeOff, 0};
+    for (int j = 0; j < 6; ++j)
+        show->memories[29].SetStep(94 + j, fades[j], durations[j], levels);
+
+    std::string text;
+    const auto built = DumpAndRead(*show, &text);
+    ExpectSameShow(*show, *built);
+    EXPECT_NE(text.find("\"mask16\": [\n    -128, 127, -1, 0,"), std::string::npos)
+        << "fine-channel values are printed signed, 16 to a line";
+}
+
+// A small valid show as JSON; each case below breaks one thing in it.
+ShowJson SmallShowJson()
+{
+    ShowData show;
+    ShowRef ref = show.Ref();
+    ResetShow(ref);
+    const uint8_t levels[kChannels] = {255};
+    show.memories[1].SetStep(0, 2000, 5000, levels);
+    show.memories[1].SetStep(1, 0, 1000, levels);
+    return ShowToJson(show);
+}
+
+TEST(ShowJson, BadInputIsRefusedWithTheFieldNamed)
+{
+    const struct {
+        std::function<void(ShowJson&)> breakIt;
+        const char* message;
+    } cases[] = {
+        {[](ShowJson& j) { j = 5; }, "the show: expected an object, found number"},
+        {[](ShowJson& j) { j.erase("settings"); }, "missing field \"settings\""},
+        {[](ShowJson& j) { j["settings"].erase("fade_table"); },
+         "settings: missing field \"fade_table\""},
+        {[](ShowJson& j) { j["settings"]["fade_tabel"] = 1; }, "settings.fade_tabel: unknown field"},
+        {[](ShowJson& j) { j["settings"]["merge_mode"] = "HTP"; },
+         "settings.merge_mode: expected an integer, found string"},
+        {[](ShowJson& j) { j["settings"]["merge_mode"] = 1.5; },
+         "settings.merge_mode: expected an integer, found 1.5"},
+        {[](ShowJson& j) { j["settings"]["store_key"] = 256; },
+         "settings.store_key: option byte 256 is outside 0..255"},
+        {[](ShowJson& j) { j["settings"]["off_key"] = -1; },
+         "settings.off_key: option byte -1 is outside 0..255"},
+        {[](ShowJson& j) { j["settings"]["groups"].erase(0); },
+         "settings.groups: expected 32 integers, found 31"},
+        {[](ShowJson& j) { j["settings"]["groups"][3] = 2147483648LL; },
+         "settings.groups[3]: 2147483648 is not a 32-bit integer"},
+        {[](ShowJson& j) { j["settings"]["switch_delays"][0] = -2147483649LL; },
+         "settings.switch_delays[0]: -2147483649 is not a 32-bit integer"},
+        {[](ShowJson& j) { j["settings"]["switch_delays"][1] = 0.5; },
+         "settings.switch_delays[1]: 0.5 is not a 32-bit integer"},
+        {[](ShowJson& j) { j["settings"]["switch_modes"] = -1; },
+         "settings.switch_modes: switch mode word -1 is outside 0..4294967295"},
+        {[](ShowJson& j) { j["preheat"][5] = 256; }, "preheat[5]: level 256 is outside 0..255"},
+        {[](ShowJson& j) { j["mask"] = "none"; },
+         "mask: expected an array of 512 levels, found string"},
+        {[](ShowJson& j) { j["mask16"][0] = 128; },
+         "mask16[0]: fine-channel value 128 is outside -128..127"},
+        {[](ShowJson& j) { j["mask16"][511] = -129; },
+         "mask16[511]: fine-channel value -129 is outside -128..127"},
+        {[](ShowJson& j) { j["memories"] = ShowJson::object(); },
+         "memories: expected an array of memories, found object"},
+        {[](ShowJson& j) { j["memories"][4]["memory"] = 31; },
+         "memories[4].memory: memory 31 is outside 1..30"},
+        {[](ShowJson& j) { j["memories"][4]["memory"] = 0; },
+         "memories[4].memory: memory 0 is outside 1..30"},
+        {[](ShowJson& j) { j["memories"][4]["memory"] = 2; },
+         "memories[4].memory: memory 2 is listed twice"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][1]["step"] = 101; },
+         "memories[1].steps[1].step: step 101 is outside 1..100"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][1]["step"] = 1; },
+         "memories[1].steps[1].step: step 1 is listed twice"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][0].erase("duration"); },
+         "memories[1].steps[0]: missing field \"duration\""},
+        {[](ShowJson& j) { j["memories"][1]["steps"][0]["fade"] = 4294967294LL; },
+         "memories[1].steps[0].fade: 4294967294 is not a 32-bit integer"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][0]["duration"] = 1e10; },
+         "memories[1].steps[0].duration: 10000000000.0 is not a 32-bit integer"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][0]["fade"] = -1; },
+         "memories[1].steps[0].fade: a step's fade time cannot be -1 (no time)"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][1]["levels"][511] = 300; },
+         "memories[1].steps[1].levels[511]: level 300 is outside 0..255"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][1]["levels"][7] = true; },
+         "memories[1].steps[1].levels[7]: expected an integer, found boolean"},
+        {[](ShowJson& j) {
+             ShowJson& steps = j["memories"][0]["steps"];
+             for (int s = 1; s <= 101; ++s)
+                 steps.push_back(j["memories"][1]["steps"][0]);
+         },
+         "memories[0].steps: a memory holds at most 100 steps, found 101"},
+    };
+    for (const auto& c : cases) {
+        ShowJson json = SmallShowJson();
+        c.breakIt(json);
+        auto show = std::make_unique<ShowData>();
+        std::string error;
+        EXPECT_FALSE(ShowFromJson(json, *show, &error)) << c.message;
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST(ShowJson, TextThatIsNotJsonSaysWhere)
+{
+    ShowData show;
+    std::string error;
+    EXPECT_FALSE(ParseShowJson("{\n  \"settings\": [1, 2,\n", show, &error));
+    EXPECT_EQ(error.rfind("invalid JSON: parse error at line 3, column 1", 0), 0u) << error;
+}
+
+TEST(ShowJson, MemoriesLeftOutAreEmpty)
+{
+    ShowJson json = SmallShowJson();
+    json["memories"] = ShowJson::array({json["memories"][1]});
+    ShowData show;
+    ASSERT_TRUE(ShowFromJson(json, show, nullptr));
+    EXPECT_EQ(show.memories[1].GetFadeTime(0), 2000);
+    EXPECT_EQ(show.memories[1].GetDuration(1), 1000);
+    for (int m = 0; m < kMemories; ++m)
+        EXPECT_EQ(show.memories[m].NextFreeSlot(), m == 1 ? 2 : 0) << "memory " << m + 1;
+}
+
+}  // namespace

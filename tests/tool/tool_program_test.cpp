@@ -1,0 +1,363 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "files/cuebank_export.h"
+#include "files/settings_file.h"
+#include "json_text.h"
+#include "sample_show.h"
+#include "show/device_image.h"
+#include "show_json.h"
+#include "tool_commands.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using Bytes = std::string;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+Bytes ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Runs the built program in its own folder, as a user would from a shell.
+class ToolProgram : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = testing::TempDir() + "corvane_tool_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    Outcome Tool(const std::vector<std::string>& args)
+    {
+        const fs::path out = m_dir / ".stdout";
+        const fs::path err = m_dir / ".stderr";
+        std::string command = "cd " + Quote(m_dir) + " && " + Quote(CORVANE_TOOL_BINARY);
+        for (const std::string& arg : args)
+            command += " " + Quote(arg);
+        command += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
+        const int raw = std::system(command.c_str());
+        Outcome run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
+        fs::remove(out);
+        fs::remove(err);
+        return run;
+    }
+
+    // Every file of the folder with its content.
+    std::map<std::string, Bytes> Files() const
+    {
+        std::map<std::string, Bytes> files;
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            if (entry.is_regular_file())
+                files[entry.path().filename()] = ReadFile(entry.path());
+        return files;
+    }
+
+    std::string Path(const std::string& name) const { return m_dir / name; }
+
+    void SaveShow(ShowData& show, const std::string& name)
+    {
+        wxString error;
+        ASSERT_TRUE(SaveShowFile(show.Ref(), Path(name), &error, nullptr)) << error;
+    }
+
+    void WriteJson(const ShowJson& json, const std::string& name)
+    {
+        WriteFile(Path(name), FormatJson(json));
+    }
+
+    fs::path m_dir;
+};
+
+std::unique_ptr<ShowData> SampleShow()
+{
+    auto show = std::make_unique<ShowData>();
+    FillSampleShow(*show);
+    return show;
+}
+
+std::unique_ptr<ShowData> EmptyShow()
+{
+    auto show = std::make_unique<ShowData>();
+    ShowRef ref = show->Ref();
+    ResetShow(ref);
+    return show;
+}
+
+TEST_F(ToolProgram, BuildOfTheDumpOfASavedShowGivesTheSameFile)
+{
+    const std::unique_ptr<ShowData> shows[] = {SampleShow(), EmptyShow()};
+    for (const auto& show : shows) {
+        SaveShow(*show, "saved.cvn");
+        const Outcome dump = Tool({"dump", "saved.cvn"});
+        ASSERT_EQ(dump.status, 0) << dump.err;
+        EXPECT_EQ(dump.err, "");
+        WriteFile(Path("show.json"), dump.out);
+
+        const Outcome build = Tool({"build", "show.json", "-o", "built.cvn"});
+        ASSERT_EQ(build.status, 0) << build.err;
+        EXPECT_EQ(build.out + build.err, "");
+        EXPECT_EQ(ReadFile(Path("built.cvn")), ReadFile(Path("saved.cvn")));
+    }
+}
+
+TEST_F(ToolProgram, DumpOfAnUnknownVersionWarnsAndPrintsTheEmptyShow)
+{
+    WriteFile(Path("zero.cvn"), Bytes(kImageSize, '\0'));
+    const Outcome dump = Tool({"dump", "zero.cvn"});
+    EXPECT_EQ(dump.status, 0);
+    EXPECT_EQ(dump.out, FormatJson(ShowToJson(*EmptyShow())));
+    EXPECT_EQ(dump.err,
+              "corvane-tool: zero.cvn: version byte 0 is neither 2 nor 255: the show is empty\n");
+
+    const Outcome info = Tool({"info", "zero.cvn"});
+    EXPECT_EQ(info.status, 0);
+    EXPECT_THAT(info.out, HasSubstr("File: zero.cvn\nLayout: unknown (version byte 0 is neither"));
+}
+
+TEST_F(ToolProgram, BuildRefusesAShowOnePageTooLarge)
+{
+    const struct {
+        bool preheat;
+        int limit;
+    } cases[] = {{false, 126}, {true, 125}};
+    for (const auto& c : cases) {
+        auto show = EmptyShow();
+        if (c.preheat)
+            show->preheat[100] = 1;
+        const uint8_t levels[kChannels] = {};
+        // Memory 1 takes the pages that 29 placeholders leave, and one more.
+        for (int j = 0; j < c.limit - 29 + 1; ++j)
+            show->memories[0].SetStep(j, 0, 1000, levels);
+        WriteJson(ShowToJson(*show), "big.json");
+        WriteFile(Path("old.cvn"), "old content");
+
+        for (const char* output : {"new.cvn", "old.cvn"}) {
+            const auto before = Files();
+            const Outcome run = Tool({"build", "big.json", "-o", output});
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.err, "corvane-tool: big.json: Total Maximum number of steps is " +
+                                   std::to_string(c.limit) + "\n");
+            EXPECT_EQ(Files(), before) << "no file is created or changed";
+        }
+
+        show->memories[0].ClearStep(c.limit - 29);
+        WriteJson(ShowToJson(*show), "fits.json");
+        EXPECT_EQ(Tool({"build", "fits.json", "-o", "fits.cvn"}).status, 0) << "one page less fits";
+    }
+}
+
+TEST_F(ToolProgram, BadInputGivesOneMessageStatusOneAndNoFile)
+{
+    WriteFile(Path("short.cvn"), Bytes(kImageSize - 1, '\xFF'));
+    WriteFile(Path("invalid.json"), "{ \"settings\": ");
+    ShowJson json = ShowToJson(*EmptyShow());
+    json["memories"][3].erase("steps");
+    WriteJson(json, "missing.json");
+    json = ShowToJson(*EmptyShow());
+    WriteJson(json, "valid.json");
+    json["preheat"][9] = 256;
+    WriteJson(json, "level.json");
+    json = ShowToJson(*EmptyShow());
+    json["settings"]["groups"][0] = "zero";
+    WriteJson(json, "type.json");
+    fs::create_directory(Path("folder"));
+    WriteFile(Path("old.cvn"), "old content");
+
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"dump", "absent.cvn"},
+         "corvane-tool: absent.cvn: cannot open: No such file or directory\n"},
+        {{"info", "short.cvn"},
+         "corvane-tool: short.cvn: too short for a show file: 65535 bytes, a show file holds "
+         "65536\n"},
+        {{"info", "folder"}, "corvane-tool: folder: is a folder, not a file\n"},
+        {{"build", "absent.json", "-o", "out.cvn"},
+         "corvane-tool: absent.json: cannot open: No such file or directory\n"},
+        {{"build", "invalid.json", "-o", "out.cvn"},
+         "corvane-tool: invalid.json: invalid JSON: parse error at line 1, column 15: syntax "
+         "error while parsing value - unexpected end of input; expected '[', '{', or a "
+         "literal\n"},
+        {{"build", "missing.json", "-o", "old.cvn"},
+         "corvane-tool: missing.json: memories[3]: missing field \"steps\"\n"},
+        {{"build", "level.json", "-o", "out.cvn"},
+         "corvane-tool: level.json: preheat[9]: level 256 is outside 0..255\n"},
+        {{"build", "type.json", "-o", "old.cvn"},
+         "corvane-tool: type.json: settings.groups[0]: expected an integer, found string\n"},
+        {{"build", "valid.json", "--output", "absent/out.cvn"},
+         "corvane-tool: absent/out.cvn: cannot write: No such file or directory\n"},
+        {{"cuebank", "level.json", "--memory", "1"},
+         "corvane-tool: level.json: preheat[9]: level 256 is outside 0..255\n"},
+        {{"cuebank", "short.cvn", "--memory", "1", "-o", "out.s01"},
+         "corvane-tool: short.cvn: too short for a show file: 65535 bytes, a show file holds "
+         "65536\n"},
+    };
+    for (const auto& c : cases) {
+        const auto before = Files();
+        const Outcome run = Tool(c.args);
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Files(), before) << "no file is created or changed: " << c.message;
+    }
+}
+
+TEST_F(ToolProgram, UsageErrorsExitWithTwo)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{}, "a command is needed"},
+        {{"show", "a.cvn"}, "unknown command \"show\""},
+        {{"dump"}, "dump takes one file, none was given"},
+        {{"dump", "a.cvn", "b.cvn"}, "dump takes one file, more were given"},
+        {{"info", "-o", "x", "a.cvn"}, "info has no option \"-o\""},
+        {{"build", "a.json"}, "build needs the show file to write: -o FILE.cvn"},
+        {{"build", "a.json", "-o"}, "--output needs a value"},
+        {{"cuebank", "a.cvn"}, "cuebank needs the memory to record: --memory N"},
+        {{"cuebank", "a.cvn", "--memory", "31"}, "--memory takes a memory number 1..30, not \"31\""},
+        {{"cuebank", "a.cvn", "--memory=0"}, "--memory takes a memory number 1..30, not \"0\""},
+        {{"cuebank", "a.cvn", "-m", "x"}, "--memory takes a memory number 1..30, not \"x\""},
+        {{"help", "nothing"}, "no help for \"nothing\": not a command"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Tool(c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.err, std::string("corvane-tool: ") + c.message +
+                               "\nTry 'corvane-tool --help'.\n");
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(ToolProgram, CuebankGivesTheBytesOfTheEditorsExport)
+{
+    auto sample = SampleShow();
+    SaveShow(*sample, "show.cvn");
+    // Times the image would round to 100 ms: the JSON show plays them exactly.
+    auto exact = EmptyShow();
+    // Three steps with their levels shifted by one channel each.
+    uint8_t levels[kChannels + 2];
+    for (int c = 0; c < kChannels + 2; ++c)
+        levels[c] = static_cast<uint8_t>(c * 3);
+    exact->memories[6].SetStep(0, 1234, 2050, levels);
+    exact->memories[6].SetStep(1, 0, 75, levels + 1);
+    exact->memories[6].SetStep(2, 999, kTimeStop, levels + 2);
+    WriteJson(ShowToJson(*exact), "exact.JSON");
+    ShowData loaded;
+    ShowRef ref = loaded.Ref();
+    ASSERT_TRUE(LoadShowFile(ref, Path("show.cvn")));
+
+    const struct {
+        std::vector<std::string> args;
+        const StepMemory* memory;
+        std::string written;
+    } cases[] = {
+        {{"cuebank", "show.cvn", "--memory", "30"}, &loaded.memories[29], "SHOW_30_.S30"},
+        {{"cuebank", "show.cvn", "-m", "2", "-o", "two.s02"}, &loaded.memories[1], "two.s02"},
+        {{"cuebank", "exact.JSON", "--memory=7", "--output=."}, &exact->memories[6], "SHOW_07_.S07"},
+        {{"cuebank", "exact.JSON", "--memory", "8"}, &exact->memories[7], "SHOW_08_.S08"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const Outcome run = Tool(c.args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out + run.err, "") << "no progress line when standard error is no terminal";
+        wxString error;
+        ASSERT_TRUE(ExportCuebank(*c.memory, Path("expected"), &error)) << error;
+        EXPECT_EQ(ReadFile(Path(c.written)), ReadFile(Path("expected")));
+    }
+    EXPECT_EQ(ReadFile(Path("SHOW_08_.S08")).size(), 428u) << "an empty memory: header and end";
+}
+
+TEST_F(ToolProgram, CuebankWriteFailureIsReported)
+{
+    WriteJson(ShowToJson(*EmptyShow()), "show.json");
+    const Outcome run = Tool({"cuebank", "show.json", "--memory", "1", "-o", "absent/out.s01"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("corvane-tool: absent/out.s01: the Cuebank file could not be "
+                                   "written: "));
+}
+
+TEST_F(ToolProgram, CuebankShowsProgressWhenAskedTo)
+{
+    auto show = EmptyShow();
+    const uint8_t levels[kChannels] = {};
+    show->memories[0].SetStep(0, 0, 600000, levels);
+    WriteJson(ShowToJson(*show), "show.json");
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunTool({"cuebank", Path("show.json"), "--memory", "1", "-o",
+                                Path("out.s01")}, out, err, true);
+    EXPECT_EQ(status, kExitDone);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_THAT(err.str(), testing::StartsWith("\rRecorded 0s\rRecorded 2:02"));
+    EXPECT_THAT(err.str(), testing::EndsWith("\rWrote " + Path("out.s01") + "\x1b[K\n"));
+}
+
+TEST_F(ToolProgram, HelpMatchesTheReadmeAndEveryCommandHasItsOwn)
+{
+    const Outcome help = Tool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    const Bytes readme = ReadFile(CORVANE_README);
+    const std::string intro = "$ corvane-tool --help\n";
+    const size_t start = readme.find(intro);
+    ASSERT_NE(start, std::string::npos) << "the README shows the program's help";
+    const size_t end = readme.find("```", start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(readme.substr(start + intro.size(), end - start - intro.size()), help.out);
+    EXPECT_EQ(Tool({"-h"}).out, help.out);
+
+    for (const std::string command : {"info", "dump", "build", "cuebank"}) {
+        const Outcome own = Tool({command, "--help"});
+        EXPECT_EQ(own.status, 0);
+        EXPECT_THAT(own.out, testing::StartsWith("Usage: corvane-tool " + command + " "));
+        EXPECT_EQ(Tool({"help", command}).out, own.out);
+        EXPECT_THAT(readme, HasSubstr("corvane-tool " + command + " ")) << "an example in the README";
+    }
+
+    const Outcome version = Tool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_THAT(version.out, testing::MatchesRegex("corvane-tool [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#ifndef CORVANE_TOOLS_COMMAND_LINE_H
+#define CORVANE_TOOLS_COMMAND_LINE_H
+
+#include <string>
+#include <vector>
+
+enum class ToolCommand { Help, Version, Info, Dump, Build, Cuebank };
+
+// What the command line asks for.
+struct ToolRequest {
+    ToolCommand command = ToolCommand::Help;
+    std::string helpTopic;  // Help: the command whose help is asked for, empty for the program
+    std::string input;      // the file the command reads
+    std::string output;     // -o: the file to write, empty when not given
+    int memory = 0;         // cuebank: the memory number 1..30
+};
+
+// Reads the arguments after the program name. False for a usage error, which *error describes.
+bool ParseCommandLine(const std::vector<std::string>& args, ToolRequest* request,
+                      std::string* error);
+
+// The help of the program (empty topic) or of one command. Ends with a newline.
+std::string HelpText(const std::string& topic);
+
+#endif

@@ -1,0 +1,120 @@
+#include "show_info.h"
+
+#include <memory>
+#include <sstream>
+
+#include "show/device_image.h"
+#include "show_json.h"
+
+namespace {
+
+// Running times are shown as the editor shows times while they fit one; a sum past that is
+// shown in milliseconds.
+std::string RunningTime(uint64_t ms)
+{
+    if (ms <= static_cast<uint64_t>(INT32_MAX))
+        return TimeText(static_cast<TimeValue>(ms)).ToStdString();
+    return std::to_string(ms) + " ms";
+}
+
+void DescribeLayout(std::ostream& out, uint8_t version)
+{
+    out << "Layout: ";
+    switch (version) {
+    case kImageVersionCurrent:
+        out << "current (version byte " << int(version) << ")\n";
+        break;
+    case kImageVersionOlder:
+        out << "older (version byte " << int(version) << "), " << kOlderMemories
+            << " memories of " << kOlderPlaces << " steps\n";
+        break;
+    default:
+        out << "unknown (version byte " << int(version) << " is neither "
+            << int(kImageVersionCurrent) << " nor " << int(kImageVersionOlder)
+            << "): the editor reads it as an empty show\n";
+        break;
+    }
+}
+
+// A memory is played from slot 0 through its kept steps; a STOP or OFF duration is the
+// controller's to act on, so it adds no time and is named instead.
+void DescribeMemory(std::ostream& out, int memory, const StepSlots& slots)
+{
+    const int kept = KeptSteps(slots);
+    uint64_t runningMs = 0;
+    std::string waits;
+    for (int j = 0; j < kept; ++j) {
+        const TimeValue duration = slots.GetDuration(j);
+        if (duration == kTimeStop || duration == kTimeOff)
+            waits += ", step " + std::to_string(j + 1) + " " + TimeText(duration).ToStdString();
+        else
+            runningMs += static_cast<uint32_t>(duration);
+    }
+    out << "  memory " << memory << ": " << kept << (kept == 1 ? " step" : " steps")
+        << ", running time " << RunningTime(runningMs) << waits;
+    int used = 0;
+    for (int j = 0; j < kSlots; ++j)
+        used += slots.IsUsed(j) ? 1 : 0;
+    if (used > kept)
+        out << "; " << used - kept << " more after a gap or a step without duration"
+            << " (not kept in an image)";
+    out << '\n';
+}
+
+void DescribeSettings(std::ostream& out, const DeviceSettings& settings)
+{
+    out << "Options:\n";
+    for (int i = 0; i < kOptionBytes; ++i)
+        out << "  " << kOptionNames[i] << ": " << int(OptionByte(settings, i)) << '\n';
+    out << "  groups:";
+    for (int32_t group : settings.groups)
+        out << ' ' << group;
+    out << "\n  switch_delays:";
+    for (int32_t delay : settings.switchDelays)
+        out << ' ' << delay;
+    out << "\n  switch_modes: " << settings.switchModes << '\n';
+}
+
+}  // namespace
+
+std::string DescribeShowImage(const uint8_t* image)
+{
+    auto show = std::make_unique<ShowData>();
+    ShowRef ref = show->Ref();
+    DecodeImage(ref, image);
+
+    std::ostringstream out;
+    DescribeLayout(out, image[kVersionOffset]);
+
+    out << "Memories:\n";
+    int withoutSteps = 0;
+    for (int m = 0; m < kMemories; ++m) {
+        const StepSlots& memory = show->memories[m];
+        if (IsPlaceholderMemory(memory) || memory.NextFreeSlot() == 0)
+            ++withoutSteps;
+        else
+            DescribeMemory(out, m + 1, memory);
+    }
+    if (withoutSteps > 0)
+        out << "  " << withoutSteps << (withoutSteps == 1 ? " memory" : " memories")
+            << " without steps (one placeholder page each)\n";
+
+    DescribeSettings(out, show->settings);
+
+    const ImagePages pages = CountImagePages(ref);
+    out << "Special tables:";
+    if (!pages.preheat && !pages.mask && !pages.mask16)
+        out << " none";
+    if (pages.preheat)
+        out << " preheat";
+    if (pages.mask)
+        out << " mask";
+    if (pages.mask16)
+        out << " mask16";
+    out << "\nPages: " << pages.used << " of " << pages.limit;
+    if (pages.used > pages.limit)
+        out << " (too many: saving refuses it with \"" << TooManyStepsMessage(pages.limit)
+            << "\")";
+    out << '\n';
+    return out.str();
+}

@@ -1,0 +1,13 @@
+#ifndef CORVANE_TOOLS_SHOW_INFO_H
+#define CORVANE_TOOLS_SHOW_INFO_H
+
+#include <cstdint>
+#include <string>
+
+// A plain-text account of the kImageSize bytes at image, one item to a line: the layout its
+// version byte names, each memory that holds steps with its number of steps and running time,
+// the options by name, the special tables in use, and the pages the show takes in an image
+// against its page limit. The show is the one the editor would load from these bytes.
+std::string DescribeShowImage(const uint8_t* image);
+
+#endif

@@ -1,0 +1,343 @@
+#include "show_json.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <vector>
+
+const char* const kOptionNames[kOptionBytes] = {
+    "merge_mode",        "store_disable",         "startup_memory",
+    "operation_mode",    "fade_table",            "operating_mode",
+    "spare_option",      "intensity_master_mode", "playback_option",
+    "mask_present",      "master_enable_key",     "off_key",
+    "up_key",            "down_key",              "store_key",
+    "flash_buttons_enabled", "mask16_present",
+};
+
+namespace {
+
+// The range a JSON integer must lie in, and what the value is called in a message. Without a
+// name the range is that of a 32-bit field and the message says so.
+struct Range {
+    int64_t min;
+    int64_t max;
+    const char* name;
+};
+
+constexpr Range kLevel{0, 255, "level"};
+constexpr Range kFineValue{-128, 127, "fine-channel value"};
+constexpr Range kOption{0, 255, "option byte"};
+constexpr Range kStepNumber{1, kSlots, "step"};
+constexpr Range kMemoryNumber{1, kMemories, "memory"};
+constexpr Range kInt32{std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+                       nullptr};
+constexpr Range kWord32{0, std::numeric_limits<uint32_t>::max(), "switch mode word"};
+
+constexpr size_t kShownValueLength = 40;
+
+// Reads JSON into a show, remembering the first problem with the path of the field it is in.
+class ShowReader {
+public:
+    explicit ShowReader(ShowData& show) : m_show(show) {}
+
+    bool Read(const ShowJson& json);
+    const std::string& Error() const { return m_error; }
+
+private:
+    bool Fail(const std::string& path, const std::string& problem)
+    {
+        m_error = path.empty() ? problem : path + ": " + problem;
+        return false;
+    }
+
+    static std::string Shown(const ShowJson& value)
+    {
+        std::string text = value.dump();
+        if (text.size() > kShownValueLength)
+            text = text.substr(0, kShownValueLength) + "...";
+        return text;
+    }
+
+    bool Object(const ShowJson& value, const std::string& path,
+                const std::vector<std::string>& fields);
+    bool Integer(const ShowJson& value, const std::string& path, const Range& range, int64_t* out);
+    bool Array(const ShowJson& value, const std::string& path, size_t count, const char* what);
+    bool Table(const ShowJson& value, const std::string& path, const Range& range, uint8_t* out);
+    bool Settings(const ShowJson& value, const std::string& path);
+    bool Memory(const ShowJson& value, const std::string& path, std::set<int64_t>& seen);
+    bool Step(const ShowJson& value, const std::string& path, StepSlots& memory,
+              std::set<int64_t>& seen);
+
+    ShowData& m_show;
+    std::string m_error;
+};
+
+std::string Index(const std::string& path, size_t index)
+{
+    return path + "[" + std::to_string(index) + "]";
+}
+
+std::string Member(const std::string& path, const char* name)
+{
+    return path.empty() ? name : path + "." + name;
+}
+
+bool ShowReader::Object(const ShowJson& value, const std::string& path,
+                        const std::vector<std::string>& fields)
+{
+    if (!value.is_object())
+        return Fail(path.empty() ? "the show" : path,
+                    std::string("expected an object, found ") + value.type_name());
+    for (const std::string& field : fields)
+        if (!value.contains(field))
+            return Fail(path, "missing field \"" + field + "\"");
+    for (auto it = value.begin(); it != value.end(); ++it)
+        if (std::find(fields.begin(), fields.end(), it.key()) == fields.end())
+            return Fail(Member(path, it.key().c_str()), "unknown field");
+    return true;
+}
+
+bool ShowReader::Integer(const ShowJson& value, const std::string& path, const Range& range,
+                         int64_t* out)
+{
+    bool inRange = false;
+    int64_t number = 0;
+    if (value.is_number_unsigned()) {
+        const uint64_t u = value.get<uint64_t>();
+        inRange = u <= static_cast<uint64_t>(range.max);
+        number = static_cast<int64_t>(u);
+    } else if (value.is_number_integer()) {
+        number = value.get<int64_t>();
+        inRange = number >= range.min && number <= range.max;
+    } else if (!range.name && value.is_number()) {
+        return Fail(path, Shown(value) + " is not a 32-bit integer");
+    } else {
+        return Fail(path, std::string("expected an integer, found ") +
+                              (value.is_number() ? Shown(value) : value.type_name()));
+    }
+    if (!inRange) {
+        if (!range.name)
+            return Fail(path, Shown(value) + " is not a 32-bit integer");
+        return Fail(path, std::string(range.name) + " " + Shown(value) + " is outside " +
+                              std::to_string(range.min) + ".." + std::to_string(range.max));
+    }
+    *out = number;
+    return true;
+}
+
+bool ShowReader::Array(const ShowJson& value, const std::string& path, size_t count,
+                       const char* what)
+{
+    if (!value.is_array())
+        return Fail(path, "expected an array of " + std::to_string(count) + " " + what +
+                              ", found " + value.type_name());
+    if (value.size() != count)
+        return Fail(path, "expected " + std::to_string(count) + " " + what + ", found " +
+                              std::to_string(value.size()));
+    return true;
+}
+
+bool ShowReader::Table(const ShowJson& value, const std::string& path, const Range& range,
+                       uint8_t* out)
+{
+    if (!Array(value, path, kChannels, range.min < 0 ? "values" : "levels"))
+        return false;
+    for (size_t c = 0; c < kChannels; ++c) {
+        int64_t number = 0;
+        if (!Integer(value[c], Index(path, c), range, &number))
+            return false;
+        // Negative fine-channel values are the same bytes read as signed.
+        out[c] = static_cast<uint8_t>(number);
+    }
+    return true;
+}
+
+bool ShowReader::Settings(const ShowJson& value, const std::string& path)
+{
+    std::vector<std::string> fields(kOptionNames, kOptionNames + kOptionBytes);
+    fields.insert(fields.end(), {"groups", "switch_delays", "switch_modes"});
+    if (!Object(value, path, fields))
+        return false;
+
+    DeviceSettings& settings = m_show.settings;
+    for (int i = 0; i < kOptionBytes; ++i) {
+        int64_t number = 0;
+        if (!Integer(value[kOptionNames[i]], Member(path, kOptionNames[i]), kOption, &number))
+            return false;
+        OptionByte(settings, i) = static_cast<uint8_t>(number);
+    }
+
+    const struct {
+        const char* name;
+        int32_t* entries;
+    } tables[] = {{"groups", settings.groups}, {"switch_delays", settings.switchDelays}};
+    for (const auto& table : tables) {
+        const std::string tablePath = Member(path, table.name);
+        const ShowJson& entries = value[table.name];
+        if (!Array(entries, tablePath, kTableEntries, "integers"))
+            return false;
+        for (size_t i = 0; i < kTableEntries; ++i) {
+            int64_t number = 0;
+            if (!Integer(entries[i], Index(tablePath, i), kInt32, &number))
+                return false;
+            table.entries[i] = static_cast<int32_t>(number);
+        }
+    }
+
+    int64_t modes = 0;
+    if (!Integer(value["switch_modes"], Member(path, "switch_modes"), kWord32, &modes))
+        return false;
+    settings.switchModes = static_cast<uint32_t>(modes);
+    return true;
+}
+
+bool ShowReader::Step(const ShowJson& value, const std::string& path, StepSlots& memory,
+                      std::set<int64_t>& seen)
+{
+    if (!Object(value, path, {"step", "fade", "duration", "levels"}))
+        return false;
+    int64_t number = 0;
+    int64_t fade = 0;
+    int64_t duration = 0;
+    uint8_t levels[kChannels];
+    if (!Integer(value["step"], Member(path, "step"), kStepNumber, &number))
+        return false;
+    if (!seen.insert(number).second)
+        return Fail(Member(path, "step"), "step " + std::to_string(number) + " is listed twice");
+    if (!Integer(value["fade"], Member(path, "fade"), kInt32, &fade) ||
+        !Integer(value["duration"], Member(path, "duration"), kInt32, &duration) ||
+        !Table(value["levels"], Member(path, "levels"), kLevel, levels))
+        return false;
+    // A slot whose fade time is none is an empty slot: the step would silently vanish.
+    if (fade == kNoTime)
+        return Fail(Member(path, "fade"), "a step's fade time cannot be -1 (no time)");
+    memory.SetStep(static_cast<int>(number - 1), static_cast<TimeValue>(fade),
+                   static_cast<TimeValue>(duration), levels);
+    return true;
+}
+
+bool ShowReader::Memory(const ShowJson& value, const std::string& path, std::set<int64_t>& seen)
+{
+    if (!Object(value, path, {"memory", "steps"}))
+        return false;
+    int64_t number = 0;
+    if (!Integer(value["memory"], Member(path, "memory"), kMemoryNumber, &number))
+        return false;
+    if (!seen.insert(number).second)
+        return Fail(Member(path, "memory"),
+                    "memory " + std::to_string(number) + " is listed twice");
+    const std::string stepsPath = Member(path, "steps");
+    const ShowJson& steps = value["steps"];
+    if (!steps.is_array())
+        return Fail(stepsPath, std::string("expected an array of steps, found ") +
+                                   steps.type_name());
+    if (steps.size() > kSlots)
+        return Fail(stepsPath, "a memory holds at most " + std::to_string(kSlots) +
+                                   " steps, found " + std::to_string(steps.size()));
+    StepSlots& memory = m_show.memories[number - 1];
+    std::set<int64_t> seenSteps;
+    for (size_t j = 0; j < steps.size(); ++j)
+        if (!Step(steps[j], Index(stepsPath, j), memory, seenSteps))
+            return false;
+    return true;
+}
+
+bool ShowReader::Read(const ShowJson& json)
+{
+    if (!Object(json, "", {"settings", "preheat", "mask", "mask16", "memories"}))
+        return false;
+    if (!Settings(json["settings"], "settings") ||
+        !Table(json["preheat"], "preheat", kLevel, m_show.preheat) ||
+        !Table(json["mask"], "mask", kLevel, m_show.mask) ||
+        !Table(json["mask16"], "mask16", kFineValue, m_show.mask16))
+        return false;
+
+    const ShowJson& memories = json["memories"];
+    if (!memories.is_array())
+        return Fail("memories", std::string("expected an array of memories, found ") +
+                                    memories.type_name());
+    std::set<int64_t> seen;
+    for (size_t m = 0; m < memories.size(); ++m)
+        if (!Memory(memories[m], Index("memories", m), seen))
+            return false;
+    return true;
+}
+
+ShowJson Levels(const uint8_t* levels)
+{
+    return ShowJson(std::vector<int>(levels, levels + kChannels));
+}
+
+}  // namespace
+
+ShowJson ShowToJson(const ShowData& show)
+{
+    ShowJson json;
+    ShowJson& settings = json["settings"];
+    for (int i = 0; i < kOptionBytes; ++i)
+        settings[kOptionNames[i]] = OptionByte(show.settings, i);
+    settings["groups"] = show.settings.groups;
+    settings["switch_delays"] = show.settings.switchDelays;
+    settings["switch_modes"] = show.settings.switchModes;
+
+    json["preheat"] = Levels(show.preheat);
+    json["mask"] = Levels(show.mask);
+    std::vector<int> fine(kChannels);
+    for (int c = 0; c < kChannels; ++c)
+        fine[c] = static_cast<int8_t>(show.mask16[c]);
+    json["mask16"] = fine;
+
+    ShowJson& memories = json["memories"] = ShowJson::array();
+    for (int m = 0; m < kMemories; ++m) {
+        const StepSlots& slots = show.memories[m];
+        ShowJson steps = ShowJson::array();
+        for (int j = 0; j < kSlots; ++j) {
+            if (!slots.IsUsed(j))
+                continue;
+            ShowJson step;
+            step["step"] = j + 1;
+            step["fade"] = slots.GetFadeTime(j);
+            step["duration"] = slots.GetDuration(j);
+            step["levels"] = Levels(slots.GetLevels(j));
+            steps.push_back(std::move(step));
+        }
+        ShowJson memory;
+        memory["memory"] = m + 1;
+        memory["steps"] = std::move(steps);
+        memories.push_back(std::move(memory));
+    }
+    return json;
+}
+
+bool ShowFromJson(const ShowJson& json, ShowData& show, std::string* error)
+{
+    ShowRef ref = show.Ref();
+    ResetShow(ref);
+    ShowReader reader(show);
+    if (reader.Read(json))
+        return true;
+    if (error)
+        *error = reader.Error();
+    return false;
+}
+
+bool ParseShowJson(const std::string& text, ShowData& show, std::string* error)
+{
+    ShowJson json;
+    try {
+        json = ShowJson::parse(text);
+    } catch (const ShowJson::parse_error& e) {
+        ShowRef ref = show.Ref();
+        ResetShow(ref);
+        if (error) {
+            // nlohmann's text starts with its own exception id in brackets; the rest says where.
+            const std::string what = e.what();
+            const size_t start = what.find("] ");
+            *error = "invalid JSON: " +
+                     (start == std::string::npos ? what : what.substr(start + 2));
+        }
+        return false;
+    }
+    return ShowFromJson(json, show, error);
+}
