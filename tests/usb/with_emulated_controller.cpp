@@ -1,16 +1,18 @@
 // Runs a command while an emulated Corvane controller sits on an emulated USB bus, so that the
 // editor (or any program using libusb) can be tried and tested without hardware:
 //
-//   with-emulated-controller [--memory FILE] COMMAND [ARGUMENT...]
+//   with-emulated-controller [--memory FILE] [--animate] COMMAND [ARGUMENT...]
 //
 // --memory fills the controller's 65536-byte memory from FILE (a settings file is such an
-// image). The command's exit status is passed on.
+// image). --animate changes all 512 live levels of the controller every 40 ms, as a running
+// show would. The command's exit status is passed on.
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -36,7 +38,8 @@ void ForwardSignal(int signal)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: with-emulated-controller [--memory FILE] COMMAND [ARGUMENT...]\n");
+    std::fprintf(stderr,
+                 "usage: with-emulated-controller [--memory FILE] [--animate] COMMAND [ARGUMENT...]\n");
     return 2;
 }
 
@@ -46,9 +49,17 @@ int main(int argc, char** argv)
 {
     int first = 1;
     std::string memoryFile;
-    if (first + 1 < argc && std::strcmp(argv[first], "--memory") == 0) {
-        memoryFile = argv[first + 1];
-        first += 2;
+    bool animate = false;
+    while (first < argc) {
+        if (first + 1 < argc && std::strcmp(argv[first], "--memory") == 0) {
+            memoryFile = argv[first + 1];
+            first += 2;
+        } else if (std::strcmp(argv[first], "--animate") == 0) {
+            animate = true;
+            ++first;
+        } else {
+            break;
+        }
     }
     if (first >= argc)
         return Usage();
@@ -85,9 +96,20 @@ int main(int argc, char** argv)
     g_child = child;
 
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
+    std::vector<uint8_t> levels(kChannels);
+    for (unsigned tick = 0;; ++tick) {
+        const pid_t done = waitpid(child, &status, animate ? WNOHANG : 0);
+        if (done == child)
+            break;
+        if (done < 0 && errno != EINTR)
             return 1;
+        if (animate) {
+            for (int i = 0; i < kChannels; ++i)
+                levels[i] = static_cast<uint8_t>(i + tick * 3);
+            controller.SetLiveLevels(levels);
+            const timespec period{0, 40 * 1000 * 1000};
+            nanosleep(&period, nullptr);
+        }
     }
     g_child = 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
