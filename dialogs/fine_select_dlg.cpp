@@ -10,7 +10,7 @@
 #include <wx/stattext.h>
 
 #include "dialogs/spin_size.h"
-#include "show/special_tables.h"
+#include "show/channel_tables.h"
 
 namespace {
 

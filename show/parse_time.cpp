@@ -32,18 +32,10 @@ TimeValue ParseTimeText(const wxString& text)
             hours = seconds;
             seconds = 0;
             current = Field::Minutes;
-        } else if (c == 'm' || c == 'M') {
-            if (current == Field::Tenths)
-                return kNoTime;
-            if (current == Field::Minutes) {
-                current = Field::Seconds;
-            } else {
-                minutes = seconds;
-                seconds = 0;
-            }
-        } else if (c == ':') {
-            // After an hours mark the minutes field is current, and ':' moves on to the seconds,
-            // so that "1h02:03" (the way times of an hour and more are shown) reads back unchanged.
+        } else if (c == 'm' || c == 'M' || c == ':') {
+            // A minutes mark ends the minutes after an hours mark, otherwise it turns the seconds
+            // typed so far into minutes. ':' does the same, so that "1h02:03" (the way times of
+            // an hour and more are shown) reads back unchanged.
             if (current == Field::Tenths)
                 return kNoTime;
             if (current == Field::Minutes) {

@@ -18,27 +18,11 @@ namespace {
 using guitest::ExpectFileDialog;
 using guitest::SendCommand;
 
-std::vector<char> ReadAll(const wxString& path)
-{
-    std::ifstream in(path.ToStdString(), std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
 class CuebankCommandTest : public guitest::FrameTest {
 protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        char pattern[] = "/tmp/corvane-cuebank-XXXXXX";
-        folder = mkdtemp(pattern);
-    }
-    void TearDown() override
-    {
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-        FrameTest::TearDown();
-    }
+    wxString Path(const char* name) const { return temp.Path(name); }
 
-    wxString folder;
+    guitest::TempFolder temp;
 };
 
 TEST_F(CuebankCommandTest, ExportsTheCurrentMemoryUnderItsProposedName)
@@ -50,7 +34,7 @@ TEST_F(CuebankCommandTest, ExportsTheCurrentMemoryUnderItsProposedName)
     frame->CueList(11)->SetStep(0, 0, 100, levels.data());
 
     wxString proposed, message;
-    const wxString path = folder + "/SHOW_12_.S12";
+    const wxString path = Path("SHOW_12_.S12");
     wxTEST_DIALOG(SendCommand(frame, ID_ExportCuebank),
                   ExpectFileDialog(path, &proposed, &message));
     EXPECT_EQ(proposed, "SHOW_12_.S12");
@@ -58,16 +42,16 @@ TEST_F(CuebankCommandTest, ExportsTheCurrentMemoryUnderItsProposedName)
 
     StepSlots same;
     same.SetStep(0, 0, 100, levels.data());
-    const wxString reference = folder + "/reference";
+    const wxString reference = Path("reference");
     ASSERT_TRUE(::ExportCuebank(same, reference, nullptr));
-    const std::vector<char> written = ReadAll(path);
+    const std::vector<char> written = guitest::ReadFileBytes(path);
     EXPECT_EQ(written.size(), 420u + 8 + 512 + 3 * 12 + 8);
-    EXPECT_EQ(written, ReadAll(reference));
+    EXPECT_EQ(written, guitest::ReadFileBytes(reference));
 }
 
 TEST_F(CuebankCommandTest, WriteFailureIsReportedAndLeavesNoFile)
 {
-    const wxString path = folder + "/missing/SHOW_01_.S01";
+    const wxString path = Path("missing/SHOW_01_.S01");
     wxTEST_DIALOG(EXPECT_FALSE(frame->ExportCuebank(path)),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Export Error"));
     EXPECT_FALSE(wxFileName::Exists(path));

@@ -21,28 +21,11 @@ namespace {
 using guitest::ExpectFileDialog;
 using guitest::SendCommand;
 
-std::vector<char> ReadAll(const wxString& path)
-{
-    std::ifstream in(path.ToStdString(), std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
 class FileCommandsTest : public guitest::FrameTest {
 protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        char pattern[] = "/tmp/corvane-files-XXXXXX";
-        folder = mkdtemp(pattern);
-    }
-    void TearDown() override
-    {
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-        FrameTest::TearDown();
-    }
-    wxString Path(const char* name) const { return folder + "/" + name; }
+    wxString Path(const char* name) const { return temp.Path(name); }
 
-    wxString folder;
+    guitest::TempFolder temp;
 };
 
 TEST_F(FileCommandsTest, SaveAsksOnceThenSavesToTheSamePath)
@@ -57,7 +40,7 @@ TEST_F(FileCommandsTest, SaveAsksOnceThenSavesToTheSamePath)
     EXPECT_EQ(message, "Save file");
     EXPECT_EQ(frame->FilePath(), path);
     EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting - club");
-    ASSERT_EQ(ReadAll(path).size(), static_cast<size_t>(kImageSize));
+    ASSERT_EQ(guitest::ReadFileBytes(path).size(), static_cast<size_t>(kImageSize));
 
     frame->CueList(2)->SetStep(1, 100, 200, levels.data());
     SendCommand(frame, wxID_SAVE);  // no dialog: the test harness fails on an unexpected one
@@ -127,21 +110,21 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheFileAndThePath)
 {
     const wxString path = Path("kept.cvn");
     ASSERT_TRUE(frame->SaveSettingsFile(path));
-    const std::vector<char> before = ReadAll(path);
+    const std::vector<char> before = guitest::ReadFileBytes(path);
 
     const wxString missing = Path("no-such-folder/show.cvn");
     wxTEST_DIALOG(EXPECT_FALSE(frame->SaveSettingsFile(missing)),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Save Error"));
     EXPECT_EQ(frame->FilePath(), path);
     EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting - kept");
-    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(guitest::ReadFileBytes(path), before);
 }
 
 TEST_F(FileCommandsTest, ShowTooLargeIsRefusedWithoutTouchingTheFile)
 {
     const wxString path = Path("big.cvn");
     ASSERT_TRUE(frame->SaveSettingsFile(path));
-    const std::vector<char> before = ReadAll(path);
+    const std::vector<char> before = guitest::ReadFileBytes(path);
 
     std::vector<uint8_t> levels(kChannels, 5);
     for (int s = 0; s < kSlots; ++s) {
@@ -150,7 +133,7 @@ TEST_F(FileCommandsTest, ShowTooLargeIsRefusedWithoutTouchingTheFile)
     }
     wxTEST_DIALOG(EXPECT_FALSE(frame->SaveSettingsFile(path)),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Total Maximum number of steps is 126"));
-    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(guitest::ReadFileBytes(path), before);
 }
 
 }  // namespace

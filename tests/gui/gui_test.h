@@ -2,6 +2,7 @@
 #define CORVANE_TESTS_GUI_GUI_TEST_H
 
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
@@ -44,6 +45,24 @@ private:
     wxString* m_proposedName;
     wxString* m_message;
 };
+
+// A fresh folder under /tmp, removed with everything in it when the object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const wxString& Path() const { return m_path; }
+    wxString Path(const wxString& name) const { return m_path + "/" + name; }
+
+private:
+    wxString m_path;
+};
+
+// The bytes of a file; empty when it cannot be read.
+std::vector<char> ReadFileBytes(const wxString& path);
 
 // A shown main window, created fresh for each test and destroyed after it.
 class FrameTest : public ::testing::Test {

@@ -11,10 +11,13 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <fstream>
+#include <iterator>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
 
@@ -133,6 +136,26 @@ void SendCommand(wxWindow* window, int id)
     wxCommandEvent event(wxEVT_MENU, id);
     event.SetEventObject(window);
     window->ProcessWindowEvent(event);
+}
+
+TempFolder::TempFolder()
+{
+    char pattern[] = "/tmp/corvane-test-XXXXXX";
+    if (mkdtemp(pattern))
+        m_path = pattern;
+    EXPECT_FALSE(m_path.empty()) << "cannot make a temporary folder";
+}
+
+TempFolder::~TempFolder()
+{
+    if (!m_path.empty())
+        wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
+}
+
+std::vector<char> ReadFileBytes(const wxString& path)
+{
+    std::ifstream in(path.ToStdString(), std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
 
 int ExpectFileDialog::OnInvoked(wxFileDialog* dialog) const

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "show/special_tables.h"
+#include "show/channel_tables.h"
 
 namespace {
 

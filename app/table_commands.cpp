@@ -5,7 +5,7 @@
 
 #include "app/editor_frame.h"
 #include "dialogs/fine_select_dlg.h"
-#include "show/special_tables.h"
+#include "show/channel_tables.h"
 #include "widgets/channel_editor.h"
 
 namespace {

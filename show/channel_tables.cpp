@@ -1,4 +1,4 @@
-#include "show/special_tables.h"
+#include "show/channel_tables.h"
 
 #include <algorithm>
 #include <cstring>
