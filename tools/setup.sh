@@ -3,7 +3,7 @@
 # packages that are already present are skipped. Pass "test" to add the test tools.
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libusb-1.0-0-dev
+packages=(build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libgtk-3-dev libusb-1.0-0-dev
           nlohmann-json3-dev)
 if [ "${1:-}" = "test" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth imagemagick

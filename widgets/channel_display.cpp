@@ -209,6 +209,10 @@ void dxChannelDisplay::OnMouse(wxMouseEvent& event)
 {
     const wxEventType type = event.GetEventType();
     const bool control = event.ControlDown();
+    // A press takes the keyboard focus, so the keypad keys typed next reach the window's
+    // accelerators wherever the focus was before.
+    if ((type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN) && !HasFocus())
+        SetFocus();
     if (type == wxEVT_LEFT_DOWN) {
         if (m_mouseState == MouseIdle) {
             m_lastMouse = event.GetPosition();

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -9,6 +10,7 @@
 #include "show/command_line.h"
 #include "tests/gui/gui_test.h"
 #include "widgets/channel_editor.h"
+#include "widgets/cue_list.h"
 
 namespace {
 
@@ -177,6 +179,46 @@ TEST_F(KeyboardTest, MKeyTogglesMergeMark)
         frame->UpdateWindowUI();
         return merge->IsChecked();
     }, 2000));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KeyboardTest, ControlKeysRaiseNoFileCommand)
+{
+    // GTK would give New, Open, Save and Exit their stock shortcuts; the show must survive a
+    // stray Ctrl+N and the window a stray Ctrl+Q.
+    std::vector<uint8_t> levels(kChannels, 1);
+    frame->CueList(0)->SetStep(0, 0, 100, levels.data());
+    wxWindow* window = frame;
+    wxUIActionSimulator keys;
+    Type(keys, 'n', wxMOD_CONTROL);
+    Type(keys, 'q', wxMOD_CONTROL);
+    for (int i = 0; i < 10; ++i)
+        Pump();
+    if (!wxTopLevelWindows.Find(window)) {
+        frame = nullptr;  // already gone: nothing left to tear down
+        FAIL() << "Ctrl+Q closed the window";
+    }
+    EXPECT_EQ(frame->CueList(0)->GetItemCount(), 1) << "Ctrl+N emptied the show";
+}
+
+TEST_F(FrameTest, PressOnTheEditorTakesTheKeyboard)
+{
+    frame->Raise();
+    frame->Notebook().GetPage(0)->SetFocus();
+    ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == frame->Notebook().GetPage(0); }));
+    dxChannelEditor* editor = frame->Editor();
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetPosition(wxPoint(10, 30));
+    press.SetEventObject(editor);
+    editor->ProcessWindowEvent(press);
+    wxMouseEvent release(wxEVT_LEFT_UP);
+    release.SetPosition(wxPoint(10, 30));
+    release.SetEventObject(editor);
+    editor->ProcessWindowEvent(release);
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == editor; }));
 }
 
 }  // namespace
