@@ -4,6 +4,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint32_t kMaxMs = std::numeric_limits<uint32_t>::max();
@@ -13,16 +17,36 @@ uint32_t SaturatingAdd(uint32_t a, uint32_t b)
     return a > kMaxMs - b ? kMaxMs : a + b;
 }
 
-// out = (k * current + (256 - k) * previous) / 256 per channel. 16-bit arithmetic suffices
-// (255 * 256 at most), and with the arrays declared apart the compiler vectorises the loop.
-void Mix(uint8_t* __restrict out, const uint8_t* __restrict current,
-         const uint8_t* __restrict previous, uint32_t k)
+// out = (k * current + (256 - k) * previous) / 256 per channel, k at most 255. The sum is at
+// most 255 * 256, so 16-bit lanes hold it without overflow.
+void Mix(uint8_t* out, const uint8_t* current, const uint8_t* previous, uint32_t k)
 {
     const uint16_t in = static_cast<uint16_t>(k);
     const uint16_t keep = static_cast<uint16_t>(256 - k);
+#if defined(__SSE2__)
+    // Written out because the compiler's own vectorisation of the loop below widens and narrows
+    // less well; a fade frame runs this over all 512 channels.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i inFactor = _mm_set1_epi16(static_cast<short>(in));
+    const __m128i keepFactor = _mm_set1_epi16(static_cast<short>(keep));
+    for (int i = 0; i < kChannels; i += 16) {
+        const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(current + i));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(previous + i));
+        const __m128i low = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(now, zero), inFactor),
+                          _mm_mullo_epi16(_mm_unpacklo_epi8(before, zero), keepFactor)),
+            8);
+        const __m128i high = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(now, zero), inFactor),
+                          _mm_mullo_epi16(_mm_unpackhi_epi8(before, zero), keepFactor)),
+            8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+#else
     for (int i = 0; i < kChannels; ++i)
         out[i] = static_cast<uint8_t>(
             static_cast<uint16_t>(in * current[i] + keep * previous[i]) >> 8);
+#endif
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ constexpr int kMaskWords = kChannels / 64;
 // what follows, so the record space carries this much slack.
 constexpr int kLiteralCopy = 8;
 
-// Compares 64 channels of levels with last, then copies them into last. Returns one bit per
-// channel, set where the level changed.
-uint64_t TakeChanges(const uint8_t* levels, uint8_t* last)
+// Compares 64 channels of levels with last, then copies them into last and into copy. Returns
+// one bit per channel, set where the level changed.
+uint64_t TakeChanges(const uint8_t* levels, uint8_t* last, uint8_t* copy)
 {
     uint64_t bits = 0;
 #if defined(__SSE2__)
@@ -61,12 +61,14 @@ uint64_t TakeChanges(const uint8_t* levels, uint8_t* last)
         const __m128i same = _mm_cmpeq_epi8(now, _mm_loadu_si128(before));
         const uint32_t equal = static_cast<uint32_t>(_mm_movemask_epi8(same));
         _mm_storeu_si128(before, now);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + 16 * i), now);
         bits |= static_cast<uint64_t>(~equal & 0xFFFFu) << (16 * i);
     }
 #else
     for (int i = 0; i < 64; ++i) {
         bits |= static_cast<uint64_t>(levels[i] != last[i]) << i;
         last[i] = levels[i];
+        copy[i] = levels[i];
     }
 #endif
     return bits;
@@ -75,9 +77,9 @@ uint64_t TakeChanges(const uint8_t* levels, uint8_t* last)
 // Writes one run of changed channels [start, end) after skip unchanged ones: groups of up to 7
 // literals, each opened by a control byte (count in the top 3 bits, channels skipped before it in
 // the low 5); a longer skip goes first into a prefix byte of skip / 32. Within a 512-channel
-// frame a skip never exceeds 511, so one prefix of at most 15 always suffices.
-inline __attribute__((always_inline)) uint8_t* WriteRun(uint8_t* p, const uint8_t* levels,
-                                                        int start, int end, int skip)
+// frame a skip never exceeds 511, so one prefix of at most 15 always suffices. levels must have
+// kLiteralCopy bytes of slack past end.
+uint8_t* WriteRun(uint8_t* p, const uint8_t* levels, int start, int end, int skip)
 {
     if (skip > kMaxSkipInControl) {
         *p++ = static_cast<uint8_t>(skip / kSkipPrefixUnit);
@@ -86,10 +88,7 @@ inline __attribute__((always_inline)) uint8_t* WriteRun(uint8_t* p, const uint8_
     while (true) {
         const int count = std::min(kMaxGroup, end - start);
         *p++ = static_cast<uint8_t>(count << kGroupShift | skip);
-        if (start + kLiteralCopy <= kChannels)
-            std::memcpy(p, levels + start, kLiteralCopy);
-        else
-            std::memcpy(p, levels + start, count);
+        std::memcpy(p, levels + start, kLiteralCopy);
         p += count;
         start += count;
         if (start == end)
@@ -98,10 +97,27 @@ inline __attribute__((always_inline)) uint8_t* WriteRun(uint8_t* p, const uint8_
     }
 }
 
+// Writes a run that fits one group and one control byte: nearly every run of a fade, where
+// channels change one or two at a time. Kept this small (one test, no loop) because a fade
+// frame has a hundred or more such runs; anything longer goes to WriteRun.
+inline __attribute__((always_inline)) uint8_t* WriteShortRun(uint8_t* p, const uint8_t* levels,
+                                                             int start, int end, int skip)
+{
+    const int count = end - start;
+    if (__builtin_expect(count > kMaxGroup || skip > kMaxSkipInControl, 0))
+        return WriteRun(p, levels, start, end, skip);
+    *p = static_cast<uint8_t>(count << kGroupShift | skip);
+    std::memcpy(p + 1, levels + start, kLiteralCopy);
+    return p + 1 + count;
+}
+
 // Writes the difference data of levels against last into data and makes last equal to levels:
 // the runs of changed channels, then a 0 byte, padded to 4. Returns the length.
 int EncodeDifference(const uint8_t* levels, uint8_t* last, uint8_t* data)
 {
+    // The literals are read from a copy with slack at the end, so that a group's 8-byte copy
+    // needs no check for the last channels.
+    alignas(16) uint8_t copy[kChannels + kLiteralCopy] = {};
     // Bit i of a word of edges is set where channel i changed and channel i - 1 did not, or the
     // other way round, so the edges in order alternate between run starts and run ends. Taking
     // them two at a time keeps the work per run short and free of branches on the run before.
@@ -110,32 +126,33 @@ int EncodeDifference(const uint8_t* levels, uint8_t* last, uint8_t* data)
     int openRun = -1;  // start of a run that goes on into the next word
     uint64_t carry = 0;
     for (int word = 0; word < kMaskWords; ++word) {
-        const uint64_t changed = TakeChanges(levels + 64 * word, last + 64 * word);
+        const uint64_t changed =
+            TakeChanges(levels + 64 * word, last + 64 * word, copy + 64 * word);
         uint64_t edges = changed ^ (changed << 1 | carry);
         carry = changed >> 63;
         const int base = word * 64;
         if (openRun >= 0 && edges != 0) {
             const int end = base + __builtin_ctzll(edges);
             edges &= edges - 1;
-            p = WriteRun(p, levels, openRun, end, openRun - unchangedFrom);
+            p = WriteShortRun(p, copy, openRun, end, openRun - unchangedFrom);
             unchangedFrom = end;
             openRun = -1;
         }
-        while (edges != 0) {
+        // Whole runs while at least two edges are left; a last odd one starts a run that ends
+        // in a later word.
+        while (edges & (edges - 1)) {
             const int start = base + __builtin_ctzll(edges);
             edges &= edges - 1;
-            if (edges == 0) {
-                openRun = start;
-                break;
-            }
             const int end = base + __builtin_ctzll(edges);
             edges &= edges - 1;
-            p = WriteRun(p, levels, start, end, start - unchangedFrom);
+            p = WriteShortRun(p, copy, start, end, start - unchangedFrom);
             unchangedFrom = end;
         }
+        if (edges != 0)
+            openRun = base + __builtin_ctzll(edges);
     }
     if (openRun >= 0)
-        p = WriteRun(p, levels, openRun, kChannels, openRun - unchangedFrom);
+        p = WriteShortRun(p, copy, openRun, kChannels, openRun - unchangedFrom);
 
     do
         *p++ = 0;
