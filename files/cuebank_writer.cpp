@@ -117,7 +117,9 @@ int EncodeDifference(const uint8_t* levels, uint8_t* last, uint8_t* data)
 {
     // The literals are read from a copy with slack at the end, so that a group's 8-byte copy
     // needs no check for the last channels.
-    alignas(16) uint8_t copy[kChannels + kLiteralCopy] = {};
+    // TakeChanges fills the levels part; only the slack needs clearing.
+    alignas(16) uint8_t copy[kChannels + kLiteralCopy];
+    std::memset(copy + kChannels, 0, kLiteralCopy);
     // Bit i of a word of edges is set where channel i changed and channel i - 1 did not, or the
     // other way round, so the edges in order alternate between run starts and run ends. Taking
     // them two at a time keeps the work per run short and free of branches on the run before.
