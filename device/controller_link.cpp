@@ -1,4 +1,5 @@
 #include "device/controller_link.h"
+#include "show/little_endian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,29 +20,6 @@ constexpr int kInfoMinimum = 32;
 constexpr int kInfoTextOffset = 64;
 // The version's dot must leave room for a word such as "Rev " before its two leading digits.
 constexpr int kFirstVersionDot = 5;
-
-uint16_t Get16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-uint32_t Get32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void Put16(uint8_t* p, uint16_t value)
-{
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void Put32(uint8_t* p, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 int32_t DigitAt(const uint8_t* text, int length, int index)
 {
@@ -94,10 +72,10 @@ bool dxControllerLink::Identify()
     if (received < kInfoMinimum)
         return false;
 
-    m_infoWordA = Get16(info + kInfoWordAOffset);
-    m_infoWordB = Get16(info + kInfoWordBOffset);
-    m_baseAddress = Get32(info + kBaseAddressOffset);
-    m_infoWordC = Get32(info + kInfoWordCOffset);
+    m_infoWordA = LoadLE16(info + kInfoWordAOffset);
+    m_infoWordB = LoadLE16(info + kInfoWordBOffset);
+    m_baseAddress = LoadLE32(info + kBaseAddressOffset);
+    m_infoWordC = LoadLE32(info + kInfoWordCOffset);
     m_firmwareVersion = received > kInfoTextOffset
                             ? ParseFirmwareVersion(info + kInfoTextOffset, received - kInfoTextOffset)
                             : 0;
@@ -111,8 +89,8 @@ int dxControllerLink::Transact(uint16_t command, const uint8_t* payload, int len
         return kLinkRefused;
 
     const int requestLength = kPacketHeader + length;
-    Put16(m_packet, static_cast<uint16_t>(requestLength));
-    Put16(m_packet + 2, command);
+    StoreLE16(m_packet, static_cast<uint16_t>(requestLength));
+    StoreLE16(m_packet + 2, command);
     if (length > 0)
         std::memcpy(m_packet + kPacketHeader, payload, length);
     if (Write(m_packet, requestLength, kLinkTimeoutMs) != static_cast<uint32_t>(requestLength))
@@ -121,9 +99,9 @@ int dxControllerLink::Transact(uint16_t command, const uint8_t* payload, int len
     const uint32_t received = Read(m_packet, kMaxPacket, kLinkTimeoutMs);
     if (received < kPacketHeader)
         return kLinkShortReply;
-    if (Get16(m_packet) != received)
+    if (LoadLE16(m_packet) != received)
         return kLinkLengthMismatch;
-    if (Get16(m_packet + 2) != (command | kReplyBit))
+    if (LoadLE16(m_packet + 2) != (command | kReplyBit))
         return kLinkRefused;
 
     const int payloadLength = static_cast<int>(received) - kPacketHeader;
@@ -146,7 +124,7 @@ int dxControllerLink::ExchangeDmx(const uint8_t* levels, int length, uint8_t* re
 
 void dxControllerLink::StartBlock(uint8_t* block, uint32_t address)
 {
-    Put32(block, address);
+    StoreLE32(block, address);
     std::memset(block + 4, kBlockFiller, kMemoryBlock);
 }
 

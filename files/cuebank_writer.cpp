@@ -1,4 +1,5 @@
 #include "files/cuebank_writer.h"
+#include "show/little_endian.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,23 +25,11 @@ constexpr int kMaxGroup = 7;
 constexpr int kGroupShift = 5;
 const char* const kTooLong = "the recording is too long for a Cuebank file";
 
-void PutU16(uint8_t* p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutU32(uint8_t* p, uint32_t v)
-{
-    PutU16(p, static_cast<uint16_t>(v));
-    PutU16(p + 2, static_cast<uint16_t>(v >> 16));
-}
-
 uint8_t* PutRecordHeader(uint8_t* p, int32_t timeMs, uint16_t length, uint16_t type)
 {
-    PutU32(p, static_cast<uint32_t>(timeMs));
-    PutU16(p + 4, length);
-    PutU16(p + 6, type);
+    StoreLE32(p, static_cast<uint32_t>(timeMs));
+    StoreLE16(p + 4, length);
+    StoreLE16(p + 6, type);
     return p + kCuebankRecordHeaderSize;
 }
 
@@ -273,10 +262,10 @@ bool CuebankWriter::Close()
     Flush();
     if (!Failed()) {
         uint8_t header[kCuebankHeaderSize] = {};
-        PutU32(header, kCuebankHeaderSize);
-        PutU32(header + 4, static_cast<uint32_t>(m_flushed));
-        PutU32(header + 8, kCuebankHeaderSize);
-        PutU32(header + 12, static_cast<uint32_t>(m_totalTime));
+        StoreLE32(header, kCuebankHeaderSize);
+        StoreLE32(header + 4, static_cast<uint32_t>(m_flushed));
+        StoreLE32(header + 8, kCuebankHeaderSize);
+        StoreLE32(header + 12, static_cast<uint32_t>(m_totalTime));
         size_t done = 0;
         while (done < sizeof header) {
             const ssize_t n =

@@ -1,4 +1,5 @@
 #include "show/device_image.h"
+#include "show/little_endian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,29 +42,6 @@ constexpr int kDefaultSwitchDelay = 5;
 constexpr uint16_t kPlaceholderFadeWord = 0x0000;
 constexpr uint16_t kPlaceholderDurationWord = 0xFFFF;
 
-uint16_t Read16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-uint32_t Read32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void Write16(uint8_t* p, uint16_t value)
-{
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void Write32(uint8_t* p, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 const uint8_t* Page(const uint8_t* image, int page)
 {
     return image + page * kPageSize;
@@ -97,7 +75,7 @@ void DecodeMemories(ShowRef& show, const uint8_t* image)
         for (int j = 0; j < steps; ++j) {
             const int page = first + j;
             const uint8_t* times = image + kTimeTableOffset + page * kTimeEntrySize;
-            show.memories[m]->SetStep(j, WordToTime(Read16(times)), WordToTime(Read16(times + 2)),
+            show.memories[m]->SetStep(j, WordToTime(LoadLE16(times)), WordToTime(LoadLE16(times + 2)),
                                       Page(image, page));
         }
     }
@@ -139,12 +117,12 @@ void DecodeCurrent(ShowRef& show, const uint8_t* image)
     DecodeMemories(show, image);
 
     for (int i = 0; i < kTableEntries; ++i) {
-        const int32_t group = static_cast<int32_t>(Read32(image + kGroupTableOffset + 4 * i));
+        const int32_t group = static_cast<int32_t>(LoadLE32(image + kGroupTableOffset + 4 * i));
         settings.groups[i] = group == kOwnGroup ? i : group;
         const int delay = image[kSwitchDelayOffset + i];
         settings.switchDelays[i] = delay > kLongestSwitchDelay ? kDefaultSwitchDelay : delay;
     }
-    settings.switchModes = Read32(image + kSwitchModeOffset);
+    settings.switchModes = LoadLE32(image + kSwitchModeOffset);
 
     DecodeSpecialTables(show, image);
 }
@@ -158,10 +136,10 @@ void DecodeOlder(ShowRef& show, const uint8_t* image)
         for (int j = 0; j < kOlderPlaces; ++j) {
             const uint8_t* times =
                 image + m * kOlderTimeMemoryStride + j * kOlderTimePlaceStride;
-            const TimeValue fadeTime = static_cast<TimeValue>(Read32(times));
+            const TimeValue fadeTime = static_cast<TimeValue>(LoadLE32(times));
             if (fadeTime == kNoTime)
                 continue;
-            TimeValue duration = static_cast<TimeValue>(Read32(times + 4));
+            TimeValue duration = static_cast<TimeValue>(LoadLE32(times + 4));
             if (duration == kTimeStop)
                 duration = kOlderStopDuration;
             const uint8_t* levels =
@@ -175,8 +153,8 @@ void WriteStepPage(uint8_t* image, int page, uint16_t fadeWord, uint16_t duratio
                    const uint8_t* levels)
 {
     uint8_t* times = image + kTimeTableOffset + page * kTimeEntrySize;
-    Write16(times, fadeWord);
-    Write16(times + 2, durationWord);
+    StoreLE16(times, fadeWord);
+    StoreLE16(times + 2, durationWord);
     if (levels)
         std::memcpy(Page(image, page), levels, kChannels);
     else
@@ -295,13 +273,13 @@ bool EncodeImage(const ShowRef& show, uint8_t* image, int* pageLimit)
     }
 
     for (int i = 0; i < kTableEntries; ++i) {
-        Write32(image + kGroupTableOffset + 4 * i, static_cast<uint32_t>(settings.groups[i]));
+        StoreLE32(image + kGroupTableOffset + 4 * i, static_cast<uint32_t>(settings.groups[i]));
         // Compared as unsigned, so negative delays are written as the longest delay too.
         const uint32_t delay = static_cast<uint32_t>(settings.switchDelays[i]);
         image[kSwitchDelayOffset + i] =
             static_cast<uint8_t>(std::min<uint32_t>(delay, kLongestSwitchDelay));
     }
-    Write32(image + kSwitchModeOffset, settings.switchModes);
+    StoreLE32(image + kSwitchModeOffset, settings.switchModes);
 
     for (const OptionPlace& place : kOptionPlaces)
         image[place.offset] = OptionByte(settings, place.option);

@@ -1,4 +1,5 @@
 #include "tests/usb/emulated_controller.h"
+#include "show/little_endian.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -57,29 +58,6 @@ constexpr int kOutEndpoint = 0x02;
 constexpr int kInEndpoint = 0x81;
 constexpr int kShortReplyBytes = 2;
 constexpr int kInfoTextOffset = 64;
-
-uint16_t Get16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-uint32_t Get32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void Put16(uint8_t* p, uint16_t value)
-{
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void Put32(uint8_t* p, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 // A submitted URB with its client memory: libusb's usbdevfs_urb and the transfer buffer.
 struct Urb {
@@ -403,11 +381,11 @@ void EmulatedController::Impl::Send(Packet bytes, std::optional<ControllerFault>
         break;
     case ControllerFault::WrongCode:
         if (bytes.size() >= 4)
-            Put16(bytes.data() + 2, static_cast<uint16_t>(Get16(bytes.data() + 2) & ~kReplyBit));
+            StoreLE16(bytes.data() + 2, static_cast<uint16_t>(LoadLE16(bytes.data() + 2) & ~kReplyBit));
         break;
     case ControllerFault::LengthMismatch:
         if (bytes.size() >= 2)
-            Put16(bytes.data(), static_cast<uint16_t>(bytes.size() + 1));
+            StoreLE16(bytes.data(), static_cast<uint16_t>(bytes.size() + 1));
         break;
     case ControllerFault::StallRead:
         replies.push_back(Reply{{}, -EPIPE});
@@ -509,9 +487,9 @@ void EmulatedController::Impl::Deliver()
 std::optional<Packet> EmulatedController::Impl::Answer(const Packet& request)
 {
     // A packet whose length field is wrong is not a request the controller understands.
-    if (request.size() < kPacketHeader || Get16(request.data()) != request.size())
+    if (request.size() < kPacketHeader || LoadLE16(request.data()) != request.size())
         return std::nullopt;
-    const uint16_t command = Get16(request.data() + 2);
+    const uint16_t command = LoadLE16(request.data() + 2);
     const uint8_t* payload = request.data() + kPacketHeader;
     const int length = static_cast<int>(request.size()) - kPacketHeader;
 
@@ -522,10 +500,10 @@ std::optional<Packet> EmulatedController::Impl::Answer(const Packet& request)
     switch (command) {
     case kCmdInfo: {
         Packet info(kMaxPayload, 0);
-        Put16(info.data() + 16, 0x0102);
-        Put16(info.data() + 18, 0x0304);
-        Put32(info.data() + 24, baseAddress);
-        Put32(info.data() + 28, 0x05060708);
+        StoreLE16(info.data() + 16, 0x0102);
+        StoreLE16(info.data() + 18, 0x0304);
+        StoreLE32(info.data() + 24, baseAddress);
+        StoreLE32(info.data() + 28, 0x05060708);
         std::memcpy(info.data() + kInfoTextOffset, identification.data(),
                     std::min<size_t>(identification.size(), kMaxPayload - kInfoTextOffset));
         append(info.data(), infoLength);
@@ -533,7 +511,7 @@ std::optional<Packet> EmulatedController::Impl::Answer(const Packet& request)
     }
     case kCmdWriteMemory:
         if (length == kBlockPayload) {
-            const uint32_t offset = Get32(payload) - baseAddress;
+            const uint32_t offset = LoadLE32(payload) - baseAddress;
             if (offset <= static_cast<uint32_t>(kMemorySize - kMemoryBlock))
                 std::memcpy(memory.data() + offset, payload + 4, kMemoryBlock);
             append(payload, 4);
@@ -541,7 +519,7 @@ std::optional<Packet> EmulatedController::Impl::Answer(const Packet& request)
         break;
     case kCmdReadMemory:
         if (length >= 4) {
-            const uint32_t offset = Get32(payload) - baseAddress;
+            const uint32_t offset = LoadLE32(payload) - baseAddress;
             append(payload, 4);
             if (offset <= static_cast<uint32_t>(kMemorySize - kMemoryBlock))
                 append(memory.data() + offset, kMemoryBlock);
@@ -562,8 +540,8 @@ std::optional<Packet> EmulatedController::Impl::Answer(const Packet& request)
     default:
         break;
     }
-    Put16(reply.data(), static_cast<uint16_t>(reply.size()));
-    Put16(reply.data() + 2, static_cast<uint16_t>(command | kReplyBit));
+    StoreLE16(reply.data(), static_cast<uint16_t>(reply.size()));
+    StoreLE16(reply.data() + 2, static_cast<uint16_t>(command | kReplyBit));
     return reply;
 }
 
