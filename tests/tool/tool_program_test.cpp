@@ -93,7 +93,7 @@ protected:
 
     void SaveShow(ShowData& show, const std::string& name)
     {
-        wxString error;
+        std::string error;
         ASSERT_TRUE(SaveShowFile(show.Ref(), Path(name), &error, nullptr)) << error;
     }
 
@@ -302,7 +302,7 @@ TEST_F(ToolProgram, CuebankGivesTheBytesOfTheEditorsExport)
         const Outcome run = Tool(c.args);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out + run.err, "") << "no progress line when standard error is no terminal";
-        wxString error;
+        std::string error;
         ASSERT_TRUE(ExportCuebank(*c.memory, Path("expected"), &error)) << error;
         EXPECT_EQ(ReadFile(Path(c.written)), ReadFile(Path("expected")));
     }
