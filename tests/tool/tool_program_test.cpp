@@ -137,6 +137,30 @@ TEST_F(ToolProgram, BuildOfTheDumpOfASavedShowGivesTheSameFile)
     }
 }
 
+TEST_F(ToolProgram, NonAsciiFileNamesWorkInTheCLocale)
+{
+    // File names pass through as bytes, so a locale that cannot read them changes nothing.
+    const char* const before = std::getenv("LC_ALL");
+    const std::string saved = before ? before : "";
+    setenv("LC_ALL", "C", 1);
+    const std::string name = "B\xC3\xBChne";  // as UTF-8 bytes
+    SaveShow(*SampleShow(), name + ".cvn");
+    const Outcome dump = Tool({"dump", name + ".cvn"});
+    WriteFile(Path(name + ".json"), dump.out);
+    const Outcome build = Tool({"build", name + ".json", "-o", name + " 2.cvn"});
+    const Outcome cuebank = Tool({"cuebank", name + ".json", "-m", "1", "-o", name + ".s01"});
+    if (before)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    ASSERT_EQ(build.status, 0) << build.err;
+    EXPECT_EQ(ReadFile(Path(name + " 2.cvn")), ReadFile(Path(name + ".cvn")));
+    ASSERT_EQ(cuebank.status, 0) << cuebank.err;
+    EXPECT_TRUE(fs::is_regular_file(Path(name + ".s01")));
+}
+
 TEST_F(ToolProgram, DumpOfAnUnknownVersionWarnsAndPrintsTheEmptyShow)
 {
     WriteFile(Path("zero.cvn"), Bytes(kImageSize, '\0'));
