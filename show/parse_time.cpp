@@ -15,8 +15,8 @@ TimeValue ParseTimeText(const std::string& text)
 
     int tenths = 0, seconds = 0, minutes = 0, hours = 0;
     Field current = Field::Seconds;
-    // Every character the text may hold is ASCII, so reading the UTF-8 bytes one by one refuses
-    // any other character just as reading whole characters would.
+    // A time is written in ASCII only, so any byte of another character's UTF-8 form makes the
+    // text unreadable.
     for (const char ch : text) {
         const unsigned char c = static_cast<unsigned char>(ch);
         if (c >= '0' && c <= '9') {
