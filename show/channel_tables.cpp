@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+bool MaskLightsAnyChannel(const uint8_t* levels)
+{
+    return std::any_of(levels, levels + kChannels,
+                       [](uint8_t level) { return level > kMaskThreshold; });
+}
+
 bool StorePreheat(const uint8_t* levels, uint8_t* preheat)
 {
     if (std::all_of(levels, levels + kChannels, [](uint8_t level) { return level == 255; }))
@@ -13,8 +19,7 @@ bool StorePreheat(const uint8_t* levels, uint8_t* preheat)
 
 bool StoreMask(const uint8_t* levels, uint8_t* mask, DeviceSettings& settings)
 {
-    if (std::none_of(levels, levels + kChannels,
-                     [](uint8_t level) { return level > kMaskThreshold; })) {
+    if (!MaskLightsAnyChannel(levels)) {
         ClearMask(mask, settings);
         return false;
     }

@@ -12,6 +12,9 @@ constexpr uint8_t kMaskThreshold = 191;
 // value marks a channel that is the fine channel of another one.
 constexpr int8_t kFineChannelMarker = -128;
 
+// True when at least one of the 512 levels is above kMaskThreshold: only such levels make a mask.
+bool MaskLightsAnyChannel(const uint8_t* levels);
+
 // Copies 512 levels into the preheat table. Refuses (returns false, table unchanged) when every
 // level is 255, since such a preheat would light everything.
 bool StorePreheat(const uint8_t* levels, uint8_t* preheat);

@@ -1,4 +1,5 @@
 #include "show/device_image.h"
+#include "show/channel_tables.h"
 #include "show/little_endian.h"
 
 #include <algorithm>
@@ -35,7 +36,6 @@ static_assert(kOptionPlaces[0].offset == kOptionOffset, "the option bytes start 
 
 constexpr uint8_t kTableFlagSet = 1;
 constexpr uint8_t kErasedByte = 0xFF;
-constexpr int kMaskStoredAbove = 191;  // a stored mask has a channel above 75 %
 constexpr int32_t kOwnGroup = -1;      // group entry meaning the entry's own index
 constexpr int kLongestSwitchDelay = 100;
 constexpr int kDefaultSwitchDelay = 5;
@@ -92,7 +92,7 @@ void DecodeSpecialTables(ShowRef& show, const uint8_t* image)
 
     if (image[kMaskFlagOffset] == kTableFlagSet) {
         const uint8_t* mask = Page(image, kMaskPage);
-        if (AnyByte(mask, [](uint8_t b) { return b > kMaskStoredAbove; })) {
+        if (MaskLightsAnyChannel(mask)) {
             std::memcpy(show.mask, mask, kChannels);
             settings.maskPresent = 1;
         } else {
