@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kKeys = 12;           // keys 1..12 follow the "-" of no key
 constexpr int kStartupMemories = 12;
-constexpr int kDefaultDelay = 5;    // replaces a stored delay beyond the dialog's range
-constexpr unsigned kMaxDelay = 100;
 constexpr int kEdges = wxLEFT | wxRIGHT | wxBOTTOM;
 
 const char* const kMergeModes[] = {"HTP", "LTP", "Priority", "Remote Disable (channel 512)"};
@@ -200,9 +198,8 @@ dxCorvaneSettingsDlg::dxCorvaneSettingsDlg(const DeviceSettings& settings)
     m_flashButtons->SetValue(settings.flashButtonsEnabled != 0);
 
     for (int i = 0; i < kTableEntries; ++i) {
-        m_groups[i] = settings.groups[i] == -1 ? i : settings.groups[i];
-        const bool delayInRange = static_cast<uint32_t>(settings.switchDelays[i]) <= kMaxDelay;
-        m_delays[i] = delayInRange ? settings.switchDelays[i] : kDefaultDelay;
+        m_groups[i] = GroupOfEntry(settings.groups[i], i);
+        m_delays[i] = SwitchDelayOrDefault(settings.switchDelays[i]);
     }
     m_switchModes = settings.switchModes;
 

@@ -30,9 +30,11 @@ dxSwitchTimeDlg::dxSwitchTimeDlg(const int32_t* values, int count)
         row->Add(new wxStaticText(m_panel, wxID_ANY, wxString::Format("Switch %d", i + 1)), 0,
                  edges, 5);
         m_spins[i] = new wxSpinCtrl(m_panel, ID_FirstSwitch + i, wxEmptyString, wxDefaultPosition,
-                                    wxSize(kSpinWidth, -1), wxSP_ARROW_KEYS, kMinDelay, kMaxDelay,
-                                    values ? std::clamp(values[i], kMinDelay, kMaxDelay)
-                                           : kMinDelay);
+                                    wxSize(kSpinWidth, -1), wxSP_ARROW_KEYS, kShortestSwitchDelay,
+                                    kLongestSwitchDelay,
+                                    values ? std::clamp(values[i], kShortestSwitchDelay,
+                                                        kLongestSwitchDelay)
+                                           : kShortestSwitchDelay);
         m_spins[i]->SetInitialSize(FittedSpinSize(m_spins[i], kSpinWidth));
         row->Add(m_spins[i]);
         rows->Add(row, 0, wxEXPAND | edges, 5);

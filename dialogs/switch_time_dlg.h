@@ -15,11 +15,9 @@ class dxSwitchTimeDlg : public wxDialog {
 public:
     static constexpr int ID_Panel = 6001;
     static constexpr int ID_FirstSwitch = 6002;  // switch i + 1 has the id ID_FirstSwitch + i
-    static constexpr int kMinDelay = 1;
-    static constexpr int kMaxDelay = 100;
 
-    // values holds at least count delays, or is null for all 1; a delay outside 1..100 shows
-    // the nearest limit.
+    // values holds at least count delays, or is null for all kShortestSwitchDelay; a delay
+    // outside kShortestSwitchDelay..kLongestSwitchDelay shows the nearest limit.
     // count is limited to 0..32.
     dxSwitchTimeDlg(const int32_t* values, int count);
 

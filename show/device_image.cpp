@@ -36,9 +36,6 @@ static_assert(kOptionPlaces[0].offset == kOptionOffset, "the option bytes start 
 
 constexpr uint8_t kTableFlagSet = 1;
 constexpr uint8_t kErasedByte = 0xFF;
-constexpr int32_t kOwnGroup = -1;      // group entry meaning the entry's own index
-constexpr int kLongestSwitchDelay = 100;
-constexpr int kDefaultSwitchDelay = 5;
 constexpr uint16_t kPlaceholderFadeWord = 0x0000;
 constexpr uint16_t kPlaceholderDurationWord = 0xFFFF;
 
@@ -118,9 +115,8 @@ void DecodeCurrent(ShowRef& show, const uint8_t* image)
 
     for (int i = 0; i < kTableEntries; ++i) {
         const int32_t group = static_cast<int32_t>(LoadLE32(image + kGroupTableOffset + 4 * i));
-        settings.groups[i] = group == kOwnGroup ? i : group;
-        const int delay = image[kSwitchDelayOffset + i];
-        settings.switchDelays[i] = delay > kLongestSwitchDelay ? kDefaultSwitchDelay : delay;
+        settings.groups[i] = GroupOfEntry(group, i);
+        settings.switchDelays[i] = SwitchDelayOrDefault(image[kSwitchDelayOffset + i]);
     }
     settings.switchModes = LoadLE32(image + kSwitchModeOffset);
 

@@ -28,6 +28,16 @@ uint8_t OptionByte(const DeviceSettings& settings, int index)
     return settings.*kOptionFields[index];
 }
 
+int32_t SwitchDelayOrDefault(int32_t delay)
+{
+    return delay >= 0 && delay <= kLongestSwitchDelay ? delay : kDefaultSwitchDelay;
+}
+
+int32_t GroupOfEntry(int32_t group, int index)
+{
+    return group == kOwnGroup ? index : group;
+}
+
 StepSlots::StepSlots()
 {
     std::memset(m_slots, 0xFF, sizeof m_slots);
@@ -115,7 +125,7 @@ void ResetShow(ShowRef& show, uint8_t* editorLevels, uint8_t* editorFlags)
 
     for (int i = 0; i < kTableEntries; ++i) {
         settings.groups[i] = i;
-        settings.switchDelays[i] = 5;
+        settings.switchDelays[i] = kDefaultSwitchDelay;
     }
 
     std::memset(show.preheat, 0, kChannels);

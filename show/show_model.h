@@ -46,6 +46,21 @@ struct DeviceSettings {
 
 constexpr int kOptionBytes = 17;
 
+// Switch delays run from 1 to 100 (100 ms steps); an empty show has 5 everywhere.
+constexpr int32_t kShortestSwitchDelay = 1;
+constexpr int32_t kLongestSwitchDelay = 100;
+constexpr int32_t kDefaultSwitchDelay = 5;
+
+// A group entry that puts its button into the group of its own index.
+constexpr int32_t kOwnGroup = -1;
+
+// The delay a stored switch delay entry stands for: the entry up to kLongestSwitchDelay,
+// kDefaultSwitchDelay for anything beyond it or negative.
+int32_t SwitchDelayOrDefault(int32_t delay);
+
+// The group a stored group entry at index stands for: index itself for kOwnGroup, else the entry.
+int32_t GroupOfEntry(int32_t group, int index);
+
 // The option bytes by their index 0..16, the order in which they are listed above.
 uint8_t& OptionByte(DeviceSettings& settings, int index);
 uint8_t OptionByte(const DeviceSettings& settings, int index);
