@@ -23,8 +23,8 @@ const wxString kDurationChoices[] = {"STOP", "0s", "1s",    "5s",    "10s",
 wxString LongestTimeText()
 {
     const TimeValue t = kMaxWordTime;
-    return wxString::Format("%dh%02d:%02d.%d", t / 3600000, t % 3600000 / 60000, t % 60000 / 1000,
-                            t % 1000 / 100);
+    return wxString::Format("%dh%02d:%02d.%d", t / kMsPerHour, t % kMsPerHour / kMsPerMinute,
+                            t % kMsPerMinute / kMsPerSecond, t % kMsPerSecond / 100);
 }
 
 }  // namespace

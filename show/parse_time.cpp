@@ -50,5 +50,5 @@ TimeValue ParseTimeText(const std::string& text)
             return kNoTime;
         }
     }
-    return tenths * 100 + seconds * 1000 + minutes * 60000 + hours * 3600000;
+    return tenths * 100 + seconds * kMsPerSecond + minutes * kMsPerMinute + hours * kMsPerHour;
 }

@@ -26,17 +26,18 @@ std::string TimeText(TimeValue value)
     }
     // Any other negative value is shown as the large unsigned number it also is in the image.
     const uint32_t v = static_cast<uint32_t>(value);
-    if (v < 60000)
-        return Formatted("%u.%1us", v / 1000, (v % 1000) / 100);
-    if (v < 3600000)
-        return Formatted("%u:%02u", v / 60000, (v % 60000) / 1000);
-    return Formatted("%uh%02u:%02u", v / 3600000, (v % 3600000) / 60000, (v % 60000) / 1000);
+    constexpr uint32_t second = kMsPerSecond, minute = kMsPerMinute, hour = kMsPerHour;
+    if (v < minute)
+        return Formatted("%u.%1us", v / second, (v % second) / 100);
+    if (v < hour)
+        return Formatted("%u:%02u", v / minute, (v % minute) / second);
+    return Formatted("%uh%02u:%02u", v / hour, (v % hour) / minute, (v % minute) / second);
 }
 
 TimeValue WordToTime(uint16_t word)
 {
-    if (word <= 0xFFFC)
-        return static_cast<TimeValue>(word) * 100;
+    if (word <= kLongestTimeWord)
+        return static_cast<TimeValue>(word) * kMsPerTimeWord;
     return static_cast<TimeValue>(word) - 0x10000;
 }
 
@@ -46,10 +47,10 @@ uint16_t TimeToWord(TimeValue value)
         return 0xFFFE;
     if (value == kTimeOff)
         return 0xFFFD;
-    const uint32_t units = static_cast<uint32_t>(value) / 100;
+    const uint32_t units = static_cast<uint32_t>(value) / kMsPerTimeWord;
     if (units == 0xFFFE)
         return 0xFFFE;
-    if (units > 0xFFFC)
-        return 0xFFFC;
+    if (units > kLongestTimeWord)
+        return kLongestTimeWord;
     return static_cast<uint16_t>(units);
 }

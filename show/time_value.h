@@ -11,8 +11,15 @@ constexpr TimeValue kNoTime = -1;    // empty slot, unreadable text, "-"
 constexpr TimeValue kTimeStop = -2;  // "STOP", passed to the controller unchanged
 constexpr TimeValue kTimeOff = -3;   // "OFF", passed to the controller unchanged
 
-// The longest ordinary time an image word can hold: 0xFFFC units of 100 ms (1h49:13.2).
-constexpr TimeValue kMaxWordTime = 6553200;
+constexpr TimeValue kMsPerSecond = 1000;
+constexpr TimeValue kMsPerMinute = 60 * kMsPerSecond;
+constexpr TimeValue kMsPerHour = 60 * kMsPerMinute;
+
+// An image word counts 100 ms up to kLongestTimeWord; the words above it are special values.
+constexpr TimeValue kMsPerTimeWord = 100;
+constexpr uint16_t kLongestTimeWord = 0xFFFC;
+// The longest ordinary time an image word can hold (1h49:13.2).
+constexpr TimeValue kMaxWordTime = kLongestTimeWord * kMsPerTimeWord;
 
 // The display text of a time: "0s", "2.5s", "12:34", "1h02:03", "-", "STOP", "OFF".
 std::string TimeText(TimeValue value);
@@ -20,7 +27,7 @@ std::string TimeText(TimeValue value);
 // The time a 16-bit image word stands for: a count of 100 ms, or one of the special values.
 TimeValue WordToTime(uint16_t word);
 
-// The image word of a time. Times too long for a word become 0xFFFC, the longest ordinary time,
+// The image word of a time. Times too long for a word become kLongestTimeWord,
 // except that a word of 0xFFFE (an older layout's STOP duration read as 6 553 400 ms) stays STOP;
 // no other time ever turns into a special value.
 uint16_t TimeToWord(TimeValue value);
