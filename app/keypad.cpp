@@ -1,5 +1,6 @@
 #include "app/command_ids.h"
 #include "app/editor_frame.h"
+#include "show/command_line.h"
 #include "widgets/channel_editor.h"
 
 namespace {
@@ -10,11 +11,11 @@ int TokenFor(int id)
     if (id >= ID_KeypadDigit0 && id <= ID_KeypadDigit0 + 9)
         return id - ID_KeypadDigit0;
     switch (id) {
-    case ID_KeypadPlus: return '+';
-    case ID_KeypadMinus: return '-';
-    case ID_KeypadThru: return '>';
-    case ID_KeypadAt: return '@';
-    case ID_KeypadFull: return 'f';
+    case ID_KeypadPlus: return TokenPlus;
+    case ID_KeypadMinus: return TokenMinus;
+    case ID_KeypadThru: return TokenThru;
+    case ID_KeypadAt: return TokenAt;
+    case ID_KeypadFull: return TokenFull;
     default: return -1;
     }
 }
