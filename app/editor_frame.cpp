@@ -19,6 +19,8 @@
 namespace {
 
 const char kTitle[] = "Corvane Editor by Varden lighting";
+static_assert(ID_LastCueList - ID_FirstCueList + 1 == kMemories, "one cue list id per memory");
+
 
 }  // namespace
 
@@ -53,10 +55,10 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
 
     m_notebook.Create(this, ID_Notebook, wxDefaultPosition, wxDefaultSize,
                       wxAUI_NB_SCROLL_BUTTONS | wxAUI_NB_WINDOWLIST_BUTTON);
-    for (int n = 1; n <= kMemories; ++n) {
-        m_cueLists[n - 1] = new dxCueList(this, ID_Notebook + n, wxDefaultPosition,
-                                          wxSize(200, 100), wxLC_REPORT | wxBORDER_SUNKEN);
-        m_notebook.AddPage(m_cueLists[n - 1], wxString::Format("P %d", n), false);
+    for (int m = 0; m < kMemories; ++m) {
+        m_cueLists[m] = new dxCueList(this, ID_FirstCueList + m, wxDefaultPosition,
+                                      wxSize(200, 100), wxLC_REPORT | wxBORDER_SUNKEN);
+        m_notebook.AddPage(m_cueLists[m], wxString::Format("P %d", m + 1), false);
     }
     m_auiManager.AddPane(&m_notebook,
                          wxAuiPaneInfo().Name("Cue").Caption("Cue").Center().CaptionVisible(false)
