@@ -1,7 +1,6 @@
 #include "app/editor_frame.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <wx/aboutdlg.h>
 #include <wx/app.h>
@@ -19,8 +18,8 @@
 namespace {
 
 const char kTitle[] = "Corvane Editor by Varden lighting";
-static_assert(ID_LastCueList - ID_FirstCueList + 1 == kMemories, "one cue list id per memory");
 
+static_assert(ID_LastCueList - ID_FirstCueList + 1 == kMemories, "one cue list id per memory");
 
 }  // namespace
 
@@ -28,15 +27,8 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
                              const wxPoint& pos, const wxSize& size)
     : m_auiManager(nullptr, wxAUI_MGR_DEFAULT)
 {
-    std::memset(&m_settings, 0, sizeof m_settings);
-    std::memset(m_preheat, 0, sizeof m_preheat);
-    std::memset(m_mask, 0, sizeof m_mask);
-    std::memset(m_mask16, 0, sizeof m_mask16);
-
     wxFrame::Create(parent, id, title, pos, size, wxDEFAULT_FRAME_STYLE, "frame");
     m_timer.SetOwner(this, ID_PollTimer);
-    m_currentMemory = 0;
-    m_filePath.clear();
     wxTheApp->SetVendorName("Varden lighting");
     SetIcon(wxIcon(corvane_icon_xpm));
     BuildMenuBar();
@@ -79,21 +71,16 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
 
     BuildAcceleratorTable();
 
-    m_editor->m_cmdCount = 0;
     SetStatusText(m_editor->CommandLineText(), 0);
     SetStatusText("No Device found", 1);
 
     m_connected = 0;
     m_retryCountdown = 1000;
 
-    m_viewMode = ID_ViewPad;
-    ApplyViewMode(ID_ViewPad);
+    ApplyViewMode(m_viewMode);
 
-    std::memset(m_mask16, 0, sizeof m_mask16);
-    m_filePath.clear();
     UpdateTitle();
     ResetShow();
-    m_merge = true;
 }
 
 dxEditorFrame::~dxEditorFrame()

@@ -8,6 +8,7 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include "app/command_ids.h"
 #include "device/controller_link.h"
 #include "show/show_model.h"
 
@@ -63,10 +64,10 @@ public:
     int ViewMode() const { return m_viewMode; }
     const wxString& FilePath() const { return m_filePath; }
 
-    DeviceSettings m_settings;
-    uint8_t m_preheat[kChannels];
-    uint8_t m_mask[kChannels];
-    uint8_t m_mask16[kChannels];
+    DeviceSettings m_settings{};
+    uint8_t m_preheat[kChannels] = {};
+    uint8_t m_mask[kChannels] = {};
+    uint8_t m_mask16[kChannels] = {};
 
 private:
     void BuildMenuBar();
@@ -115,7 +116,7 @@ private:
     void OnStepSelected(wxListEvent& event);
     void OnStepDeselected(wxListEvent& event);
 
-    int m_viewMode = 0;
+    int m_viewMode = ID_ViewPad;
     wxAuiManager m_auiManager;
     wxTimer m_timer;
     wxAuiNotebook m_notebook;
