@@ -1,7 +1,3 @@
-#ifdef __WXGTK__
-#include <gtk/gtk.h>
-#endif
-
 #include <wx/accel.h>
 #include <wx/aui/auibook.h>
 #include <wx/listctrl.h>
@@ -9,6 +5,7 @@
 
 #include "app/command_ids.h"
 #include "app/editor_frame.h"
+#include "widgets/gtk_workarounds.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(dxEditorFrame, wxFrame)
@@ -124,29 +121,6 @@ void dxEditorFrame::BuildMenuBar()
     SetMenuBar(m_menuBar);
     RemoveStockShortcuts(m_fileMenu);
     RemoveStockShortcuts(help);
-}
-
-// GTK gives items with standard ids their stock shortcuts (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Q), which
-// would empty or close the show at a slip of the hand without a question. The window's only keys
-// are its accelerator table, so those shortcuts are taken off again.
-void dxEditorFrame::RemoveStockShortcuts(wxMenu* menu)
-{
-#ifdef __WXGTK__
-    for (wxMenuItem* item : menu->GetMenuItems()) {
-        GtkWidget* widget = item->GetMenuItem();
-        if (!widget || !menu->m_accel)
-            continue;
-        GList* closures = gtk_widget_list_accel_closures(widget);
-        for (GList* node = closures; node; node = node->next)
-            gtk_accel_group_disconnect(menu->m_accel, static_cast<GClosure*>(node->data));
-        g_list_free(closures);
-        if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(widget)))
-            if (GTK_IS_ACCEL_LABEL(label))
-                gtk_accel_label_set_accel_closure(GTK_ACCEL_LABEL(label), nullptr);
-    }
-#else
-    (void)menu;
-#endif
 }
 
 void dxEditorFrame::BuildAcceleratorTable()

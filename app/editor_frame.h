@@ -72,7 +72,6 @@ public:
 private:
     void BuildMenuBar();
     void BuildAcceleratorTable();
-    static void RemoveStockShortcuts(wxMenu* menu);
     // The memory whose cue list is the notebook's selected page, or -1 when none is selected.
     int SelectedPageMemory() const;
     // Makes the memory of the selected page current; when it was not, the current step becomes

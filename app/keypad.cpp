@@ -2,6 +2,7 @@
 #include "app/editor_frame.h"
 #include "show/command_line.h"
 #include "widgets/channel_editor.h"
+#include "widgets/gtk_workarounds.h"
 
 namespace {
 
@@ -39,18 +40,11 @@ void dxEditorFrame::OnKeypad(wxCommandEvent& event)
     SetStatusText(editor.CommandLineText(), 0);
 }
 
-// An accelerator on '@' never fires on GTK, where the key arrives as the key that types it on
-// the current layout (shift+2, AltGr+Q, ...) with that key's unshifted character as its unicode
-// key. GTK's raw code is the keysym of the typed character, and Latin-1 keysyms are the
-// character codes, so checking both catches '@' on any layout.
+// An accelerator on '@' never fires where '@' is a shifted or AltGr character, so the key is
+// caught here before the accelerators see it.
 void dxEditorFrame::OnCharHook(wxKeyEvent& event)
 {
-    const bool typedAt = event.GetUnicodeKey() == '@'
-#ifdef __WXGTK__
-                         || event.GetRawKeyCode() == '@'
-#endif
-        ;
-    if (!typedAt) {
+    if (!TypesCharacter(event, '@')) {
         event.Skip();
         return;
     }

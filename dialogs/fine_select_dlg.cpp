@@ -9,8 +9,8 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
-#include "dialogs/spin_size.h"
 #include "show/channel_tables.h"
+#include "widgets/gtk_workarounds.h"
 
 namespace {
 

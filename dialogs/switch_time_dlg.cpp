@@ -7,7 +7,7 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
-#include "dialogs/spin_size.h"
+#include "widgets/gtk_workarounds.h"
 
 namespace {
 

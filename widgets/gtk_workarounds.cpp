@@ -1,0 +1,48 @@
+#include "widgets/gtk_workarounds.h"
+
+#include <algorithm>
+
+#include <wx/event.h>
+#include <wx/menu.h>
+#include <wx/spinctrl.h>
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+void RemoveStockShortcuts(wxMenu* menu)
+{
+#ifdef __WXGTK__
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        GtkWidget* widget = item->GetMenuItem();
+        if (!widget || !menu->m_accel)
+            continue;
+        GList* closures = gtk_widget_list_accel_closures(widget);
+        for (GList* node = closures; node; node = node->next)
+            gtk_accel_group_disconnect(menu->m_accel, static_cast<GClosure*>(node->data));
+        g_list_free(closures);
+        if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(widget)))
+            if (GTK_IS_ACCEL_LABEL(label))
+                gtk_accel_label_set_accel_closure(GTK_ACCEL_LABEL(label), nullptr);
+    }
+#else
+    (void)menu;
+#endif
+}
+
+bool TypesCharacter(const wxKeyEvent& event, int ch)
+{
+    if (event.GetUnicodeKey() == ch)
+        return true;
+#ifdef __WXGTK__
+    return event.GetRawKeyCode() == static_cast<wxUint32>(ch);
+#else
+    return false;
+#endif
+}
+
+wxSize FittedSpinSize(wxSpinCtrl* spin, int plannedWidth)
+{
+    const wxSize best = spin->GetBestSize();
+    return wxSize(std::max(plannedWidth, best.x), best.y);
+}

@@ -1,0 +1,31 @@
+#ifndef CORVANE_WIDGETS_GTK_WORKAROUNDS_H
+#define CORVANE_WIDGETS_GTK_WORKAROUNDS_H
+
+#include <wx/gdicmn.h>
+
+class wxKeyEvent;
+class wxMenu;
+class wxSpinCtrl;
+
+// The places where GTK does not do what the editor needs, each undone here so the rest of the
+// program stays plain toolkit code. This is the only unit that calls GTK itself.
+
+// Takes the stock shortcuts off the items of menu, which must already be in the menu bar. GTK
+// gives items with standard ids their stock shortcuts (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Q), which
+// would empty or close the show at a slip of the hand without a question; the window's only keys
+// are its accelerator table.
+void RemoveStockShortcuts(wxMenu* menu);
+
+// True when the key of event types ch on the current keyboard layout. On GTK a key that types a
+// shifted or AltGr character (shift+2, AltGr+Q, ...) arrives with the unshifted character as its
+// unicode key, so accelerators on such characters never fire; its raw code is the keysym of the
+// typed character, and Latin-1 keysyms are the character codes, so checking both catches ch on
+// any layout.
+bool TypesCharacter(const wxKeyEvent& event, int ch);
+
+// The size for a spin control laid out plannedWidth pixels wide: that width, or the toolkit's
+// own where it needs more (GTK puts both arrow buttons beside the text and draws a narrower
+// control cut off), with the toolkit's height.
+wxSize FittedSpinSize(wxSpinCtrl* spin, int plannedWidth);
+
+#endif
