@@ -15,7 +15,5 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON
 cmake --build build/asan -j"$jobs"
 (cd build/asan && ctest --output-on-failure -j"$jobs")
 
-for runner in fuzz/run.sh; do
-  [ -f "$runner" ] && bash "$runner"
-done
+bash fuzz/run.sh
 echo "all test stages passed"
