@@ -131,6 +131,10 @@ std::vector<PlayedStep> Play(const StepMemory& memory)
             if (elapsed > 0 || step.waits)
                 builder.NextFrame(elapsed, frame);
             std::memcpy(step.to, frame, kChannels);
+            // A fade as long as the duration completes just as the step ends, where the builder
+            // has already moved on: it ends at the step's own levels.
+            if (!step.waits && static_cast<uint32_t>(step.fade) == duration && duration > 0)
+                std::memcpy(step.to, memory.GetLevels(slot), kChannels);
             step.fadeEnd = time + fadeWidth;
             step.end = step.waits ? step.fadeEnd : time + duration;
             time = step.end;

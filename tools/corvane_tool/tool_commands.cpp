@@ -131,6 +131,17 @@ bool IsJsonName(const std::string& path)
     return wxString(tail).Lower() == kJsonExtension;
 }
 
+// The editor reads an image whose version byte names no layout as an empty show: say so.
+void WarnOfUnknownLayout(const std::string& path, const std::vector<uint8_t>& image,
+                         std::ostream& err)
+{
+    const uint8_t version = image[kVersionOffset];
+    if (version != kImageVersionCurrent && version != kImageVersionOlder)
+        err << kProgram << ": " << path << ": version byte " << int(version) << " is neither "
+            << int(kImageVersionCurrent) << " nor " << int(kImageVersionOlder)
+            << ": the show is empty\n";
+}
+
 int Info(const ToolRequest& request, std::ostream& out, std::ostream& err)
 {
     std::vector<uint8_t> image;
@@ -150,11 +161,7 @@ int Dump(const ToolRequest& request, std::ostream& out, std::ostream& err)
     off_t size = 0;
     if (!ReadShowImage(request.input, image, err, &size))
         return kExitFailed;
-    const uint8_t version = image[kVersionOffset];
-    if (version != kImageVersionCurrent && version != kImageVersionOlder)
-        err << kProgram << ": " << request.input << ": version byte " << int(version)
-            << " is neither " << int(kImageVersionCurrent) << " nor "
-            << int(kImageVersionOlder) << ": the show is empty\n";
+    WarnOfUnknownLayout(request.input, image, err);
     auto show = std::make_unique<ShowData>();
     ShowRef ref = show->Ref();
     DecodeImage(ref, image.data());
@@ -250,6 +257,7 @@ bool ReadShowAsSaved(const std::string& path, ShowData& show, std::vector<uint8_
         off_t size = 0;
         if (!ReadShowImage(path, image, err, &size))
             return false;
+        WarnOfUnknownLayout(path, image, err);
     }
     ShowRef ref = show.Ref();
     DecodeImage(ref, image.data());
