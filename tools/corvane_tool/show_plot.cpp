@@ -331,7 +331,8 @@ std::string Plotter::Svg(const std::string& title)
 
     std::string body;
     body.reserve(1 << 16);
-    body += "<g id=\"channels\" font-size=\"9\">\n";
+    // Without anti-aliasing the edges where a fade meets a hold leave no faint seam.
+    body += "<g id=\"channels\" font-size=\"9\" shape-rendering=\"crispEdges\">\n";
     for (size_t r = 0; r < used.size(); ++r) {
         body += "<g class=\"channel\" id=\"channel-" + std::to_string(used[r] + 1) +
                 "\" transform=\"translate(0," + Number(rowsTop + r * kRowPitch) + ")\">\n";
@@ -403,7 +404,7 @@ std::string Plotter::Svg(const std::string& title)
     svg += "<title>" + Escaped(title) + "</title>\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n<defs>\n";
     for (const auto& gradient : m_gradients)
-        svg += "<linearGradient id=\"" + gradient.second + "\"><stop offset=\"0\" stop-color=\"" +
+        svg += "<linearGradient id=\"" + gradient.second + "\"><stop stop-color=\"" +
                LevelColour(gradient.first.first) + "\"/><stop offset=\"1\" stop-color=\"" +
                LevelColour(gradient.first.second) + "\"/></linearGradient>\n";
     svg += "</defs>\n";
