@@ -22,7 +22,8 @@ constexpr double kMinWidth = 640;
 constexpr double kLeft = 56;            // room for the channel numbers
 constexpr double kRight = 24;
 constexpr double kTitleHeight = 44;     // title and summary lines
-constexpr double kLabelHeight = 190;    // the step labels, written upwards
+constexpr double kLabelGap = 14;        // between the summary and the longest step label
+constexpr double kCharWidth = 6;        // a generous average width of a label's character
 constexpr double kRowHeight = 12;
 constexpr double kRowPitch = 14;
 constexpr double kAxisHeight = 36;
@@ -177,17 +178,26 @@ std::string Escaped(const std::string& text)
     return out;
 }
 
-// Running time on the axis: as the editor shows times while the sum fits one.
+// Running time on the axis: as the editor shows times, also past the longest time it holds.
 std::string AxisTime(int64_t ms)
 {
     if (ms <= INT32_MAX)
         return TimeText(static_cast<TimeValue>(ms)).ToStdString();
-    return std::to_string(ms / 3600000) + "h";
+    char text[48];
+    std::snprintf(text, sizeof text, "%lldh%02d:%02d", static_cast<long long>(ms / 3600000),
+                  static_cast<int>(ms % 3600000 / 60000), static_cast<int>(ms % 60000 / 1000));
+    return text;
 }
 
 std::string WaitName(TimeValue duration)
 {
     return duration == kNoTime ? "no duration" : ShownTime(duration);
+}
+
+std::string StepLabel(const PlayedStep& step)
+{
+    return "Step " + std::to_string(step.slot + 1) + " · fade " + ShownTime(step.fade) +
+           " · duration " + ShownTime(step.duration);
 }
 
 // A piece of one channel's row: constant when from == to.
@@ -325,7 +335,11 @@ std::string Plotter::Svg(const std::string& title)
             rows.push_back(std::move(row));
         }
     }
-    const double rowsTop = kTitleHeight + kLabelHeight;
+    // The step labels are written upwards above the rows: leave room for the longest.
+    size_t longest = 0;
+    for (const PlayedStep& step : m_steps)
+        longest = std::max({longest, StepLabel(step).size(), WaitName(step.duration).size()});
+    const double rowsTop = kTitleHeight + kLabelGap + static_cast<double>(longest) * kCharWidth;
     const double rowsBottom = rowsTop + static_cast<double>(used.size()) * kRowPitch;
     const double height = rowsBottom + kAxisHeight;
 
@@ -378,9 +392,7 @@ std::string Plotter::Svg(const std::string& title)
         body += "<line class=\"step\" x1=\"" + Number(x) + "\" y1=\"" + top + "\" x2=\"" +
                 Number(x) + "\" y2=\"" + bottom + "\" stroke=\"#e8e8e8\" stroke-width=\"1\"/>\n";
         body += "<text class=\"step-label\" transform=\"translate(" + Number(x + 10) + "," +
-                Number(rowsTop - 8) + ") rotate(-90)\" fill=\"#222\">Step " +
-                std::to_string(step.slot + 1) + " · fade " + Escaped(ShownTime(step.fade)) +
-                " · duration " + Escaped(ShownTime(step.duration)) + "</text>\n";
+                Number(rowsTop - 8) + ") rotate(-90)\" fill=\"#222\">" + Escaped(StepLabel(step)) + "</text>\n";
     }
     body += "</g>\n";
     Axis(body, rowsBottom + 4);
