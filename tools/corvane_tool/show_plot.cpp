@@ -100,8 +100,8 @@ std::vector<PlayedStep> Play(const StepMemory& memory)
         uint32_t duration = 0;
         bool waited = false;
         for (; slot < kSlots; ++slot) {
-            // Passing the end of the step before loads this one. The extra millisecond keeps the
-            // last frame of a waiting step, one frame step after its fade, within reach.
+            // Passing the end of the step before loads this one. The builder ends a waiting step one
+            // frame step after its fade: one millisecond more keeps that frame within reach.
             if (!builder.NextFrame(duration - elapsed + 1, frame))
                 return steps;
             steps.emplace_back();
@@ -114,27 +114,28 @@ std::vector<PlayedStep> Play(const StepMemory& memory)
             step.waits = step.duration < 0;
             std::memcpy(step.from, frame, kChannels);
             uint32_t fadeWidth = 0;
+            elapsed = 0;
             if (!step.waits) {
                 // The builder reads a STOP or OFF fade as unsigned, a fade that never completes.
                 const uint32_t fade = static_cast<uint32_t>(step.fade);
                 duration = static_cast<uint32_t>(step.duration);
+                fadeWidth = std::min(fade, duration);
                 if (fade < duration)
-                    fadeWidth = fade;
-                else
-                    fadeWidth = duration;
-                elapsed = fadeWidth < duration ? fadeWidth : (duration > 0 ? duration - 1 : 0);
+                    elapsed = fade;  // the hold's first frame
+                else if (duration > 0)
+                    elapsed = duration - 1;  // the last frame of a fade cut short
             } else {
                 // A waiting step fades in over its fade time (a negative one counts as none) and
-                // then shows its own levels.
+                // then shows its own levels in one more frame.
                 fadeWidth = step.fade < 0 ? 0 : static_cast<uint32_t>(step.fade);
                 elapsed = fadeWidth;
             }
             if (elapsed > 0 || step.waits)
                 builder.NextFrame(elapsed, frame);
             std::memcpy(step.to, frame, kChannels);
-            // A fade as long as the duration completes just as the step ends, where the builder
-            // has already moved on: it ends at the step's own levels.
-            if (!step.waits && static_cast<uint32_t>(step.fade) == duration && duration > 0)
+            // A fade exactly as long as the step completes as the step ends, in the frame where
+            // the builder has moved on: it ends at the step's own levels.
+            if (!step.waits && duration > 0 && static_cast<uint32_t>(step.fade) == duration)
                 std::memcpy(step.to, memory.GetLevels(slot), kChannels);
             step.fadeEnd = time + fadeWidth;
             step.end = step.waits ? step.fadeEnd : time + duration;
