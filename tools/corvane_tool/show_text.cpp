@@ -7,8 +7,8 @@
 
 std::string ShownTime(TimeValue value)
 {
-    const std::string text = TimeText(value).ToStdString();
-    if (ParseTimeText(wxString::FromUTF8(text)) == value)
+    const std::string text = TimeText(value);
+    if (ParseTimeText(text) == value)
         return text;
     return text + " (" + std::to_string(value) + " ms)";
 }

@@ -250,7 +250,7 @@ bool ReadShowAsSaved(const std::string& path, ShowData& show, std::vector<uint8_
         image.assign(kImageSize, 0);
         int pageLimit = 0;
         if (!EncodeImage(show.Ref(), image.data(), &pageLimit))
-            return Report(err, path, TooManyStepsMessage(pageLimit).ToStdString());
+            return Report(err, path, TooManyStepsMessage(pageLimit));
     } else {
         off_t size = 0;
         if (!ReadShowImage(path, image, err, &size))
@@ -312,9 +312,9 @@ int Plot(const ToolRequest& request, std::ostream& err)
     if (!PlotMemory(show->memories[request.memory - 1], name + ", " + memory, &svg))
         return Fail(err, request.input, memory + " holds no steps");
     const std::string path = PlotPath(request);
-    wxString error;
-    if (!WriteFileSafely(ToWx(path), svg.data(), svg.size(), &error))
-        return Fail(err, path, "cannot write: " + error.ToStdString());
+    std::string error;
+    if (!WriteFileSafely(path, svg.data(), svg.size(), &error))
+        return Fail(err, path, "cannot write: " + error);
     return kExitDone;
 }
 
