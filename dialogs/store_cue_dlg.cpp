@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 #include <wx/combobox.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -27,6 +31,27 @@ wxString LongestTimeText()
                             t % 1000 / 100);
 }
 
+#ifdef __WXGTK__
+void RefuseFocus(GtkWidget* widget, gpointer)
+{
+    if (GTK_IS_BUTTON(widget))
+        gtk_widget_set_can_focus(widget, FALSE);
+}
+#endif
+
+// GTK puts a combo box's drop-down button into the tab order after its text, so Tab from one
+// time would land on a button instead of the next time. The list still opens by mouse and by
+// Alt+Down in the text.
+void KeepButtonOutOfTabOrder(wxComboBox* combo)
+{
+#ifdef __WXGTK__
+    if (GtkWidget* widget = combo->GetHandle(); widget && GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), RefuseFocus, nullptr);
+#else
+    (void)combo;
+#endif
+}
+
 }  // namespace
 
 dxStoreCueDlg::dxStoreCueDlg(int stepNumber, TimeValue crossfade, TimeValue duration)
@@ -49,16 +74,18 @@ dxStoreCueDlg::dxStoreCueDlg(int stepNumber, TimeValue crossfade, TimeValue dura
     sizer->Add(number, 0, sides | wxEXPAND, border);
 
     sizer->Add(new wxStaticText(this, wxID_ANY, "Crossfade Time"), 0, sides, border);
-    sizer->Add(new wxComboBox(this, kCrossfadeId, wxEmptyString, wxDefaultPosition,
-                              wxSize(70, wxDefaultCoord), WXSIZEOF(kCrossfadeChoices),
-                              kCrossfadeChoices, wxCB_DROPDOWN, dxTimeValidator(&m_crossfade)),
-               0, sides | wxEXPAND, border);
+    auto* crossfade = new wxComboBox(this, kCrossfadeId, wxEmptyString, wxDefaultPosition,
+                                     wxSize(70, wxDefaultCoord), WXSIZEOF(kCrossfadeChoices),
+                                     kCrossfadeChoices, wxCB_DROPDOWN, dxTimeValidator(&m_crossfade));
+    KeepButtonOutOfTabOrder(crossfade);
+    sizer->Add(crossfade, 0, sides | wxEXPAND, border);
 
     sizer->Add(new wxStaticText(this, wxID_ANY, "Duration"), 0, wxALL, border);
-    sizer->Add(new wxComboBox(this, kDurationId, wxEmptyString, wxDefaultPosition,
-                              wxSize(70, wxDefaultCoord), WXSIZEOF(kDurationChoices),
-                              kDurationChoices, wxCB_DROPDOWN, dxTimeValidator(&m_duration)),
-               0, sides | wxEXPAND, border);
+    auto* duration = new wxComboBox(this, kDurationId, wxEmptyString, wxDefaultPosition,
+                                    wxSize(70, wxDefaultCoord), WXSIZEOF(kDurationChoices),
+                                    kDurationChoices, wxCB_DROPDOWN, dxTimeValidator(&m_duration));
+    KeepButtonOutOfTabOrder(duration);
+    sizer->Add(duration, 0, sides | wxEXPAND, border);
 
     sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxBOTTOM, border);
 
