@@ -74,18 +74,20 @@ dxStoreCueDlg::dxStoreCueDlg(int stepNumber, TimeValue crossfade, TimeValue dura
     sizer->Add(number, 0, sides | wxEXPAND, border);
 
     sizer->Add(new wxStaticText(this, wxID_ANY, "Crossfade Time"), 0, sides, border);
-    auto* crossfade = new wxComboBox(this, kCrossfadeId, wxEmptyString, wxDefaultPosition,
-                                     wxSize(70, wxDefaultCoord), WXSIZEOF(kCrossfadeChoices),
-                                     kCrossfadeChoices, wxCB_DROPDOWN, dxTimeValidator(&m_crossfade));
-    KeepButtonOutOfTabOrder(crossfade);
-    sizer->Add(crossfade, 0, sides | wxEXPAND, border);
+    auto* crossfadeField =
+        new wxComboBox(this, kCrossfadeId, wxEmptyString, wxDefaultPosition,
+                       wxSize(70, wxDefaultCoord), WXSIZEOF(kCrossfadeChoices), kCrossfadeChoices,
+                       wxCB_DROPDOWN, dxTimeValidator(&m_crossfade));
+    KeepButtonOutOfTabOrder(crossfadeField);
+    sizer->Add(crossfadeField, 0, sides | wxEXPAND, border);
 
     sizer->Add(new wxStaticText(this, wxID_ANY, "Duration"), 0, wxALL, border);
-    auto* duration = new wxComboBox(this, kDurationId, wxEmptyString, wxDefaultPosition,
-                                    wxSize(70, wxDefaultCoord), WXSIZEOF(kDurationChoices),
-                                    kDurationChoices, wxCB_DROPDOWN, dxTimeValidator(&m_duration));
-    KeepButtonOutOfTabOrder(duration);
-    sizer->Add(duration, 0, sides | wxEXPAND, border);
+    auto* durationField =
+        new wxComboBox(this, kDurationId, wxEmptyString, wxDefaultPosition,
+                       wxSize(70, wxDefaultCoord), WXSIZEOF(kDurationChoices), kDurationChoices,
+                       wxCB_DROPDOWN, dxTimeValidator(&m_duration));
+    KeepButtonOutOfTabOrder(durationField);
+    sizer->Add(durationField, 0, sides | wxEXPAND, border);
 
     sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxBOTTOM, border);
 

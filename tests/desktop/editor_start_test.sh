@@ -38,10 +38,11 @@ title='Corvane Editor by Varden lighting - club night'
 env -u WAYLAND_DISPLAY GDK_BACKEND=x11 NO_AT_BRIDGE=1 "$editor" "$work/club night.cvn" \
   >"$work/log" 2>&1 &
 pid=$!
-for _ in $(seq 300); do
+deadline=$((SECONDS + 30))
+while [ $SECONDS -lt $deadline ]; do
   xdotool search --name "^$title\$" >/dev/null 2>&1 && { echo "title: $title"; exit 0; }
   kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
+  sleep 0.2
 done
 cat "$work/log"
 fail "no window titled \"$title\""

@@ -32,7 +32,8 @@ weston --backend=headless-backend.so --socket=$socket --idle-time=0 --no-config 
   >"$work/weston.log" 2>&1 &
 weston_pid=$!
 pids+=("$weston_pid")
-for _ in $(seq 100); do
+deadline=$((SECONDS + 10))
+while [ $SECONDS -lt $deadline ]; do
   [ -S "$runtime/$socket" ] && break
   kill -0 "$weston_pid" 2>/dev/null || break
   sleep 0.1
@@ -48,11 +49,11 @@ on_wayland() { grep -q "set_title(\"$title\")" "$1"; }
 
 # Waits up to 30 s for the condition; the editor must keep running meanwhile.
 wait_for() {
-  local pid=$1; shift
-  for _ in $(seq 300); do
+  local pid=$1 deadline=$((SECONDS + 30)); shift
+  while [ $SECONDS -lt $deadline ]; do
     "$@" && return 0
     kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
+    sleep 0.2
   done
   return 1
 }
@@ -71,7 +72,8 @@ fi
 on_wayland "$work/x11.log" && fail "the editor also set its title on Wayland"
 kill "$pid"
 wait "$pid" 2>/dev/null
-for _ in $(seq 100); do on_x || break; sleep 0.1; done
+deadline=$((SECONDS + 10))
+while [ $SECONDS -lt $deadline ] && on_x; do sleep 0.2; done
 on_x && fail "the first editor's window did not go away"
 echo "GDK_BACKEND unset: the window came up on X"
 

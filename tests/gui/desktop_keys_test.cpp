@@ -127,7 +127,8 @@ TEST_F(StartFileTest, NamedShowOpensAfterTheWindowIsShown)
     ASSERT_EQ(frame->GetTitle(), kBaseTitle);
 
     dxEditorApp::OpenWhenShown(frame, path);
-    EXPECT_TRUE(PumpUntil([&] { return frame->GetTitle() == wxString(kBaseTitle) + " - club night"; }))
+    const wxString title = wxString(kBaseTitle) + " - club night";
+    EXPECT_TRUE(PumpUntil([&] { return frame->GetTitle() == title; }))
         << "title: " << frame->GetTitle();
     EXPECT_EQ(frame->FilePath(), path);
     EXPECT_EQ(frame->CueList(4)->GetItemCount(), 1);

@@ -45,8 +45,10 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
 {
     std::vector<std::string> parts;
     size_t start = 0;
-    for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + separator.size())
+    for (size_t at; (at = text.find(separator, start)) != std::string::npos;) {
         parts.push_back(text.substr(start, at - start));
+        start = at + separator.size();
+    }
     parts.push_back(text.substr(start));
     return parts;
 }
