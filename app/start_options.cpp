@@ -42,14 +42,10 @@ EditorStart ParseEditorArguments(const std::vector<std::string>& arguments)
                 optionsEnded = true;
                 continue;
             }
-            if (argument == "-h" || argument == "--help") {
-                start.action = EditorStart::ShowHelp;
-                return start;
-            }
-            if (argument == "--version") {
-                start.action = EditorStart::ShowVersion;
-                return start;
-            }
+            if (argument == "-h" || argument == "--help")
+                return EditorStart{EditorStart::ShowHelp, {}, {}};
+            if (argument == "--version")
+                return EditorStart{EditorStart::ShowVersion, {}, {}};
             const std::string name = argument.substr(0, argument.find('='));
             if (IsOneOf(name, std::begin(kToolkitOptionsWithValue),
                         std::end(kToolkitOptionsWithValue))) {

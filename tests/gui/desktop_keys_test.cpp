@@ -10,6 +10,7 @@
 #include "show/device_image.h"
 #include "tests/gui/gui_test.h"
 #include "tests/gui/message_box_expectation.h"
+#include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
 
 namespace {

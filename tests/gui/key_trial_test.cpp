@@ -6,6 +6,7 @@
 
 #include "app/editor_frame.h"
 #include "tests/gui/gui_test.h"
+#include "widgets/channel_editor.h"
 
 namespace {
 
