@@ -36,12 +36,14 @@ void RefuseFocus(GtkWidget* widget, gpointer)
 {
     if (GTK_IS_BUTTON(widget))
         gtk_widget_set_can_focus(widget, FALSE);
+    else if (GTK_IS_CONTAINER(widget) && !GTK_IS_ENTRY(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), RefuseFocus, nullptr);
 }
 #endif
 
 // GTK puts a combo box's drop-down button into the tab order after its text, so Tab from one
-// time would land on a button instead of the next time. The list still opens by mouse and by
-// Alt+Down in the text.
+// time would land on a button instead of the next time. The button still opens the list on a
+// click.
 void KeepButtonOutOfTabOrder(wxComboBox* combo)
 {
 #ifdef __WXGTK__

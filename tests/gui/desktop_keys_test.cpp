@@ -88,7 +88,7 @@ TEST_F(DesktopKeysTest, CtrlShiftSSavesUnderANewName)
         },
         ExpectFileDialog(second, &proposed, &message));
     EXPECT_EQ(message, "Save file");
-    EXPECT_EQ(proposed, "first.cvn") << "Save As proposes the current file";
+    EXPECT_EQ(proposed, first) << "Save As proposes the current file";
     EXPECT_EQ(frame->GetTitle(), wxString(kBaseTitle) + " - second");
 }
 
