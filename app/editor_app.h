@@ -16,9 +16,10 @@ public:
 
     bool OnInit() override;
 
-    // Opens path in frame as File > Open does, once the frame's window is on screen, so that a
-    // message about the file appears over it.
-    static void OpenWhenShown(dxEditorFrame* frame, const wxString& path);
+    // Opens path (the bytes of a file name, as on the command line) in frame as File > Open
+    // does, once the frame's window is on screen, so that a message about the file appears
+    // over it.
+    static void OpenWhenShown(dxEditorFrame* frame, const std::string& path);
 
 private:
     std::string m_fileToOpen;

@@ -120,15 +120,15 @@ protected:
 
 TEST_F(StartFileTest, NamedShowOpensAfterTheWindowIsShown)
 {
-    const wxString path = temp.Path("club night.cvn");
+    const wxString path = temp.Path(wxString::FromUTF8("club n\xC3\xBCit.cvn"));
     std::vector<uint8_t> levels(kChannels, 9);
     frame->CueList(4)->SetStep(0, 1000, 2000, levels.data());
     ASSERT_TRUE(frame->SaveSettingsFile(path));
     guitest::SendCommand(frame, wxID_NEW);
     ASSERT_EQ(frame->GetTitle(), kBaseTitle);
 
-    dxEditorApp::OpenWhenShown(frame, path);
-    const wxString title = wxString(kBaseTitle) + " - club night";
+    dxEditorApp::OpenWhenShown(frame, path.utf8_string());
+    const wxString title = wxString(kBaseTitle) + " - club n" + wxString::FromUTF8("\xC3\xBCit");
     EXPECT_TRUE(PumpUntil([&] { return frame->GetTitle() == title; }))
         << "title: " << frame->GetTitle();
     EXPECT_EQ(frame->FilePath(), path);
@@ -145,7 +145,7 @@ TEST_F(StartFileTest, ShortFileIsIgnoredAndMissingFileIsReported)
         fwrite(bytes.data(), 1, bytes.size(), out);
         fclose(out);
     }
-    dxEditorApp::OpenWhenShown(frame, shortFile);
+    dxEditorApp::OpenWhenShown(frame, shortFile.utf8_string());
     for (int i = 0; i < 5; ++i)
         guitest::Pump();
     EXPECT_EQ(frame->GetTitle(), kBaseTitle);
@@ -154,7 +154,7 @@ TEST_F(StartFileTest, ShortFileIsIgnoredAndMissingFileIsReported)
     const wxString missing = temp.Path("gone.cvn");
     wxTEST_DIALOG(
         {
-            dxEditorApp::OpenWhenShown(frame, missing);
+            dxEditorApp::OpenWhenShown(frame, missing.utf8_string());
             for (int i = 0; i < 5; ++i)
                 guitest::Pump();
         },

@@ -18,7 +18,9 @@ for built in "$@"; do
     grep -q '^\.SH DESCRIPTION' "$page" || fail "$page has no DESCRIPTION"
     [ "$name" != corvane-editor.1 ] || grep -q '^\.SH KEYS' "$page" || fail "$page has no KEYS"
   done
-  if ! diff -u <(grep -v -e '^\.TH ' -e '^\.\\"' "$committed/$name") <(grep -v -e '^\.TH ' -e '^\.\\"' "$built"); then
+  # The date and the help2man version line may differ.
+  if ! diff -u <(grep -v -e '^\.TH ' -e '^\.\\"' "$committed/$name") \
+               <(grep -v -e '^\.TH ' -e '^\.\\"' "$built"); then
     fail "$committed/$name differs from the page the build made;" \
          "run: cmake --build BUILD --target update_man_pages"
   fi
