@@ -20,7 +20,7 @@ Commands:
                                      show as a Cuebank file
   diff A B [--json]                  what differs between two shows (show files or
                                      JSON shows)
-  plot FILE --memory N [-o PATH.svg] draw how memory N plays, as an SVG picture
+  plot FILE --memory N [-o PATH]     draw how memory N plays, as an SVG picture
 
 Options:
   -h, --help     this help; after a command, the help of that command
