@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include <gdk/gdk.h>
 #include <wx/init.h>
 
 #include "app/editor_app.h"
 #include "app/start_options.h"
+#include "widgets/gtk_workarounds.h"
 
 wxIMPLEMENT_APP_NO_MAIN(dxEditorApp);
 
@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     // wxWidgets 3.2's AUI cannot dock a floating pane again on native Wayland; XWayland can.
     if (PreferX11Backend(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"),
                          std::getenv("GDK_BACKEND")))
-        gdk_set_allowed_backends("x11,wayland");
+        PreferX11BeforeWayland();
 
     wxApp::SetInstance(new dxEditorApp(start.file));
     return wxEntry(argc, argv) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;

@@ -10,6 +10,13 @@
 #include <gtk/gtk.h>
 #endif
 
+void PreferX11BeforeWayland()
+{
+#ifdef __WXGTK__
+    gdk_set_allowed_backends("x11,wayland");
+#endif
+}
+
 void RemoveStockShortcuts(wxMenu* menu)
 {
 #ifdef __WXGTK__

@@ -10,6 +10,10 @@ class wxSpinCtrl;
 // The places where GTK does not do what the editor needs, each undone here so the rest of the
 // program stays plain toolkit code. This is the only unit that calls GTK itself.
 
+// Makes GTK try X11 (XWayland) before Wayland when it opens its display; has an effect only
+// before the toolkit starts.
+void PreferX11BeforeWayland();
+
 // Takes the stock shortcuts off the items of menu, which must already be in the menu bar. GTK
 // gives items with standard ids their stock shortcuts (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Q), which
 // would empty or close the show at a slip of the hand without a question; the window's only keys
