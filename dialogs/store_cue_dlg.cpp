@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-#ifdef __WXGTK__
-#include <gtk/gtk.h>
-#endif
-
 #include <wx/combobox.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -13,6 +9,7 @@
 #include <wx/stattext.h>
 
 #include "dialogs/time_validator.h"
+#include "widgets/gtk_workarounds.h"
 
 namespace {
 
@@ -29,29 +26,6 @@ wxString LongestTimeText()
     const TimeValue t = kMaxWordTime;
     return wxString::Format("%dh%02d:%02d.%d", t / kMsPerHour, t % kMsPerHour / kMsPerMinute,
                             t % kMsPerMinute / kMsPerSecond, t % kMsPerSecond / 100);
-}
-
-#ifdef __WXGTK__
-void RefuseFocus(GtkWidget* widget, gpointer)
-{
-    if (GTK_IS_BUTTON(widget))
-        gtk_widget_set_can_focus(widget, FALSE);
-    else if (GTK_IS_CONTAINER(widget) && !GTK_IS_ENTRY(widget))
-        gtk_container_forall(GTK_CONTAINER(widget), RefuseFocus, nullptr);
-}
-#endif
-
-// GTK puts a combo box's drop-down button into the tab order after its text, so Tab from one
-// time would land on a button instead of the next time. The button still opens the list on a
-// click.
-void KeepButtonOutOfTabOrder(wxComboBox* combo)
-{
-#ifdef __WXGTK__
-    if (GtkWidget* widget = combo->GetHandle(); widget && GTK_IS_CONTAINER(widget))
-        gtk_container_forall(GTK_CONTAINER(widget), RefuseFocus, nullptr);
-#else
-    (void)combo;
-#endif
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/combobox.h>
 #include <wx/event.h>
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
@@ -9,6 +10,20 @@
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
 #endif
+
+namespace {
+
+#ifdef __WXGTK__
+void RefuseFocus(GtkWidget* widget, gpointer)
+{
+    if (GTK_IS_BUTTON(widget))
+        gtk_widget_set_can_focus(widget, FALSE);
+    else if (GTK_IS_CONTAINER(widget) && !GTK_IS_ENTRY(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), RefuseFocus, nullptr);
+}
+#endif
+
+}  // namespace
 
 void PreferX11BeforeWayland()
 {
@@ -45,6 +60,16 @@ bool TypesCharacter(const wxKeyEvent& event, int ch)
     return event.GetRawKeyCode() == static_cast<wxUint32>(ch);
 #else
     return false;
+#endif
+}
+
+void KeepButtonOutOfTabOrder(wxComboBox* combo)
+{
+#ifdef __WXGTK__
+    if (GtkWidget* widget = combo->GetHandle(); widget && GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), RefuseFocus, nullptr);
+#else
+    (void)combo;
 #endif
 }
 

@@ -3,6 +3,7 @@
 
 #include <wx/gdicmn.h>
 
+class wxComboBox;
 class wxKeyEvent;
 class wxMenu;
 class wxSpinCtrl;
@@ -26,6 +27,11 @@ void RemoveStockShortcuts(wxMenu* menu);
 // typed character, and Latin-1 keysyms are the character codes, so checking both catches ch on
 // any layout.
 bool TypesCharacter(const wxKeyEvent& event, int ch);
+
+// Takes the drop-down button of combo out of the tab order. GTK puts it there after the text, so
+// Tab from one field would land on the button instead of the next field; the button still opens
+// the list on a click.
+void KeepButtonOutOfTabOrder(wxComboBox* combo);
 
 // The size for a spin control laid out plannedWidth pixels wide: that width, or the toolkit's
 // own where it needs more (GTK puts both arrow buttons beside the text and draws a narrower
