@@ -1,4 +1,5 @@
 #include "files/cuebank_writer.h"
+#include "files/file_io.h"
 #include "show/little_endian.h"
 
 #include <algorithm>
@@ -266,18 +267,8 @@ bool CuebankWriter::Close()
         StoreLE32(header + 4, static_cast<uint32_t>(m_flushed));
         StoreLE32(header + 8, kCuebankHeaderSize);
         StoreLE32(header + 12, static_cast<uint32_t>(m_totalTime));
-        size_t done = 0;
-        while (done < sizeof header) {
-            const ssize_t n =
-                ::pwrite(m_fd, header + done, sizeof header - done, static_cast<off_t>(done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                FailWithErrno(n < 0 ? errno : EIO);
-                break;
-            }
-            done += static_cast<size_t>(n);
-        }
+        if (const int err = WriteFullyAt(m_fd, header, sizeof header, 0))
+            FailWithErrno(err);
     }
     const int fd = m_fd;
     m_fd = -1;
@@ -337,16 +328,9 @@ bool CuebankWriter::Flush()
 
 bool CuebankWriter::WriteAll(const uint8_t* data, size_t size)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(m_fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            FailWithErrno(n < 0 ? errno : EIO);
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
+    if (const int err = WriteFully(m_fd, data, size)) {
+        FailWithErrno(err);
+        return false;
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/file_io.h"
 #include "show/device_image.h"
 
 namespace {
@@ -66,24 +67,6 @@ std::string TempCandidate(const std::string& path)
     return name;
 }
 
-// 0 when all size bytes were written, otherwise the error.
-int WriteAll(int fd, const uint8_t* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (written == 0)
-            return EIO;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return 0;
-}
-
 // Gives the replacement the old file's owner and permission bits where that is allowed. A user
 // may not give a file away and some file systems keep neither; the data is what must be saved,
 // so a refusal here does not fail the save. True when both were kept.
@@ -114,17 +97,9 @@ bool ReadImageFile(const std::string& path, uint8_t* image)
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    size_t got = 0;
-    while (got < kImageSize) {
-        const ssize_t n = read(fd, image + got, kImageSize - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
+    const bool whole = ReadFully(fd, image, kImageSize) == kImageSize;
     close(fd);
-    return got == kImageSize;
+    return whole;
 }
 
 bool WriteFileSafely(const std::string& path, const void* data, size_t size, std::string* error)
@@ -155,7 +130,7 @@ bool WriteFileSafely(const std::string& path, const void* data, size_t size, std
 
     if (replacing)
         KeepOwnerAndMode(fd, old);
-    int err = WriteAll(fd, static_cast<const uint8_t*>(data), size);
+    int err = WriteFully(fd, data, size);
     if (err == 0 && fsync(fd) != 0)
         err = errno;
     // Some file systems report a failed write only when the file is closed.

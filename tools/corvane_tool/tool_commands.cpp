@@ -12,6 +12,7 @@
 
 #include "command_line.h"
 #include "files/cuebank_export.h"
+#include "files/file_io.h"
 #include "files/settings_file.h"
 #include "json_text.h"
 #include "show/device_image.h"
@@ -91,17 +92,15 @@ bool ReadText(const std::string& path, std::string& text, std::ostream& err)
     text.clear();
     char buffer[65536];
     for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = ReadFully(fd, buffer, sizeof buffer);
         if (n < 0) {
             const int error = errno;
             close(fd);
             return Report(err, path, "cannot read: " + SystemError(error));
         }
-        if (n == 0)
-            break;
         text.append(buffer, static_cast<size_t>(n));
+        if (static_cast<size_t>(n) < sizeof buffer)
+            break;
     }
     close(fd);
     return true;
