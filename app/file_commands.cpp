@@ -1,5 +1,4 @@
 #include <memory>
-#include <vector>
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -10,7 +9,7 @@
 #include "app/editor_frame.h"
 #include "files/cuebank_export.h"
 #include "files/settings_file.h"
-#include "show/device_image.h"
+#include "show/time_value.h"
 #include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
 
@@ -51,15 +50,14 @@ void dxEditorFrame::OnSaveAs(wxCommandEvent&)
 
 bool dxEditorFrame::LoadSettingsFile(const wxString& path)
 {
-    std::vector<uint8_t> image(kImageSize);
-    if (!ReadImageFile(path.utf8_string(), image.data())) {
+    ShowRef show = Document();
+    if (!LoadShowFile(show, path.utf8_string(), m_editor->m_levels, m_editor->m_flags)) {
         // A file too short to be an image is ignored; one that cannot be read at all is reported.
         if (!wxFileName::IsFileReadable(path))
             wxMessageBox(wxString::Format("Cannot read the file \"%s\".", path), "Open Error",
                          wxOK | wxCENTRE);
         return false;
     }
-    DecodeImage(image.data());
     m_filePath = path;
     UpdateTitle();
     ApplyViewMode(m_viewMode);
@@ -68,11 +66,13 @@ bool dxEditorFrame::LoadSettingsFile(const wxString& path)
 
 bool dxEditorFrame::SaveSettingsFile(const wxString& path)
 {
-    std::vector<uint8_t> image(kImageSize);
-    if (!EncodeImage(image.data()))
-        return false;
     std::string error;
-    if (!WriteFileSafely(path.utf8_string(), image.data(), image.size(), &error)) {
+    int pageLimit = 0;
+    if (!SaveShowFile(Document(), path.utf8_string(), &error, &pageLimit)) {
+        if (pageLimit > 0) {
+            wxMessageBox(wxString::FromUTF8(error), "Export Error", wxOK | wxCENTRE);
+            return false;
+        }
         wxMessageBox(wxString::Format("The show could not be saved to \"%s\": %s.\n"
                                       "The file on disk was not changed.",
                                       path, wxString::FromUTF8(error)),
