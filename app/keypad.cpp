@@ -28,14 +28,14 @@ void dxEditorFrame::OnKeypad(wxCommandEvent& event)
     dxChannelEditor& editor = *m_editor;
     const int id = event.GetId();
     const int token = TokenFor(id);
-    if (token >= 0 && editor.m_cmdCount < dxChannelEditor::kMaxTokens)
-        editor.m_cmdTokens[editor.m_cmdCount++] = static_cast<uint8_t>(token);
+    if (token >= 0)
+        editor.AppendToken(static_cast<uint8_t>(token));
 
     if (id == ID_KeypadFull || id == ID_KeypadEnter) {
         editor.ExecuteCommandLine();
-        editor.m_cmdCount = 0;
-    } else if (id == ID_KeypadBackspace && editor.m_cmdCount > 0) {
-        --editor.m_cmdCount;
+        editor.ClearCommandLine();
+    } else if (id == ID_KeypadBackspace) {
+        editor.RemoveLastToken();
     }
     SetStatusText(editor.CommandLineText(), 0);
 }

@@ -16,12 +16,31 @@ void dxChannelEditor::AdjustSelected(int delta)
     ::AdjustSelected(m_levels, m_flags, delta);
 }
 
+bool dxChannelEditor::AppendToken(uint8_t token)
+{
+    if (m_tokenCount >= kMaxTokens)
+        return false;
+    m_tokens[m_tokenCount++] = token;
+    return true;
+}
+
+void dxChannelEditor::RemoveLastToken()
+{
+    if (m_tokenCount > 0)
+        --m_tokenCount;
+}
+
+void dxChannelEditor::ClearCommandLine()
+{
+    m_tokenCount = 0;
+}
+
 void dxChannelEditor::ExecuteCommandLine()
 {
-    ::ExecuteCommandLine(m_cmdTokens, m_cmdCount, m_levels, m_flags);
+    ::ExecuteCommandLine(m_tokens, m_tokenCount, m_levels, m_flags);
 }
 
 wxString dxChannelEditor::CommandLineText() const
 {
-    return wxString::FromAscii(::CommandLineText(m_cmdTokens, m_cmdCount).c_str());
+    return wxString::FromAscii(::CommandLineText(m_tokens, m_tokenCount).c_str());
 }

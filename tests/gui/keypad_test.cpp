@@ -19,12 +19,14 @@ using guitest::Pump;
 using guitest::PumpUntil;
 using guitest::SendCommand;
 
+class KeypadTest : public FrameTest {};
+
 wxString StatusLine(dxEditorFrame* frame)
 {
     return frame->GetStatusBar()->GetStatusText(0);
 }
 
-TEST_F(FrameTest, KeypadBuildsTheLineAndShowsItAfterEveryKey)
+TEST_F(KeypadTest, KeypadBuildsTheLineAndShowsItAfterEveryKey)
 {
     dxChannelEditor* editor = frame->Editor();
     const struct {
@@ -53,7 +55,7 @@ TEST_F(FrameTest, KeypadBuildsTheLineAndShowsItAfterEveryKey)
         SendCommand(frame, step.id);
         EXPECT_EQ(StatusLine(frame), step.status) << "after id " << step.id;
     }
-    EXPECT_EQ(editor->m_cmdCount, 0);
+    EXPECT_EQ(editor->TokenCount(), 0);
     EXPECT_EQ(editor->m_levels[11], 127);
     EXPECT_EQ(editor->m_levels[19], 127);
     EXPECT_EQ(editor->m_levels[4], 0);
@@ -65,19 +67,19 @@ TEST_F(FrameTest, KeypadBuildsTheLineAndShowsItAfterEveryKey)
     EXPECT_EQ(editor->m_levels[11], 255);
 }
 
-TEST_F(FrameTest, KeypadIgnoresKeysBeyond128Tokens)
+TEST_F(KeypadTest, KeypadIgnoresKeysBeyond128Tokens)
 {
     dxChannelEditor* editor = frame->Editor();
     editor->PickChannel(3, PickClick);
     SendCommand(frame, ID_KeypadAt);
     for (int i = 0; i < dxChannelEditor::kMaxTokens + 5; ++i)
         SendCommand(frame, ID_KeypadDigit0 + 5);
-    EXPECT_EQ(editor->m_cmdCount, dxChannelEditor::kMaxTokens);
+    EXPECT_EQ(editor->TokenCount(), dxChannelEditor::kMaxTokens);
     EXPECT_EQ(StatusLine(frame), " @ " + std::string(dxChannelEditor::kMaxTokens - 1, '5'));
 
     // Without room for the full token the line runs as "at 55...", 55 %.
     SendCommand(frame, ID_KeypadFull);
-    EXPECT_EQ(editor->m_cmdCount, 0);
+    EXPECT_EQ(editor->TokenCount(), 0);
     EXPECT_EQ(editor->m_levels[2], 140);
     EXPECT_EQ(StatusLine(frame), "-");
 }
@@ -97,21 +99,21 @@ bool CharHookSkipped(dxEditorFrame* frame, int keyCode, wxChar unicode, uint32_t
     return key.GetSkipped();
 }
 
-TEST_F(FrameTest, TypedAtSignBecomesTheAtKeyOnAnyLayout)
+TEST_F(KeypadTest, TypedAtSignBecomesTheAtKeyOnAnyLayout)
 {
     dxChannelEditor* editor = frame->Editor();
     EXPECT_FALSE(CharHookSkipped(frame, '2', '2', '@', true)) << "shift+2 on a US layout";
     EXPECT_FALSE(CharHookSkipped(frame, 'Q', 'q', '@', false)) << "AltGr+Q on a German layout";
     EXPECT_FALSE(CharHookSkipped(frame, '2', '@', 0, true)) << "the character alone";
-    ASSERT_EQ(editor->m_cmdCount, 3);
-    EXPECT_EQ(editor->m_cmdTokens[0], TokenAt);
+    ASSERT_EQ(editor->TokenCount(), 3);
+    EXPECT_EQ(editor->Tokens()[0], TokenAt);
     EXPECT_EQ(StatusLine(frame), " @  @  @ ");
 
     EXPECT_TRUE(CharHookSkipped(frame, '2', '2', '2', false));
     EXPECT_TRUE(CharHookSkipped(frame, '2', '2', '"', true));
     EXPECT_TRUE(CharHookSkipped(frame, '\'', '\'', '\'', false));
     EXPECT_TRUE(CharHookSkipped(frame, WXK_RETURN, WXK_RETURN, 0xFF0D, false));
-    EXPECT_EQ(editor->m_cmdCount, 3) << "other keys are left to the accelerators";
+    EXPECT_EQ(editor->TokenCount(), 3) << "other keys are left to the accelerators";
 }
 
 class KeyboardTest : public FrameTest {
@@ -204,7 +206,7 @@ TEST_F(KeyboardTest, ControlKeysRaiseNoFileCommand)
     EXPECT_EQ(frame->CueList(0)->GetItemCount(), 1) << "Ctrl+N emptied the show";
 }
 
-TEST_F(FrameTest, PressOnTheEditorTakesTheKeyboard)
+TEST_F(KeypadTest, PressOnTheEditorTakesTheKeyboard)
 {
     frame->Raise();
     frame->Notebook().GetPage(0)->SetFocus();

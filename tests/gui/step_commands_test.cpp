@@ -273,7 +273,8 @@ TEST_F(StepCommandsTest, ClearEditorZeroesLevelsAndDeselectsWithoutAsking)
     SetEditorLevels(levels);
     for (int c = 0; c < kChannels; ++c)
         editor->m_flags[c] = c % 3 == 0 ? ChannelSelected : c % 3 == 1 ? 0 : ChannelDirty | ChannelSelected;
-    editor->m_cmdCount = 2;
+    editor->AppendToken(1);
+    editor->AppendToken(TokenAt);
 
     SendCommand(frame, ID_ClearEditor);
 
@@ -281,7 +282,7 @@ TEST_F(StepCommandsTest, ClearEditorZeroesLevelsAndDeselectsWithoutAsking)
                             [](uint8_t level) { return level == 0; }));
     EXPECT_TRUE(std::all_of(editor->m_flags, editor->m_flags + kChannels,
                             [](uint8_t flags) { return flags == ChannelDirty; }));
-    EXPECT_EQ(editor->m_cmdCount, 2) << "the command line stays";
+    EXPECT_EQ(editor->TokenCount(), 2) << "the command line stays";
     EXPECT_TRUE(HoldsLevels(frame->CueList(0), 0, levels));
     EXPECT_EQ(frame->CurrentMemory(), 0);
     EXPECT_EQ(frame->CurrentStep(), 0);
