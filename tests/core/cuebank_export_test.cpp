@@ -19,9 +19,9 @@ namespace {
 class CuebankExportTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.Ok()); }
-    std::string Path() const { return m_folder.File("SHOW_01_.S01"); }
+    std::string Path() const { return m_folder.Path("SHOW_01_.S01"); }
 
-    TempFolder m_folder;
+    testsupport::TempFolder m_folder;
 };
 
 // A memory with held steps, fades, a fade of STOP and a final step that never elapses; its
@@ -133,7 +133,7 @@ TEST_F(CuebankExportTest, MissingFolderFailsWithTheReason)
 {
     StepSlots memory;
     std::string error;
-    EXPECT_FALSE(ExportCuebank(memory, m_folder.File("missing/show.s01"), &error));
+    EXPECT_FALSE(ExportCuebank(memory, m_folder.Path("missing/show.s01"), &error));
     EXPECT_EQ(error, std::string(std::strerror(ENOENT)));
 }
 

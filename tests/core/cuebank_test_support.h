@@ -1,8 +1,8 @@
 #ifndef CORVANE_TESTS_CORE_CUEBANK_TEST_SUPPORT_H
 #define CORVANE_TESTS_CORE_CUEBANK_TEST_SUPPORT_H
 
-// A strict reader of Cuebank files that checks the layout and replays the frames, and a
-// temporary folder for the files.
+// A strict reader of Cuebank files that checks the layout and replays the frames; the files go
+// into a testsupport::TempFolder.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "show/show_model.h"
+#include "tests/support/temp_folder.h"
 
 using Levels = std::array<uint8_t, kChannels>;
 
@@ -155,31 +156,6 @@ inline CuebankFileContent ReadCuebank(const std::string& path)
     }
     return file;
 }
-
-// A fresh folder, removed with everything in it at the end of the test.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = testing::TempDir() + "cuebank_XXXXXX";
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    bool Ok() const { return !m_path.empty(); }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 inline Levels Filled(uint8_t value)
 {

@@ -17,9 +17,9 @@ using Bytes = std::vector<uint8_t>;
 class CuebankWriterTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.Ok()); }
-    std::string Path() const { return m_folder.File("show.s01"); }
+    std::string Path() const { return m_folder.Path("show.s01"); }
 
-    TempFolder m_folder;
+    testsupport::TempFolder m_folder;
 };
 
 TEST_F(CuebankWriterTest, DifferenceRecordsHoldSkipsAndGroupsOfLiterals)
@@ -194,7 +194,7 @@ TEST_F(CuebankWriterTest, OpeningOverwritesAndStartsAfresh)
     CuebankWriter writer(1);
     ASSERT_TRUE(writer.Open(Path()));
     writer.WriteFrame(0, Filled(1).data(), 30);
-    EXPECT_FALSE(writer.Open(m_folder.File("other"))) << "one file at a time";
+    EXPECT_FALSE(writer.Open(m_folder.Path("other"))) << "one file at a time";
     ASSERT_TRUE(writer.Close());
     EXPECT_FALSE(writer.Close()) << "nothing open";
 
@@ -230,7 +230,7 @@ TEST_F(CuebankWriterTest, FullDeviceFailsCloseAndTheDeviceIsNotRemoved)
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     // A link keeps the device itself safe whatever Discard does.
-    const std::string link = m_folder.File("full");
+    const std::string link = m_folder.Path("full");
     std::filesystem::create_symlink("/dev/full", link);
     CuebankWriter writer(1);
     ASSERT_TRUE(writer.Open(link));
@@ -254,7 +254,7 @@ TEST_F(CuebankWriterTest, RecordingLongerThanTheHeaderHoldsFails)
 TEST_F(CuebankWriterTest, MissingFolderFailsToOpen)
 {
     CuebankWriter writer(1);
-    EXPECT_FALSE(writer.Open(m_folder.File("missing/show.s01")));
+    EXPECT_FALSE(writer.Open(m_folder.Path("missing/show.s01")));
     EXPECT_EQ(writer.Error(), std::string(std::strerror(ENOENT)));
     writer.WriteFrame(0, Filled(1).data(), 30);
     EXPECT_FALSE(writer.Close());

@@ -18,6 +18,7 @@
 
 #include "files/settings_file.h"
 #include "sample_show.h"
+#include "tests/support/temp_folder.h"
 #include "show/device_image.h"
 
 namespace {
@@ -54,14 +55,7 @@ mode_t Mode(const std::string& path)
 
 class SettingsFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = testing::TempDir() + "corvane-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-
-    void TearDown() override { fs::remove_all(m_folder); }
+    void SetUp() override { ASSERT_TRUE(m_temp.Ok()); }
 
     std::string Path(const char* name) const { return m_folder + "/" + name; }
 
@@ -75,7 +69,8 @@ protected:
         return names;
     }
 
-    std::string m_folder;
+    testsupport::TempFolder m_temp;
+    const std::string m_folder = m_temp.Path();
     std::unique_ptr<ShowData> m_show = std::make_unique<ShowData>();
     ShowRef m_ref = m_show->Ref();
 };

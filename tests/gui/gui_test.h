@@ -9,6 +9,8 @@
 #include <wx/frame.h>
 #include <wx/testing.h>
 
+#include "tests/support/temp_folder.h"
+
 class dxEditorFrame;
 
 // Readable wxString values in failure messages.
@@ -46,19 +48,15 @@ private:
     wxString* m_message;
 };
 
-// A fresh folder under /tmp, removed with everything in it when the object goes.
+// The shared temporary folder with its paths as the toolkit takes them.
 class TempFolder {
 public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
     const wxString& Path() const { return m_path; }
     wxString Path(const wxString& name) const { return m_path + "/" + name; }
 
 private:
-    wxString m_path;
+    testsupport::TempFolder m_folder;
+    wxString m_path = wxString::FromUTF8(m_folder.Path());
 };
 
 // The bytes of a file; empty when it cannot be read.

@@ -138,20 +138,6 @@ void SendCommand(wxWindow* window, int id)
     window->ProcessWindowEvent(event);
 }
 
-TempFolder::TempFolder()
-{
-    char pattern[] = "/tmp/corvane-test-XXXXXX";
-    if (mkdtemp(pattern))
-        m_path = pattern;
-    EXPECT_FALSE(m_path.empty()) << "cannot make a temporary folder";
-}
-
-TempFolder::~TempFolder()
-{
-    if (!m_path.empty())
-        wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
-}
-
 std::vector<char> ReadFileBytes(const wxString& path)
 {
     std::ifstream in(path.ToStdString(), std::ios::binary);

@@ -13,6 +13,7 @@
 
 #include "show_plot.h"
 #include "svg_document.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -189,19 +190,18 @@ TEST(ShowPlot, TwoStepsWithAFadeAndAStop)
     EXPECT_NEAR(tickXs.back(), wait, 0.11);
 
     // rsvg-convert (librsvg2-bin, a test package) renders it.
-    char folder[] = "/tmp/corvane_plot_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string in = std::string(folder) + "/plot.svg";
-    const std::string out = std::string(folder) + "/plot.png";
+    testsupport::TempFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const std::string in = folder.Path("plot.svg");
+    const std::string out = folder.Path("plot.png");
     std::ofstream(in) << svg;
     const std::string command =
-        "rsvg-convert '" + in + "' -o '" + out + "' 2>'" + std::string(folder) + "/err'";
+        "rsvg-convert '" + in + "' -o '" + out + "' 2>'" + folder.Path("err") + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << "rsvg-convert fails (is librsvg2-bin there?)";
     std::ifstream png(out, std::ios::binary);
     char magic[4] = {};
     png.read(magic, 4);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
-    std::system(("rm -rf '" + std::string(folder) + "'").c_str());
 }
 
 // The levels follow the Cuebank frames: a STOP fade before a duration holds the levels before it;

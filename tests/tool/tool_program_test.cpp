@@ -19,6 +19,7 @@
 #include "sample_show.h"
 #include "show/device_image.h"
 #include "show_json.h"
+#include "tests/support/temp_folder.h"
 #include "tool_commands.h"
 
 namespace {
@@ -55,14 +56,7 @@ void WriteFile(const fs::path& path, const Bytes& bytes)
 // Runs the built program in its own folder, as a user would from a shell.
 class ToolProgram : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = testing::TempDir() + "corvane_tool_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { ASSERT_TRUE(m_temp.Ok()); }
 
     Outcome Tool(const std::vector<std::string>& args)
     {
@@ -102,7 +96,8 @@ protected:
         WriteFile(Path(name), FormatJson(json));
     }
 
-    fs::path m_dir;
+    testsupport::TempFolder m_temp;
+    const fs::path m_dir = m_temp.Path();
 };
 
 std::unique_ptr<ShowData> SampleShow()
