@@ -7,6 +7,7 @@
 
 #include "sample_show.h"
 #include "show/device_image.h"
+#include "tests/support/show_builders.h"
 
 namespace {
 
@@ -69,13 +70,7 @@ void PutOlderStep(Image& image, int memory, int place, int32_t fadeTime, int32_t
     std::memset(&image[0x0C00 + memory * 5120 + place * 512], level, 512);
 }
 
-bool AllBytes(const uint8_t* bytes, int count, uint8_t value)
-{
-    for (int i = 0; i < count; ++i)
-        if (bytes[i] != value)
-            return false;
-    return true;
-}
+using testsupport::AllBytes;
 
 bool AllBytes(const Image& image, int from, int to, uint8_t value)
 {

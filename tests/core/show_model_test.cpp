@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "show/show_model.h"
+#include "tests/support/show_builders.h"
 
 namespace {
 
-std::vector<uint8_t> Levels(uint8_t value)
-{
-    return std::vector<uint8_t>(kChannels, value);
-}
+using testsupport::FilledLevels;
 
 TEST(StepSlots, FreshSlotsAreEmpty)
 {
@@ -23,7 +21,7 @@ TEST(StepSlots, FreshSlotsAreEmpty)
 TEST(StepSlots, StoresCopiesAndClears)
 {
     StepSlots slots;
-    auto levels = Levels(42);
+    auto levels = FilledLevels(42);
     slots.SetStep(4, 2000, 5000, levels.data());
     levels[0] = 7;  // the slot keeps its own copy
     EXPECT_EQ(slots.GetFadeTime(4), 2000);
@@ -40,7 +38,7 @@ TEST(StepSlots, StoresCopiesAndClears)
 TEST(StepSlots, RefusesIndexesOutsideTheSlots)
 {
     StepSlots slots;
-    auto levels = Levels(1);
+    auto levels = FilledLevels(1);
     for (int index : {-1, 100, 1000, -100000}) {
         slots.SetStep(index, 1, 1, levels.data());
         slots.ClearStep(index);
@@ -54,7 +52,7 @@ TEST(StepSlots, RefusesIndexesOutsideTheSlots)
 TEST(StepSlots, NextFreeSlotIsPastTheHighestUsedSlot)
 {
     StepSlots slots;
-    auto levels = Levels(0);
+    auto levels = FilledLevels(0);
     for (int index : {0, 1, 5})
         slots.SetStep(index, 0, 0, levels.data());
     EXPECT_EQ(slots.NextFreeSlot(), 6);
@@ -68,7 +66,7 @@ TEST(StepSlots, NextFreeSlotIsPastTheHighestUsedSlot)
 TEST(StepSlots, AStepStoredWithNoFadeTimeReadsAsEmpty)
 {
     StepSlots slots;
-    auto levels = Levels(3);
+    auto levels = FilledLevels(3);
     slots.SetStep(2, kNoTime, 5000, levels.data());
     EXPECT_EQ(slots.GetFadeTime(2), kNoTime);
     EXPECT_EQ(slots.GetDuration(2), kNoTime);
@@ -82,7 +80,7 @@ TEST(ResetShow, BringsTheShowToItsEmptyState)
     std::memset(show.preheat, 9, kChannels);
     std::memset(show.mask, 200, kChannels);
     std::memset(show.mask16, 1, kChannels);
-    auto levels = Levels(5);
+    auto levels = FilledLevels(5);
     show.memories[29].SetStep(99, 1, 2, levels.data());
     uint8_t editorLevels[kChannels];
     uint8_t editorFlags[kChannels];

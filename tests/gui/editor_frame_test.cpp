@@ -5,6 +5,7 @@
 #include "app/command_ids.h"
 #include "app/editor_frame.h"
 #include "tests/gui/gui_test.h"
+#include "tests/support/show_builders.h"
 #include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
 
@@ -14,10 +15,9 @@ using guitest::FrameTest;
 using guitest::Pump;
 using guitest::SendCommand;
 
-std::vector<uint8_t> Levels(uint8_t value)
-{
-    return std::vector<uint8_t>(kChannels, value);
-}
+class EditorFrameTest : public FrameTest {};
+
+using testsupport::FilledLevels;
 
 wxString PageCaptions(wxAuiNotebook& notebook)
 {
@@ -27,7 +27,7 @@ wxString PageCaptions(wxAuiNotebook& notebook)
     return captions;
 }
 
-TEST_F(FrameTest, StartsWithTitlePadPagesAndStatus)
+TEST_F(EditorFrameTest, StartsWithTitlePadPagesAndStatus)
 {
     EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting");
     wxAuiNotebook& notebook = frame->Notebook();
@@ -43,7 +43,7 @@ TEST_F(FrameTest, StartsWithTitlePadPagesAndStatus)
     EXPECT_EQ(frame->m_settings.switchDelays[31], 5);
 }
 
-TEST_F(FrameTest, ListsHaveTheirColumnsAndIds)
+TEST_F(EditorFrameTest, ListsHaveTheirColumnsAndIds)
 {
     for (int m = 0; m < kMemories; ++m) {
         dxCueList* list = frame->CueList(m);
@@ -61,7 +61,7 @@ TEST_F(FrameTest, ListsHaveTheirColumnsAndIds)
     }
 }
 
-TEST_F(FrameTest, MenusHaveTheirItemsInOrder)
+TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
 {
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_EQ(bar->GetMenuCount(), 5u);
@@ -88,7 +88,7 @@ TEST_F(FrameTest, MenusHaveTheirItemsInOrder)
     EXPECT_EQ(preheat->FindItemByPosition(1)->GetId(), ID_PreheatStore);
 }
 
-TEST_F(FrameTest, PageChangeMakesTheShownMemoryCurrent)
+TEST_F(EditorFrameTest, PageChangeMakesTheShownMemoryCurrent)
 {
     SendCommand(frame, ID_ViewSlide);
     frame->m_settings.playbackOption = 1;
@@ -102,12 +102,12 @@ TEST_F(FrameTest, PageChangeMakesTheShownMemoryCurrent)
     EXPECT_EQ(frame->CurrentStep(), -1);
 }
 
-TEST_F(FrameTest, SelectingARowMakesItsStepCurrentAndLoadsTheEditor)
+TEST_F(EditorFrameTest, SelectingARowMakesItsStepCurrentAndLoadsTheEditor)
 {
     frame->Notebook().SetSelection(2);
     Pump();
     dxCueList* list = frame->CueList(2);
-    auto levels = Levels(0);
+    auto levels = FilledLevels(0);
     levels[9] = 200;
     list->SetStep(6, 1000, 2000, levels.data());
     list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
@@ -123,9 +123,9 @@ TEST_F(FrameTest, SelectingARowMakesItsStepCurrentAndLoadsTheEditor)
     EXPECT_EQ(list->SelectedStep(), -1);
 }
 
-TEST_F(FrameTest, NewEmptiesTheShowAndTheTitle)
+TEST_F(EditorFrameTest, NewEmptiesTheShowAndTheTitle)
 {
-    auto levels = Levels(9);
+    auto levels = FilledLevels(9);
     frame->CueList(4)->SetStep(0, 0, 0, levels.data());
     frame->m_settings.playbackOption = 1;
     frame->m_preheat[3] = 7;
@@ -152,7 +152,7 @@ TEST(AboutBox, NamesTheProgramAndItsVersion)
     EXPECT_FALSE(info.HasDevelopers());
 }
 
-TEST_F(FrameTest, ExitClosesTheWindowWithoutAsking)
+TEST_F(EditorFrameTest, ExitClosesTheWindowWithoutAsking)
 {
     wxWindow* window = frame;
     SendCommand(frame, wxID_EXIT);
@@ -160,7 +160,7 @@ TEST_F(FrameTest, ExitClosesTheWindowWithoutAsking)
     frame = nullptr;
 }
 
-TEST_F(FrameTest, MergeDmxStartsCheckedAndToggles)
+TEST_F(EditorFrameTest, MergeDmxStartsCheckedAndToggles)
 {
     wxMenuItem* merge = frame->GetMenuBar()->FindItem(ID_MergeDmx);
     frame->UpdateWindowUI();
@@ -179,7 +179,7 @@ struct ViewModeCase {
     int lastMemory;  // 0-based memory of the last page
 };
 
-TEST_F(FrameTest, ViewModesShowTheirPages)
+TEST_F(EditorFrameTest, ViewModesShowTheirPages)
 {
     const ViewModeCase cases[] = {
         {ID_ViewPad, false, 12, "Button 1", "Button 12", 11},
@@ -217,9 +217,9 @@ TEST_F(FrameTest, ViewModesShowTheirPages)
     EXPECT_EQ(notebook.GetPage(6), frame->CueList(6));
 }
 
-TEST_F(FrameTest, HiddenMemoriesKeepTheirSteps)
+TEST_F(EditorFrameTest, HiddenMemoriesKeepTheirSteps)
 {
-    auto levels = Levels(1);
+    auto levels = FilledLevels(1);
     frame->CueList(19)->SetStep(0, 0, 100, levels.data());
     frame->ApplyViewMode(ID_ViewPad);
     frame->ApplyViewMode(ID_ViewFerroMini);

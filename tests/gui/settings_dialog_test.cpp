@@ -1,4 +1,3 @@
-#include <cstring>
 #include <vector>
 
 #include <wx/aui/auibook.h>
@@ -13,6 +12,7 @@
 #include "app/editor_frame.h"
 #include "tests/gui/dialog_answer.h"
 #include "tests/gui/gui_test.h"
+#include "tests/support/show_builders.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ TEST_F(SettingsDialogTest, OkWithoutChangesStoresTheNormalisedCopiesOnly)
     expected.switchDelays[31] = 5;
 
     OpenSettings([](Dlg&) {});
-    EXPECT_EQ(std::memcmp(&settings, &expected, sizeof expected), 0);
+    EXPECT_EQ(settings, expected);
     EXPECT_EQ(settings.groups[7], 25) << "only -1 means the entry's own group";
     EXPECT_EQ(settings.switchDelays[3], 0);
 }

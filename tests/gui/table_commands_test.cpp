@@ -8,6 +8,7 @@
 #include "tests/gui/dialog_answer.h"
 #include "tests/gui/gui_test.h"
 #include "tests/gui/message_box_expectation.h"
+#include "tests/support/show_builders.h"
 #include "widgets/channel_editor.h"
 
 namespace {
@@ -17,49 +18,37 @@ using guitest::ExpectMessageBox;
 using guitest::FrameTest;
 using guitest::SendCommand;
 
+class TableCommandsTest : public FrameTest {};
+
 constexpr uint8_t kMarker = 0x80;
 const char kNoMask[] = "This is NOT a mask!\nChange at least one channel > 75%";
 const char kNoPreheat[] = "This is NOT a preheat!\nChange at least one channel";
 
-// Editor levels: every channel at base, channels first..last (1-based) at level.
-std::vector<uint8_t> Levels(uint8_t base, int first = 0, int last = -1, uint8_t level = 0)
-{
-    std::vector<uint8_t> levels(kChannels, base);
-    for (int c = first; c >= 1 && c <= last; ++c)
-        levels[c - 1] = level;
-    return levels;
-}
+using testsupport::AllBytes;
+using testsupport::FilledLevels;
 
-bool AllBytes(const uint8_t* table, uint8_t value)
-{
-    for (int i = 0; i < kChannels; ++i)
-        if (table[i] != value)
-            return false;
-    return true;
-}
-
-TEST_F(FrameTest, MaskStoreNeedsAChannelAbove75Percent)
+TEST_F(TableCommandsTest, MaskStoreNeedsAChannelAbove75Percent)
 {
     // 1 thru 10 at 76 % gives 193: a mask.
-    auto levels = Levels(0, 1, 10, 193);
+    auto levels = FilledLevels(0, 1, 10, 193);
     frame->Editor()->SetLevels(levels.data());
     SendCommand(frame, ID_MaskStore);
     EXPECT_EQ(frame->m_settings.maskPresent, 1);
     EXPECT_EQ(std::memcmp(frame->m_mask, levels.data(), kChannels), 0);
 
     // 1 thru 10 at 75 % gives 191: refused, and the mask stored before is gone.
-    levels = Levels(0, 1, 10, 191);
+    levels = FilledLevels(0, 1, 10, 191);
     frame->Editor()->SetLevels(levels.data());
     frame->Editor()->m_flags[3] |= ChannelSelected;
     wxTEST_DIALOG(SendCommand(frame, ID_MaskStore),
                   ExpectMessageBox(kNoMask, "Message", wxOK | wxCENTRE, wxID_OK));
     EXPECT_EQ(frame->m_settings.maskPresent, 0);
-    EXPECT_TRUE(AllBytes(frame->m_mask, 0));
+    EXPECT_TRUE(AllBytes(frame->m_mask, kChannels, 0));
     EXPECT_EQ(frame->Editor()->m_levels[0], 191) << "a refused store leaves the editor alone";
     EXPECT_TRUE(frame->Editor()->m_flags[3] & ChannelSelected);
 }
 
-TEST_F(FrameTest, MaskEditAndClear)
+TEST_F(TableCommandsTest, MaskEditAndClear)
 {
     frame->m_mask[6] = 230;
     SendCommand(frame, ID_MaskEdit);
@@ -69,14 +58,14 @@ TEST_F(FrameTest, MaskEditAndClear)
     SendCommand(frame, ID_MaskClear);
     EXPECT_EQ(frame->m_settings.maskPresent, 0);
     SendCommand(frame, ID_MaskEdit);
-    EXPECT_TRUE(AllBytes(frame->Editor()->m_levels, 0));
+    EXPECT_TRUE(AllBytes(frame->Editor()->m_levels, kChannels, 0));
     EXPECT_TRUE(frame->Editor()->m_flags[6] & ChannelDirty);
 }
 
-TEST_F(FrameTest, PreheatStoreRefusesAllFull)
+TEST_F(TableCommandsTest, PreheatStoreRefusesAllFull)
 {
     frame->m_preheat[2] = 7;
-    auto levels = Levels(255);
+    auto levels = FilledLevels(255);
     frame->Editor()->SetLevels(levels.data());
     wxTEST_DIALOG(SendCommand(frame, ID_PreheatStore),
                   ExpectMessageBox(kNoPreheat, "Message", wxOK | wxCENTRE, wxID_OK));
@@ -89,7 +78,7 @@ TEST_F(FrameTest, PreheatStoreRefusesAllFull)
     EXPECT_EQ(std::memcmp(frame->m_preheat, levels.data(), kChannels), 0);
 }
 
-TEST_F(FrameTest, PreheatEditKeepsTheSelectionAndClearEmpties)
+TEST_F(TableCommandsTest, PreheatEditKeepsTheSelectionAndClearEmpties)
 {
     frame->m_preheat[0] = 40;
     frame->Editor()->m_flags[0] = ChannelSelected;
@@ -100,7 +89,7 @@ TEST_F(FrameTest, PreheatEditKeepsTheSelectionAndClearEmpties)
     EXPECT_EQ(frame->Editor()->m_flags[1], ChannelSelected) << "unchanged channels are not repainted";
 
     SendCommand(frame, ID_PreheatClear);
-    EXPECT_TRUE(AllBytes(frame->m_preheat, 0));
+    EXPECT_TRUE(AllBytes(frame->m_preheat, kChannels, 0));
 }
 
 struct FineCase {
@@ -109,7 +98,7 @@ struct FineCase {
     std::vector<std::pair<int, int>> expected;  // channel, byte as signed; all others 0
 };
 
-TEST_F(FrameTest, SixteenBitMarksFineChannelsAfterOk)
+TEST_F(TableCommandsTest, SixteenBitMarksFineChannelsAfterOk)
 {
     const FineCase cases[] = {
         {"1 -> 2", {{1, 1}}, {{1, 1}, {2, -128}}},
@@ -135,7 +124,7 @@ TEST_F(FrameTest, SixteenBitMarksFineChannelsAfterOk)
     }
 }
 
-TEST_F(FrameTest, SixteenBitReopensWithMarkersAsZero)
+TEST_F(TableCommandsTest, SixteenBitReopensWithMarkersAsZero)
 {
     frame->m_mask16[0] = 1;
     frame->m_mask16[1] = kMarker;
@@ -152,7 +141,7 @@ TEST_F(FrameTest, SixteenBitReopensWithMarkersAsZero)
     EXPECT_EQ(frame->m_settings.mask16Present, 1);
 }
 
-TEST_F(FrameTest, SixteenBitClearThenOkOrCancel)
+TEST_F(TableCommandsTest, SixteenBitClearThenOkOrCancel)
 {
     frame->m_mask16[0] = 1;
     frame->m_mask16[1] = kMarker;
@@ -174,17 +163,17 @@ TEST_F(FrameTest, SixteenBitClearThenOkOrCancel)
     EXPECT_EQ(frame->m_settings.mask16Present, 1);
 
     wxTEST_DIALOG(SendCommand(frame, ID_FineChannels), wxExpectModal<dxFineSelectDlg>(clear));
-    EXPECT_TRUE(AllBytes(frame->m_mask16, 0));
+    EXPECT_TRUE(AllBytes(frame->m_mask16, kChannels, 0));
     EXPECT_EQ(frame->m_settings.mask16Present, 0);
 }
 
-TEST_F(FrameTest, SixteenBitCancelKeepsTableAndFlag)
+TEST_F(TableCommandsTest, SixteenBitCancelKeepsTableAndFlag)
 {
     frame->m_settings.mask16Present = 1;  // whatever the table says, Cancel leaves the flag
     auto type = [](dxFineSelectDlg& dialog) { dialog.Channel(3)->SetValue(4); };
     wxTEST_DIALOG(SendCommand(frame, ID_FineChannels),
                   wxExpectModal<dxFineSelectDlg>(type, wxID_CANCEL));
-    EXPECT_TRUE(AllBytes(frame->m_mask16, 0));
+    EXPECT_TRUE(AllBytes(frame->m_mask16, kChannels, 0));
     EXPECT_EQ(frame->m_settings.mask16Present, 1);
 }
 
