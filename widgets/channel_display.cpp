@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include <wx/dcbuffer.h>
-#include <wx/font.h>
+#include <wx/dcmemory.h>
 #include <wx/graphics.h>
 
 #include "show/command_line.h"
@@ -27,6 +27,18 @@ int Percent(int level)
     return (level * 100 + 128) / 255;
 }
 
+// Cells lie on whole pixels; smoothed rectangle edges would leave partly covered pixels.
+void PrepareDc(wxDC& dc, const wxFont& font)
+{
+    dc.SetFont(font);
+    if (wxGraphicsContext* context = dc.GetGraphicsContext())
+        context->SetAntialiasMode(wxANTIALIAS_NONE);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetBrush(wxBrush(kBackground, wxBRUSHSTYLE_SOLID));
+    dc.SetPen(wxPen(kBackground, 1, wxPENSTYLE_SOLID));
+    dc.SetTextForeground(*wxWHITE);
+}
+
 }  // namespace
 
 // clang-format off
@@ -48,7 +60,8 @@ wxEND_EVENT_TABLE()
 
 dxChannelDisplay::dxChannelDisplay(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                    const wxSize& size)
-    : wxWindow(parent, id, pos, size, wxVSCROLL, "panel")
+    : wxWindow(parent, id, pos, size, wxVSCROLL, "panel"),
+      m_font(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, "")
 {
     m_lastMouse = wxPoint(0, 0);
     SetMinSize(wxSize(100, 100));
@@ -112,27 +125,46 @@ void dxChannelDisplay::PaintCells(wxDC& dc)
     PaintCells(dc, wxRegion(wxRect(GetClientSize())));
 }
 
+const wxBitmap& dxChannelDisplay::CellImage(int level, bool selected)
+{
+    wxBitmap& image = m_cellImages[selected][level];
+    if (image.IsOk())
+        return image;
+    image.Create(kCellWidth, kCellHeight, 24);
+    wxMemoryDC dc(image);
+    PrepareDc(dc, m_font);
+    dc.DrawRectangle(0, 0, kCellWidth, kCellHeight);
+    dc.DrawBitmap(m_levelBar, 0, 0, true);
+    dc.DrawRectangle(0, 0, kCellWidth, kCellHeight - level / kLevelsPerPixel);
+    dc.DrawBitmap(selected ? m_selectedCellFrame : m_cellFrame, 0, 0, true);
+    if (level != 0) {
+        const wxString percent = wxString::Format("%d", Percent(level));
+        dc.DrawText(percent, kCellWidth / 2 - dc.GetTextExtent(percent).x / 2, kPercentTop);
+    }
+    dc.SelectObject(wxNullBitmap);
+    return image;
+}
+
+int dxChannelDisplay::NumberWidth(wxDC& dc, int channel)
+{
+    int& width = m_numberWidths[channel - 1];
+    if (width == 0)
+        width = dc.GetTextExtent(wxString::Format("%d", channel)).x;
+    return width;
+}
+
 void dxChannelDisplay::PaintCells(wxDC& dc, const wxRegion& area)
 {
-    const wxFont font(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, "");
-    dc.SetFont(font);
-    // Cells lie on whole pixels; smoothed rectangle edges would leave partly covered pixels.
-    if (wxGraphicsContext* context = dc.GetGraphicsContext())
-        context->SetAntialiasMode(wxANTIALIAS_NONE);
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-
+    PrepareDc(dc, m_font);
     const int pos = GetScrollPos(wxVERTICAL);
     const wxSize client = GetClientSize();
     const int columns = client.x / kCellWidth;
     const int rows = (client.y - kTopBand) / kCellHeight;
 
-    dc.SetBrush(wxBrush(kBackground, wxBRUSHSTYLE_SOLID));
-    dc.SetPen(wxPen(kBackground, 1, wxPENSTYLE_SOLID));
     dc.DrawRectangle(0, 0, client.x, client.y);
     if (client.y < kMinPaintHeight || client.x < kCellWidth)
         return;
 
-    dc.SetTextForeground(*wxWHITE);
     int i = pos;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c, ++i) {
@@ -142,27 +174,19 @@ void dxChannelDisplay::PaintCells(wxDC& dc, const wxRegion& area)
             const int y = kTopBand + r * kCellHeight;
             if (area.Contains(wxRect(x, y, kCellWidth, kCellHeight)) == wxOutRegion)
                 continue;
-            const int level = m_levels[i];
-            dc.DrawBitmap(m_levelBar, x, y, true);
-            dc.DrawRectangle(x, y, kCellWidth, kCellHeight - level / kLevelsPerPixel);
-            dc.DrawBitmap((m_flags[i] & ChannelSelected) ? m_selectedCellFrame : m_cellFrame, x, y,
-                          true);
-
-            const wxString number = wxString::Format("%d", i + 1);
-            dc.DrawText(number, x + kCellWidth / 2 - dc.GetTextExtent(number).x / 2,
-                        y + kNumberTop);
-            if (level != 0) {
-                const wxString percent = wxString::Format("%d", Percent(level));
-                dc.DrawText(percent, x + kCellWidth / 2 - dc.GetTextExtent(percent).x / 2,
-                            y + kPercentTop);
-            }
+            dc.DrawBitmap(CellImage(m_levels[i], (m_flags[i] & ChannelSelected) != 0), x, y,
+                          false);
+            dc.DrawText(wxString::Format("%d", i + 1),
+                        x + kCellWidth / 2 - NumberWidth(dc, i + 1) / 2, y + kNumberTop);
         }
     }
 }
 
 void dxChannelDisplay::OnPaint(wxPaintEvent&)
 {
-    wxBufferedPaintDC dc(this, wxBUFFER_CLIENT_AREA);
+    // The toolkit buffers every paint already where it can; a second buffer of the whole client
+    // area would be copied out on each paint of a few cells.
+    wxAutoBufferedPaintDC dc(this);
     if (m_updateScrollbar) {
         m_updateScrollbar = false;
         const int columns = Columns();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include <wx/bitmap.h>
+#include <wx/font.h>
 #include <wx/region.h>
 #include <wx/timer.h>
 #include <wx/window.h>
@@ -61,6 +62,11 @@ private:
     int Columns() const;
     int Rows() const;
     void DragStep(const wxMouseEvent& event, int factor);
+    // The cell of a channel at level without its number: bar, frame and percentage, made on
+    // first use and kept, since a changed cell is redrawn 20 times a second.
+    const wxBitmap& CellImage(int level, bool selected);
+    // Width of a channel number's text (1-based channel), measured once per channel with dc.
+    int NumberWidth(wxDC& dc, int channel);
 
     void OnPaint(wxPaintEvent& event);
     void OnMouse(wxMouseEvent& event);
@@ -73,6 +79,9 @@ private:
     wxBitmap m_cellFrame;
     wxBitmap m_selectedCellFrame;
     wxBitmap m_levelBar;
+    wxFont m_font;
+    wxBitmap m_cellImages[2][256];   // by selected, then level
+    int m_numberWidths[kChannels] = {};  // 0 until measured
     wxTimer m_refreshTimer;
     bool m_updateScrollbar = false;
     int m_mouseState = MouseIdle;
