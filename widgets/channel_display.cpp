@@ -1,10 +1,12 @@
 #include "widgets/channel_display.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
+#include <wx/image.h>
 
 #include "show/command_line.h"
 #include "resources/cell_frame.xpm"
@@ -21,6 +23,7 @@ constexpr int kNumberTop = 5;      // top of the channel number inside a cell
 constexpr int kPercentTop = 45;    // top of the level percentage inside a cell
 constexpr int kLevelsPerPixel = 4; // a level bar grows by one pixel row per 4 levels
 constexpr int kLeftDragFactor = 4; // a left drag moves levels by 4 per pixel, a right drag by 1
+constexpr int kNumberMargin = 2;   // room around a number's image for ink beyond its extent
 
 int Percent(int level)
 {
@@ -145,12 +148,75 @@ const wxBitmap& dxChannelDisplay::CellImage(int level, bool selected)
     return image;
 }
 
-int dxChannelDisplay::NumberWidth(wxDC& dc, int channel)
+void dxChannelDisplay::MakeNumberImage(int channel)
 {
-    int& width = m_numberWidths[channel - 1];
-    if (width == 0)
-        width = dc.GetTextExtent(wxString::Format("%d", channel)).x;
-    return width;
+    NumberText& number = m_numbers[channel - 1];
+    number.made = true;
+    const wxString text = wxString::Format("%d", channel);
+    wxBitmap coverage(1, 1, 24);
+    {
+        wxMemoryDC dc(coverage);
+        dc.SetFont(m_font);
+        number.width = dc.GetTextExtent(text).x;
+        const wxSize extent = dc.GetTextExtent(text);
+        dc.SelectObject(wxNullBitmap);
+        coverage.Create(extent.x + 2 * kNumberMargin, extent.y + 2 * kNumberMargin, 24);
+        dc.SelectObject(coverage);
+        PrepareDc(dc, m_font);
+        dc.SetBrush(*wxBLACK_BRUSH);
+        dc.SetPen(*wxBLACK_PEN);
+        dc.DrawRectangle(wxPoint(0, 0), coverage.GetSize());
+        dc.DrawText(text, kNumberMargin, kNumberMargin);
+    }
+    // White text over black leaves its coverage in every colour; unequal colours mean smoothing
+    // per colour channel, which one alpha value cannot carry.
+    const wxImage rendered = coverage.ConvertToImage();
+    wxImage image(rendered.GetSize());
+    image.SetRGB(wxRect(image.GetSize()), 255, 255, 255);
+    image.InitAlpha();
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const unsigned char r = rendered.GetRed(x, y);
+            if (r != rendered.GetGreen(x, y) || r != rendered.GetBlue(x, y))
+                return;
+            image.SetAlpha(x, y, r);
+        }
+    wxBitmap blended(image);
+
+    // The image is used only where it gives exactly the pixels of the text, over the two most
+    // different cells.
+    for (const bool full : {false, true}) {
+        const wxBitmap& cell = CellImage(full ? 255 : 0, full);
+        wxBitmap byText(cell.GetSubBitmap(wxRect(0, 0, kCellWidth, kCellHeight)));
+        wxBitmap byImage(cell.GetSubBitmap(wxRect(0, 0, kCellWidth, kCellHeight)));
+        const int left = kCellWidth / 2 - number.width / 2;
+        {
+            wxMemoryDC dc(byText);
+            PrepareDc(dc, m_font);
+            dc.DrawText(text, left, kNumberTop);
+        }
+        {
+            wxMemoryDC dc(byImage);
+            dc.DrawBitmap(blended, left - kNumberMargin, kNumberTop - kNumberMargin, true);
+        }
+        const wxImage a = byText.ConvertToImage();
+        const wxImage b = byImage.ConvertToImage();
+        if (!std::equal(a.GetData(), a.GetData() + kCellWidth * kCellHeight * 3, b.GetData()))
+            return;
+    }
+    number.image = blended;
+}
+
+void dxChannelDisplay::DrawNumber(wxDC& dc, int channel, int x, int y)
+{
+    NumberText& number = m_numbers[channel - 1];
+    if (!number.made)
+        MakeNumberImage(channel);
+    const int left = x + kCellWidth / 2 - number.width / 2;
+    if (number.image.IsOk())
+        dc.DrawBitmap(number.image, left - kNumberMargin, y + kNumberTop - kNumberMargin, true);
+    else
+        dc.DrawText(wxString::Format("%d", channel), left, y + kNumberTop);
 }
 
 void dxChannelDisplay::PaintCells(wxDC& dc, const wxRegion& area)
@@ -176,8 +242,7 @@ void dxChannelDisplay::PaintCells(wxDC& dc, const wxRegion& area)
                 continue;
             dc.DrawBitmap(CellImage(m_levels[i], (m_flags[i] & ChannelSelected) != 0), x, y,
                           false);
-            dc.DrawText(wxString::Format("%d", i + 1),
-                        x + kCellWidth / 2 - NumberWidth(dc, i + 1) / 2, y + kNumberTop);
+            DrawNumber(dc, i + 1, x, y);
         }
     }
 }

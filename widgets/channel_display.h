@@ -65,8 +65,12 @@ private:
     // The cell of a channel at level without its number: bar, frame and percentage, made on
     // first use and kept, since a changed cell is redrawn 20 times a second.
     const wxBitmap& CellImage(int level, bool selected);
-    // Width of a channel number's text (1-based channel), measured once per channel with dc.
-    int NumberWidth(wxDC& dc, int channel);
+    // Draws the number of a channel (1-based) centred at the top of the cell at (x, y): from an
+    // image made once where that image gives the very pixels of the text, else as text.
+    void DrawNumber(wxDC& dc, int channel, int x, int y);
+    // Makes the image of a channel number, or leaves it invalid where blending it would not
+    // give the same pixels as drawing the text (the desktop smooths text per colour channel).
+    void MakeNumberImage(int channel);
 
     void OnPaint(wxPaintEvent& event);
     void OnMouse(wxMouseEvent& event);
@@ -81,7 +85,12 @@ private:
     wxBitmap m_levelBar;
     wxFont m_font;
     wxBitmap m_cellImages[2][256];   // by selected, then level
-    int m_numberWidths[kChannels] = {};  // 0 until measured
+    struct NumberText {
+        bool made = false;
+        int width = 0;      // of the text
+        wxBitmap image;     // white, the text's coverage as alpha, kNumberMargin pixels around it
+    };
+    NumberText m_numbers[kChannels];
     wxTimer m_refreshTimer;
     bool m_updateScrollbar = false;
     int m_mouseState = MouseIdle;

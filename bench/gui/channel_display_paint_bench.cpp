@@ -2,7 +2,7 @@
 // every iteration changes the level of each visible cell and repaints the grid, once through the
 // window (invalidated cells, a paint event, the X server) and once straight into a bitmap. The
 // second figure leaves the display server out, so it is the steadier one (for instance counted
-// under callgrind). Needs a display (Xvfb).
+// under callgrind: instructions of dxChannelDisplay::PaintCells per call). Needs a display (Xvfb).
 #include <cstdio>
 #include <vector>
 
@@ -40,6 +40,13 @@ public:
             wxTheApp->ProcessIdle();
         }
         m_display->Update();
+        // A streaming display soon has drawn every level once; the figures are for after that.
+        wxBitmap bitmap(m_display->GetClientSize().x, m_display->GetClientSize().y, 24);
+        wxMemoryDC dc(bitmap);
+        for (int step = 0; step < 2 * 256; ++step) {
+            Change();
+            m_display->PaintCells(dc);
+        }
     }
     ~Grid()
     {
@@ -48,8 +55,7 @@ public:
         wxYield();
     }
 
-    // Every level moves by 3, as the emulated controller's animation does, and each cell takes
-    // every selection state in turn.
+    // Every level moves by 3, as the emulated controller's animation does.
     void Change()
     {
         ++m_step;
