@@ -29,15 +29,15 @@ run() {
   local host=$!
   sleep 5
   local pid
-  pid=$(pgrep -P "$host" | head -n1)
+  pid=$(pgrep -P "$host" -x corvane-editor)
   local start end
   start=$(cpu_ticks "$pid")
   sleep "$seconds"
   end=$(cpu_ticks "$pid")
   kill "$pid"
   wait "$host" || true
-  awk -v m="$mode" -v t=$((end - start)) -v hz="$hz" -v s="$seconds" \
-    'BEGIN { printf "%-9s %5.2f %% of a core\n", m, 100 * t / hz / s }'
+  awk -v m="$mode" -v t=$((end - start)) -v hz="$hz" -v s="$seconds" -v p="$pid" \
+    'BEGIN { printf "%-9s %5.2f %% of a core (editor pid %d)\n", m, 100 * t / hz / s, p }'
 }
 
 for ((r = 0; r < rounds; ++r)); do
