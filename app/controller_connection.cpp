@@ -7,9 +7,6 @@
 #include "show/device_image.h"
 #include "widgets/channel_editor.h"
 
-// The session exchanges the editor's levels as they are.
-static_assert(kLiveLevels == kChannels);
-
 namespace {
 
 void Report(const char* text, const char* caption)

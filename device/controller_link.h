@@ -28,7 +28,6 @@ constexpr uint16_t kReplyBit = 0x4000;
 constexpr int kPacketHeader = 4;      // 16-bit total length, 16-bit command code
 constexpr int kMaxPayload = 512;
 constexpr int kMaxPacket = kPacketHeader + kMaxPayload;
-constexpr int kLiveLevels = kMaxPayload;  // levels of one DMX universe, as one exchange carries them
 constexpr int kMemoryBlock = 256;     // image bytes per memory read or write
 constexpr int kBlockPayload = 4 + kMemoryBlock;  // 32-bit address, then the block
 constexpr int kInfoBlock = 192;       // bytes of the info reply that are looked at

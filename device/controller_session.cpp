@@ -36,13 +36,13 @@ SessionChange ControllerSession::TryConnect()
 
 SessionChange ControllerSession::Exchange(const uint8_t* levels)
 {
-    uint8_t send[kLiveLevels];
-    std::copy(levels, levels + kLiveLevels, send);
+    uint8_t send[kChannels];
+    std::copy(levels, levels + kChannels, send);
     if (m_merge)
-        for (int i = 0; i < kLiveLevels; ++i)
+        for (int i = 0; i < kChannels; ++i)
             send[i] = std::max(send[i], m_liveLevels[i]);
 
-    const int count = m_link.ExchangeDmx(send, kLiveLevels, m_liveLevels);
+    const int count = m_link.ExchangeDmx(send, kChannels, m_liveLevels);
     if (count >= 0) {
         m_liveCount = count;
         return SessionChange::LiveLevels;

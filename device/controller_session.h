@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "device/controller_link.h"
+#include "show/show_model.h"
 
 // What one tick changed that a display shows.
 enum class SessionChange {
@@ -25,7 +26,7 @@ public:
     static constexpr int kFirstAttemptMs = 1000; // from the start to the first attempt
     static constexpr int kRetryMs = 5000;        // from a failed attempt or a lost link to the next
 
-    // One poll period. levels are the editor's kLiveLevels levels; they are only read.
+    // One poll period. levels are the editor's kChannels levels; they are only read.
     SessionChange Tick(const uint8_t* levels);
 
     // Reads the controller's memory into image. The status text becomes "Import" before the
@@ -64,7 +65,7 @@ private:
     bool m_merge = true;
     const char* m_status = "No Device found";
     int m_liveCount = 0;
-    uint8_t m_liveLevels[kLiveLevels] = {};
+    uint8_t m_liveLevels[kChannels] = {};
 };
 
 #endif
