@@ -114,7 +114,7 @@ void dxEditorFrame::OnExport(wxCommandEvent&)
         return;
     }
     std::vector<uint8_t> image(kImageSize);
-    if (!EncodeImage(image.data()))
+    if (!EncodeImage(image.data()) || !ConfirmLeftOutSteps("Export anyway?"))
         return;
     SetStatusText("Export", 1);
     GetStatusBar()->Update();
