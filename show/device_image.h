@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <wx/string.h>
-
 #include "show/show_model.h"
 
 // The controller's memory image. Only the decoder and encoder below read or write its layout;
@@ -110,6 +108,6 @@ ImagePages CountImagePages(const ShowRef& show);
 bool EncodeImage(const ShowRef& show, uint8_t* image, int* pageLimit = nullptr);
 
 // What the user is told when a show does not fit: the largest number of pages that fit.
-wxString TooManyStepsMessage(int pageLimit);
+std::string TooManyStepsMessage(int pageLimit);
 
 #endif
