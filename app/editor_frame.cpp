@@ -32,7 +32,7 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
     wxTheApp->SetVendorName("Varden lighting");
     SetIcon(wxIcon(corvane_icon_xpm));
     BuildMenuBar();
-    m_timer.Start(40, wxTIMER_CONTINUOUS);
+    m_timer.Start(ControllerSession::kPollMs, wxTIMER_CONTINUOUS);
 
     wxStatusBar* statusBar = CreateStatusBar(2);
     // The device field is 140 pixels wide, or wider where the desktop's font would cut off its
@@ -72,10 +72,7 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
     BuildAcceleratorTable();
 
     SetStatusText(m_editor->CommandLineText(), 0);
-    SetStatusText("No Device found", 1);
-
-    m_connected = 0;
-    m_retryCountdown = 1000;
+    SetStatusText(m_session.StatusText(), 1);
 
     ApplyViewMode(m_viewMode);
 

@@ -1,4 +1,5 @@
 #include <memory>
+#include <vector>
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -9,6 +10,7 @@
 #include "app/editor_frame.h"
 #include "files/cuebank_export.h"
 #include "files/settings_file.h"
+#include "show/device_image.h"
 #include "show/time_value.h"
 #include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
@@ -17,8 +19,22 @@ namespace {
 
 // An export that has run this long shows its progress and can be cancelled.
 constexpr long kProgressDelayMs = 500;
+// The shown progress is brought up to date at most this often: each update lets the toolkit
+// run, which would slow a fast export down.
+constexpr long kProgressUpdateMs = 50;
 
 }  // namespace
+
+bool dxEditorFrame::ConfirmLeftOutSteps(const char* question)
+{
+    const std::vector<LeftOutSteps> lost = FindLeftOutSteps(Document());
+    if (lost.empty())
+        return true;
+    const wxString text = wxString::FromUTF8(DescribeLeftOutSteps(lost));
+    return wxMessageBox(wxString::Format("These steps would be left out:\n\n%s\n\n%s", text,
+                                         question),
+                        "Steps Left Out", wxYES_NO | wxNO_DEFAULT | wxCENTRE, this) == wxYES;
+}
 
 void dxEditorFrame::OnOpen(wxCommandEvent&)
 {
@@ -66,13 +82,17 @@ bool dxEditorFrame::LoadSettingsFile(const wxString& path)
 
 bool dxEditorFrame::SaveSettingsFile(const wxString& path)
 {
+    // A show that does not fit is refused before the question about left-out steps.
+    const ImagePages pages = CountImagePages(Document());
+    if (pages.used > pages.limit) {
+        wxMessageBox(wxString::FromUTF8(TooManyStepsMessage(pages.limit)), "Export Error",
+                     wxOK | wxCENTRE);
+        return false;
+    }
+    if (!ConfirmLeftOutSteps("Save anyway?"))
+        return false;
     std::string error;
-    int pageLimit = 0;
-    if (!SaveShowFile(Document(), path.utf8_string(), &error, &pageLimit)) {
-        if (pageLimit > 0) {
-            wxMessageBox(wxString::FromUTF8(error), "Export Error", wxOK | wxCENTRE);
-            return false;
-        }
+    if (!SaveShowFile(Document(), path.utf8_string(), &error, nullptr)) {
         wxMessageBox(wxString::Format("The show could not be saved to \"%s\": %s.\n"
                                       "The file on disk was not changed.",
                                       path, wxString::FromUTF8(error)),
@@ -101,14 +121,19 @@ bool dxEditorFrame::ExportCuebank(const wxString& path)
     std::unique_ptr<wxProgressDialog> progress;
     bool cancelled = false;
     wxStopWatch watch;
+    long lastUpdate = 0;
     auto onProgress = [&](uint64_t recordedMs) {
+        const long now = watch.Time();
         if (!progress) {
-            if (watch.Time() < kProgressDelayMs)
+            if (now < kProgressDelayMs)
                 return true;
             progress = std::make_unique<wxProgressDialog>(
                 "Export to Cuebank", "Recorded 0s", 100, this,
                 wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+        } else if (now - lastUpdate < kProgressUpdateMs) {
+            return true;
         }
+        lastUpdate = now;
         const TimeValue shown = recordedMs > static_cast<uint64_t>(INT32_MAX)
                                     ? INT32_MAX
                                     : static_cast<TimeValue>(recordedMs);
@@ -117,8 +142,8 @@ bool dxEditorFrame::ExportCuebank(const wxString& path)
     };
 
     std::string error;
-    const bool written =
-        ::ExportCuebank(*m_cueLists[m_currentMemory], path.utf8_string(), &error, onProgress);
+    const bool written = ::ExportCuebank(*m_cueLists[m_currentMemory], path.utf8_string(), &error,
+                                         onProgress, m_cuebankWriteCheck);
     progress.reset();
     if (!written && !cancelled)
         wxMessageBox(wxString::Format("The Cuebank file \"%s\" could not be written: %s.", path,

@@ -267,8 +267,10 @@ bool CuebankWriter::Close()
         StoreLE32(header + 4, static_cast<uint32_t>(m_flushed));
         StoreLE32(header + 8, kCuebankHeaderSize);
         StoreLE32(header + 12, static_cast<uint32_t>(m_totalTime));
-        if (const int err = WriteFullyAt(m_fd, header, sizeof header, 0))
-            FailWithErrno(err);
+        if (WriteAllowed(0, sizeof header)) {
+            if (const int err = WriteFullyAt(m_fd, header, sizeof header, 0))
+                FailWithErrno(err);
+        }
     }
     const int fd = m_fd;
     m_fd = -1;
@@ -328,11 +330,23 @@ bool CuebankWriter::Flush()
 
 bool CuebankWriter::WriteAll(const uint8_t* data, size_t size)
 {
+    if (!WriteAllowed(m_flushed, size))
+        return false;
     if (const int err = WriteFully(m_fd, data, size)) {
         FailWithErrno(err);
         return false;
     }
     return true;
+}
+
+bool CuebankWriter::WriteAllowed(uint64_t offset, size_t size)
+{
+    if (!m_writeCheck)
+        return true;
+    const int error = m_writeCheck(offset, size);
+    if (error != 0)
+        FailWithErrno(error);
+    return error == 0;
 }
 
 void CuebankWriter::Fail(const std::string& reason)
