@@ -21,16 +21,8 @@ using guitest::ReadFileBytes;
 
 const char kBaseTitle[] = "Corvane Editor by Varden lighting";
 
-class DesktopKeysTest : public guitest::FrameTest {
+class DesktopKeysTest : public guitest::FocusedFrameTest {
 protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        frame->Raise();
-        frame->Editor()->SetFocus();
-        ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == frame->Editor(); }));
-    }
-
     void StoreStep(int memory, int slot)
     {
         std::vector<uint8_t> levels(kChannels, 40);

@@ -71,6 +71,12 @@ protected:
     dxEditorFrame* frame = nullptr;
 };
 
+// A main window raised, with the keyboard focus on the channel editor, for tests that type.
+class FocusedFrameTest : public FrameTest {
+protected:
+    void SetUp() override;
+};
+
 }  // namespace guitest
 
 #endif

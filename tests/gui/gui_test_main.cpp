@@ -23,6 +23,7 @@
 
 #include "app/editor_frame.h"
 #include "tests/gui/gui_test.h"
+#include "widgets/channel_editor.h"
 
 namespace {
 
@@ -154,6 +155,14 @@ int ExpectFileDialog::OnInvoked(wxFileDialog* dialog) const
     EXPECT_TRUE(PumpUntil([&] { return dialog->GetPath() == m_path; }))
         << "the file dialog did not take " << m_path;
     return wxID_OK;
+}
+
+void FocusedFrameTest::SetUp()
+{
+    FrameTest::SetUp();
+    frame->Raise();
+    frame->Editor()->SetFocus();
+    ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == frame->Editor(); }));
 }
 
 void FrameTest::SetUp()

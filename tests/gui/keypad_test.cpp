@@ -116,16 +116,8 @@ TEST_F(KeypadTest, TypedAtSignBecomesTheAtKeyOnAnyLayout)
     EXPECT_EQ(editor->TokenCount(), 3) << "other keys are left to the accelerators";
 }
 
-class KeyboardTest : public FrameTest {
+class KeyboardTest : public guitest::FocusedFrameTest {
 protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        frame->Raise();
-        frame->Editor()->SetFocus();
-        ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == frame->Editor(); }));
-    }
-
     void Type(wxUIActionSimulator& keys, int key, int modifiers = wxMOD_NONE)
     {
         keys.Char(key, modifiers);

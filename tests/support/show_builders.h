@@ -2,6 +2,7 @@
 #define CORVANE_TESTS_SUPPORT_SHOW_BUILDERS_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "show/show_model.h"
@@ -25,6 +26,27 @@ inline bool AllBytes(const uint8_t* bytes, int count, uint8_t value)
         if (bytes[i] != value)
             return false;
     return true;
+}
+
+// A show in its empty state, as New leaves it.
+inline std::unique_ptr<ShowData> EmptyShow()
+{
+    auto show = std::make_unique<ShowData>();
+    ShowRef ref = show->Ref();
+    ResetShow(ref);
+    return show;
+}
+
+// Memory 1 of two steps to change: step 1 (2 s fade, 5 s) with channels 1..30 at 50, step 2
+// dark (no fade, STOP).
+inline std::unique_ptr<ShowData> TwoStepShow()
+{
+    auto show = EmptyShow();
+    const std::vector<uint8_t> lit = FilledLevels(0, 1, 30, 50);
+    show->memories[0].SetStep(0, 2000, 5000, lit.data());
+    const std::vector<uint8_t> dark = FilledLevels(0);
+    show->memories[0].SetStep(1, 0, kTimeStop, dark.data());
+    return show;
 }
 
 }  // namespace testsupport

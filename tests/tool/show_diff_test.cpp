@@ -6,29 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "show_diff.h"
+#include "tests/support/show_builders.h"
 
 namespace {
 
-std::unique_ptr<ShowData> EmptyShow()
-{
-    auto show = std::make_unique<ShowData>();
-    ShowRef ref = show->Ref();
-    ResetShow(ref);
-    return show;
-}
-
-// A memory 1 of two steps to change: step 1 with channels 1..30 at 50, step 2 dark.
-std::unique_ptr<ShowData> BaseShow()
-{
-    auto show = EmptyShow();
-    uint8_t levels[kChannels] = {};
-    for (int c = 0; c < 30; ++c)
-        levels[c] = 50;
-    show->memories[0].SetStep(0, 2000, 5000, levels);
-    uint8_t dark[kChannels] = {};
-    show->memories[0].SetStep(1, 0, kTimeStop, dark);
-    return show;
-}
+using testsupport::EmptyShow;
+using testsupport::TwoStepShow;
 
 void SetLevels(ShowData& show, int memory, int step, int first, int last, uint8_t level)
 {
@@ -83,10 +66,10 @@ TEST(ShowDiff, EachKindOfChangeInTheShowsOwnTerms)
          }, "memory 1 step 1 removed: fade 2.0s, duration 5.0s\n"
             "memory 1 step 2 removed: fade 0s, duration STOP\n"},
     };
-    const auto base = BaseShow();
+    const auto base = TwoStepShow();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto changed = BaseShow();
+        auto changed = TwoStepShow();
         c.change(*changed);
         EXPECT_EQ(DifferencesText(CompareShows(*base, *changed)), c.text);
     }
@@ -94,10 +77,10 @@ TEST(ShowDiff, EachKindOfChangeInTheShowsOwnTerms)
 
 TEST(ShowDiff, OrderIsOptionsTablesThenMemoriesAndEqualShowsHaveNone)
 {
-    const auto a = BaseShow();
-    EXPECT_TRUE(CompareShows(*a, *BaseShow()).empty());
+    const auto a = TwoStepShow();
+    EXPECT_TRUE(CompareShows(*a, *TwoStepShow()).empty());
 
-    auto b = BaseShow();
+    auto b = TwoStepShow();
     SetLevels(*b, 1, 1, 1, 1, 51);
     b->memories[29].SetStep(0, 0, 100, b->memories[0].GetLevels(1));
     b->settings.groups[0] = 5;
@@ -126,7 +109,7 @@ TEST(ShowDiff, APlaceholderStepIsNoStep)
 
 TEST(ShowDiff, JsonListsTheSameDifferences)
 {
-    auto b = BaseShow();
+    auto b = TwoStepShow();
     b->settings.fadeTable = 1;
     SetLevels(*b, 1, 1, 10, 20, 200);
     b->memories[0].SetStep(0, 3500, 5000, b->memories[0].GetLevels(0));
@@ -145,7 +128,7 @@ TEST(ShowDiff, JsonListsTheSameDifferences)
         {"kind": "step added", "memory": 2, "step": 1, "fade": 0, "duration": -2},
         {"kind": "levels", "memory": 2, "step": 1, "first": 4, "last": 4, "old": null, "new": 9}
       ]})");
-    EXPECT_EQ(DifferencesJson(CompareShows(*BaseShow(), *b)), expected);
+    EXPECT_EQ(DifferencesJson(CompareShows(*TwoStepShow(), *b)), expected);
     EXPECT_EQ(DifferencesJson({}), nlohmann::ordered_json::parse(R"({"equal": true, "differences": []})"));
 }
 

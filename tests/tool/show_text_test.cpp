@@ -6,29 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "show_text.h"
+#include "tests/support/show_builders.h"
 
 namespace {
 
-std::unique_ptr<ShowData> EmptyShow()
-{
-    auto show = std::make_unique<ShowData>();
-    ShowRef ref = show->Ref();
-    ResetShow(ref);
-    return show;
-}
-
-// Memory 1 of two steps: step 1 with channels 1..30 at 50, step 2 dark.
-std::unique_ptr<ShowData> BaseShow()
-{
-    auto show = EmptyShow();
-    uint8_t levels[kChannels] = {};
-    for (int c = 0; c < 30; ++c)
-        levels[c] = 50;
-    show->memories[0].SetStep(0, 2000, 5000, levels);
-    uint8_t dark[kChannels] = {};
-    show->memories[0].SetStep(1, 0, kTimeStop, dark);
-    return show;
-}
+using testsupport::TwoStepShow;
 
 TEST(ShowText, TimesAsTheEditorShowsThemExactWhereItRounds)
 {
@@ -48,7 +30,7 @@ TEST(ShowText, TimesAsTheEditorShowsThemExactWhereItRounds)
 
 TEST(ShowText, OneLinePerOptionTableAndStep)
 {
-    auto show = BaseShow();
+    auto show = TwoStepShow();
     show->mask16[511] = 0xFE;
     show->settings.switchModes = 1;
     const std::string text = ShowToText(*show);
