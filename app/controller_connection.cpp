@@ -23,7 +23,7 @@ void dxEditorFrame::OnPollTimer(wxTimerEvent&)
 
 void dxEditorFrame::PollTick()
 {
-    switch (m_session.Tick(m_editor->m_levels)) {
+    switch (m_session.Tick(m_editor->Levels())) {
     case SessionChange::Connected:
     case SessionChange::Disconnected:
         SetStatusText(m_session.StatusText(), 1);

@@ -96,13 +96,16 @@ ShowRef dxEditorFrame::Document()
 void dxEditorFrame::ResetShow()
 {
     ShowRef show = Document();
-    ::ResetShow(show, m_editor->m_levels, m_editor->m_flags);
+    ::ResetShow(show);
+    m_editor->ClearLevels();
 }
 
 bool dxEditorFrame::DecodeImage(const uint8_t* image)
 {
     ShowRef show = Document();
-    return ::DecodeImage(show, image, m_editor->m_levels, m_editor->m_flags);
+    const bool decoded = ::DecodeImage(show, image);
+    m_editor->ClearLevels();
+    return decoded;
 }
 
 bool dxEditorFrame::EncodeImage(uint8_t* image)

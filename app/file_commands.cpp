@@ -67,13 +67,14 @@ void dxEditorFrame::OnSaveAs(wxCommandEvent&)
 bool dxEditorFrame::LoadSettingsFile(const wxString& path)
 {
     ShowRef show = Document();
-    if (!LoadShowFile(show, path.utf8_string(), m_editor->m_levels, m_editor->m_flags)) {
+    if (!LoadShowFile(show, path.utf8_string())) {
         // A file too short to be an image is ignored; one that cannot be read at all is reported.
         if (!wxFileName::IsFileReadable(path))
             wxMessageBox(wxString::Format("Cannot read the file \"%s\".", path), "Open Error",
                          wxOK | wxCENTRE);
         return false;
     }
+    m_editor->ClearLevels();
     m_filePath = path;
     UpdateTitle();
     ApplyViewMode(m_viewMode);

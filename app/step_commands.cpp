@@ -1,4 +1,3 @@
-#include <cstring>
 
 #include <wx/msgdlg.h>
 
@@ -42,7 +41,7 @@ void dxEditorFrame::StoreStepFromDialog(int stepNumber, TimeValue fadeTime, Time
         return;
     m_currentStep = index;
     m_cueLists[m_currentMemory]->SetStep(index, dialog.m_crossfade, dialog.m_duration,
-                                         m_editor->m_levels);
+                                         m_editor->Levels());
 }
 
 void dxEditorFrame::OnRecordStep(wxCommandEvent&)
@@ -94,7 +93,5 @@ void dxEditorFrame::OnClearMemory(wxCommandEvent&)
 
 void dxEditorFrame::OnClearEditor(wxCommandEvent&)
 {
-    // Every flag becomes exactly ChannelDirty: each cell repaints and no channel stays selected.
-    std::memset(m_editor->m_levels, 0, sizeof m_editor->m_levels);
-    std::memset(m_editor->m_flags, ChannelDirty, sizeof m_editor->m_flags);
+    m_editor->ClearLevels();
 }

@@ -24,7 +24,7 @@ void dxEditorFrame::OnPreheatEdit(wxCommandEvent&)
 
 void dxEditorFrame::OnPreheatStore(wxCommandEvent&)
 {
-    if (!StorePreheat(m_editor->m_levels, m_preheat))
+    if (!StorePreheat(m_editor->Levels(), m_preheat))
         ShowMessage("This is NOT a preheat!\nChange at least one channel");
 }
 
@@ -40,7 +40,7 @@ void dxEditorFrame::OnMaskEdit(wxCommandEvent&)
 
 void dxEditorFrame::OnMaskStore(wxCommandEvent&)
 {
-    if (!StoreMask(m_editor->m_levels, m_mask, m_settings))
+    if (!StoreMask(m_editor->Levels(), m_mask, m_settings))
         ShowMessage("This is NOT a mask!\nChange at least one channel > 75%");
 }
 

@@ -77,8 +77,7 @@ dxChannelDisplay::dxChannelDisplay(wxWindow* parent, wxWindowID id, const wxPoin
     m_cellFrame = wxBitmap(cell_frame_xpm);
     m_selectedCellFrame = wxBitmap(cell_frame_selected_xpm);
     m_levelBar = wxBitmap(level_bar_xpm);
-    std::memset(m_levels, 0, sizeof m_levels);
-    std::memset(m_flags, ChannelDirty, sizeof m_flags);
+    ClearLevels();
     m_mouseState = MouseIdle;
 }
 
@@ -97,6 +96,24 @@ void dxChannelDisplay::SetLevels(const unsigned char* levels)
             m_flags[i] |= ChannelDirty;
         }
     }
+}
+
+void dxChannelDisplay::ClearLevels()
+{
+    std::memset(m_levels, 0, sizeof m_levels);
+    std::memset(m_flags, ChannelDirty, sizeof m_flags);
+}
+
+void dxChannelDisplay::SetLevel(int index, uint8_t level)
+{
+    if (index >= 0 && index < kChannels)
+        m_levels[index] = level;
+}
+
+void dxChannelDisplay::SetFlags(int index, uint8_t flags)
+{
+    if (index >= 0 && index < kChannels)
+        m_flags[index] = flags;
 }
 
 void dxChannelDisplay::PickChannel(int, int) {}

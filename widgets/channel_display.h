@@ -32,8 +32,18 @@ public:
     dxChannelDisplay(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
     ~dxChannelDisplay() override;
 
+    // The 512 levels shown and their channel flags (ChannelDirty, ChannelSelected).
+    const uint8_t* Levels() const { return m_levels; }
+    const uint8_t* Flags() const { return m_flags; }
+
     // Copies 512 levels in and marks the channels whose level changed; null does nothing.
     void SetLevels(const unsigned char* levels);
+    // Every level 0 and every flag exactly ChannelDirty: each cell repaints, none stays selected.
+    void ClearLevels();
+    // The level or the flags of the channel at index 0..511 set exactly as given, marking
+    // nothing; other indexes are ignored. For setting up a state to look at.
+    void SetLevel(int index, uint8_t level);
+    void SetFlags(int index, uint8_t flags);
 
     // A left click on channel (1-based, 0 for no cell) or the start of a left drag; mode is
     // one of PickToggle, PickClick, PickAdd, PickOnly.
@@ -53,6 +63,7 @@ public:
     // Invalidates the cells of dirty channels that are in view and clears every dirty mark.
     void RefreshDirtyCells();
 
+protected:
     uint8_t m_levels[kChannels];
     uint8_t m_flags[kChannels];
 

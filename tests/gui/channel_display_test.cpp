@@ -71,8 +71,8 @@ protected:
         ASSERT_EQ(widget->GetClientSize().x, size.x);
         ASSERT_EQ(widget->GetClientSize().y, size.y);
         widget->Update();
-        for (uint8_t& flag : widget->m_flags)
-            flag &= static_cast<uint8_t>(~ChannelDirty);
+        for (int i = 0; i < kChannels; ++i)
+            widget->SetFlags(i, widget->Flags()[i] & ~ChannelDirty);
     }
 
     // The scrollbar's width is known only once it is shown, so the first attempt can miss.
@@ -109,7 +109,7 @@ protected:
     {
         std::string text;
         for (int i = 0; i < kChannels; ++i)
-            if (editor->m_flags[i] & ChannelSelected)
+            if (editor->Flags()[i] & ChannelSelected)
                 text += (text.empty() ? "" : " ") + std::to_string(i + 1);
         return text;
     }
@@ -117,7 +117,7 @@ protected:
     void Select(std::initializer_list<int> channels)
     {
         for (int channel : channels)
-            editor->m_flags[channel - 1] |= ChannelSelected;
+            editor->SetFlags(channel - 1, editor->Flags()[channel - 1] | ChannelSelected);
     }
 
     wxImage Render(dxChannelDisplay* widget, const wxRegion& area = wxRegion())
@@ -172,17 +172,17 @@ TEST_F(ChannelWidgetTest, ClickPicksByThePressPosition)
 TEST_F(ChannelWidgetTest, LeftDragPicksThenMovesLevelsByFourPerPixel)
 {
     Select({1});
-    editor->m_levels[0] = 100;
-    editor->m_levels[4] = 100;
+    editor->SetLevel(0, 100);
+    editor->SetLevel(4, 100);
     const wxPoint press = CellCentre(editor, 4);
     Mouse(editor, wxEVT_LEFT_DOWN, press, Left);
     EXPECT_TRUE(editor->HasCapture());
     Mouse(editor, wxEVT_MOTION, press - wxPoint(0, 5), Left);
     EXPECT_EQ(Selected(), "5");
-    EXPECT_EQ(editor->m_levels[4], 120);
-    EXPECT_EQ(editor->m_levels[0], 100);
+    EXPECT_EQ(editor->Levels()[4], 120);
+    EXPECT_EQ(editor->Levels()[0], 100);
     Mouse(editor, wxEVT_MOTION, press + wxPoint(40, -2), Left);
-    EXPECT_EQ(editor->m_levels[4], 108) << "moving down lowers; only the vertical step counts";
+    EXPECT_EQ(editor->Levels()[4], 108) << "moving down lowers; only the vertical step counts";
     Mouse(editor, wxEVT_LEFT_UP, press + wxPoint(40, -2));
     EXPECT_EQ(Selected(), "5") << "the release after a drag picks nothing";
     EXPECT_FALSE(editor->HasCapture());
@@ -191,23 +191,23 @@ TEST_F(ChannelWidgetTest, LeftDragPicksThenMovesLevelsByFourPerPixel)
     Mouse(editor, wxEVT_MOTION, CellCentre(editor, 1) + wxPoint(0, 3), Left, true);
     Mouse(editor, wxEVT_LEFT_UP, CellCentre(editor, 1), 0, true);
     EXPECT_EQ(Selected(), "2 5") << "a control-drag adds its channel";
-    EXPECT_EQ(editor->m_levels[1], 0);
-    EXPECT_EQ(editor->m_levels[4], 96);
+    EXPECT_EQ(editor->Levels()[1], 0);
+    EXPECT_EQ(editor->Levels()[4], 96);
 }
 
 TEST_F(ChannelWidgetTest, RightDragMovesTheSelectionByOnePerPixel)
 {
     Select({3, 7});
-    editor->m_levels[2] = 250;
+    editor->SetLevel(2, 250);
     Mouse(editor, wxEVT_RIGHT_DOWN, CellCentre(editor, 12), Right);
     Mouse(editor, wxEVT_MOTION, CellCentre(editor, 12) - wxPoint(0, 10), Right);
-    EXPECT_EQ(editor->m_levels[2], 255);
-    EXPECT_EQ(editor->m_levels[6], 10);
+    EXPECT_EQ(editor->Levels()[2], 255);
+    EXPECT_EQ(editor->Levels()[6], 10);
     Mouse(editor, wxEVT_MOTION, CellCentre(editor, 12) - wxPoint(0, 7), Right);
-    EXPECT_EQ(editor->m_levels[6], 7);
+    EXPECT_EQ(editor->Levels()[6], 7);
     Mouse(editor, wxEVT_RIGHT_UP, CellCentre(editor, 12));
     EXPECT_EQ(Selected(), "3 7");
-    EXPECT_EQ(editor->m_levels[12], 0);
+    EXPECT_EQ(editor->Levels()[12], 0);
     EXPECT_FALSE(editor->HasCapture());
 }
 
@@ -218,15 +218,15 @@ TEST_F(ChannelWidgetTest, DoubleClickAndLeavingEndNothingOrTheGesture)
     Mouse(editor, wxEVT_MOTION, CellCentre(editor, 3) - wxPoint(0, 5), Left);
     Mouse(editor, wxEVT_LEFT_UP, CellCentre(editor, 3));
     EXPECT_EQ(Selected(), "1") << "the second press of a double click is ignored";
-    EXPECT_EQ(editor->m_levels[0], 0);
+    EXPECT_EQ(editor->Levels()[0], 0);
 
     const wxPoint press = CellCentre(editor, 3);
     Mouse(editor, wxEVT_LEFT_DOWN, press, Left);
     Mouse(editor, wxEVT_MOTION, press - wxPoint(0, 1), Left);
-    EXPECT_EQ(editor->m_levels[3], 4);
+    EXPECT_EQ(editor->Levels()[3], 4);
     Mouse(editor, wxEVT_LEAVE_WINDOW, wxPoint(-5, 20), Left);
     Mouse(editor, wxEVT_MOTION, press - wxPoint(0, 20), Left);
-    EXPECT_EQ(editor->m_levels[3], 4) << "moving back in with the button down does nothing";
+    EXPECT_EQ(editor->Levels()[3], 4) << "moving back in with the button down does nothing";
     Mouse(editor, wxEVT_LEFT_UP, press);
     EXPECT_EQ(Selected(), "4");
     EXPECT_FALSE(editor->HasCapture());
@@ -238,15 +238,15 @@ TEST_F(ChannelWidgetTest, DoubleClickAndLeavingEndNothingOrTheGesture)
 
 TEST_F(ChannelWidgetTest, LiveDisplayIgnoresGestures)
 {
-    live->m_levels[2] = 50;
+    live->SetLevel(2, 50);
     Mouse(live, wxEVT_LEFT_DOWN, CellCentre(live, 2), Left);
     Mouse(live, wxEVT_MOTION, CellCentre(live, 2) - wxPoint(0, 9), Left);
     Mouse(live, wxEVT_LEFT_UP, CellCentre(live, 2));
     Mouse(live, wxEVT_LEFT_DOWN, CellCentre(live, 2), Left);
     Mouse(live, wxEVT_LEFT_UP, CellCentre(live, 2));
     for (int i = 0; i < kChannels; ++i)
-        ASSERT_EQ(live->m_flags[i], 0) << "channel " << i + 1;
-    EXPECT_EQ(live->m_levels[2], 50);
+        ASSERT_EQ(live->Flags()[i], 0) << "channel " << i + 1;
+    EXPECT_EQ(live->Levels()[2], 50);
     EXPECT_FALSE(live->HasCapture());
 }
 
@@ -295,13 +295,13 @@ TEST_F(ChannelWidgetTest, RefreshInvalidatesOnlyDirtyCellsInView)
     editor->SetScrollPos(wxVERTICAL, 100, false);
     SetClientSize(editor, wxSize(8 * kCell, kBand + 2 * kCellHeight + 60));
     ASSERT_EQ(editor->GetClientSize().x, 8 * kCell);
-    for (uint8_t& flag : editor->m_flags)
-        flag &= static_cast<uint8_t>(~ChannelDirty);
+    for (int i = 0; i < kChannels; ++i)
+        editor->SetFlags(i, editor->Flags()[i] & ~ChannelDirty);
     editor->cells.clear();
 
     for (int channel : {1, 100, 101, 109, 124, 125, 512})
-        editor->m_flags[channel - 1] |= ChannelDirty;
-    editor->m_flags[110] |= ChannelSelected;
+        editor->SetFlags(channel - 1, editor->Flags()[channel - 1] | ChannelDirty);
+    editor->SetFlags(110, editor->Flags()[110] | ChannelSelected);
     editor->RefreshDirtyCells();
 
     const std::vector<wxRect> expected = {
@@ -311,8 +311,8 @@ TEST_F(ChannelWidgetTest, RefreshInvalidatesOnlyDirtyCellsInView)
     };
     EXPECT_EQ(editor->cells, expected);
     for (int i = 0; i < kChannels; ++i)
-        ASSERT_FALSE(editor->m_flags[i] & ChannelDirty) << "channel " << i + 1;
-    EXPECT_TRUE(editor->m_flags[110] & ChannelSelected);
+        ASSERT_FALSE(editor->Flags()[i] & ChannelDirty) << "channel " << i + 1;
+    EXPECT_TRUE(editor->Flags()[110] & ChannelSelected);
 
     editor->cells.clear();
     editor->RefreshDirtyCells();
@@ -326,15 +326,15 @@ TEST_F(ChannelWidgetTest, TimerRepaintsChangedLevels)
     levels[300] = 7;
     editor->cells.clear();
     editor->SetLevels(levels.data());
-    EXPECT_EQ(editor->m_flags[2], ChannelDirty);
-    EXPECT_EQ(editor->m_flags[3], 0);
-    ASSERT_TRUE(PumpUntil([&] { return !(editor->m_flags[300] & ChannelDirty); }, 2000));
+    EXPECT_EQ(editor->Flags()[2], ChannelDirty);
+    EXPECT_EQ(editor->Flags()[3], 0);
+    ASSERT_TRUE(PumpUntil([&] { return !(editor->Flags()[300] & ChannelDirty); }, 2000));
     ASSERT_EQ(editor->cells.size(), 1u);
     EXPECT_EQ(editor->cells[0], wxRect(2 * kCell, kBand, kCell, kCellHeight));
 
     editor->SetLevels(nullptr);
     editor->SetLevels(levels.data());
-    EXPECT_EQ(editor->m_flags[2], 0) << "an unchanged level is not marked";
+    EXPECT_EQ(editor->Flags()[2], 0) << "an unchanged level is not marked";
 }
 
 // The colour of a pixel of cell (column, row) of the rendered grid, at (x, y) inside the cell.
@@ -370,8 +370,8 @@ TEST_F(ChannelWidgetTest, PaintDrawsBarsFramesAndTexts)
 {
     const int levels[] = {0, 3, 4, 100, 200, 255, 1};
     for (int c = 0; c < 7; ++c)
-        editor->m_levels[c] = static_cast<uint8_t>(levels[c]);
-    editor->m_flags[5] |= ChannelSelected;
+        editor->SetLevel(c, static_cast<uint8_t>(levels[c]));
+    editor->SetFlags(5, editor->Flags()[5] | ChannelSelected);
     const wxImage image = Render(editor);
 
     // The bar keeps level div 4 rows at the bottom; the frame covers rows 61-63.
@@ -421,10 +421,10 @@ wxImage DrawnCellByCell(const dxChannelDisplay* widget)
         for (int i = 0; i < columns * ((size.y - kBand) / kCellHeight); ++i) {
             const int x = (i % columns) * kCell;
             const int y = kBand + (i / columns) * kCellHeight;
-            const int level = widget->m_levels[i];
+            const int level = widget->Levels()[i];
             dc.DrawBitmap(bar, x, y, true);
             dc.DrawRectangle(x, y, kCell, kCellHeight - level / 4);
-            dc.DrawBitmap((widget->m_flags[i] & ChannelSelected) ? selected : frame, x, y, true);
+            dc.DrawBitmap((widget->Flags()[i] & ChannelSelected) ? selected : frame, x, y, true);
             const wxString number = wxString::Format("%d", i + 1);
             dc.DrawText(number, x + kCell / 2 - dc.GetTextExtent(number).x / 2, y + 5);
             if (level != 0) {
@@ -442,8 +442,8 @@ TEST_F(ChannelWidgetTest, PaintGivesThePixelsOfTheCellDrawnStepByStep)
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         for (int i = 0; i < 64; ++i) {
-            editor->m_levels[i] = static_cast<uint8_t>(i * 4 + round + (i % 3) * 85);
-            editor->m_flags[i] = ((i + round) % 3 == 0) ? ChannelSelected : 0;
+            editor->SetLevel(i, static_cast<uint8_t>(i * 4 + round + (i % 3) * 85));
+            editor->SetFlags(i, ((i + round) % 3 == 0) ? ChannelSelected : 0);
         }
         const wxImage painted = Render(editor);
         const wxImage expected = DrawnCellByCell(editor);
@@ -457,7 +457,8 @@ TEST_F(ChannelWidgetTest, PaintLeavesCellsPastTheLastChannelEmpty)
 {
     // 40 x 14 cells: more cells than channels.
     SetClientSize(editor, wxSize(40 * kCell, kBand + 14 * kCellHeight));
-    std::memset(editor->m_levels, 255, kChannels);
+    for (int c = 0; c < kChannels; ++c)
+        editor->SetLevel(c, 255);
     const wxImage image = Render(editor);
     const auto pixel = [&image](wxPoint p) {
         return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
@@ -477,7 +478,8 @@ TEST_F(ChannelWidgetTest, PaintLeavesCellsPastTheLastChannelEmpty)
 
 TEST_F(ChannelWidgetTest, PaintShowsOnlyBackgroundWhenTooSmall)
 {
-    std::memset(editor->m_levels, 255, kChannels);
+    for (int c = 0; c < kChannels; ++c)
+        editor->SetLevel(c, 255);
     for (const wxSize size : {wxSize(8 * kCell, 79), wxSize(31, 200)}) {
         SetClientSize(editor, size);
         ASSERT_EQ(editor->GetClientSize().x, size.x);

@@ -82,22 +82,22 @@ TEST_F(ConnectionTest, ShowsTheConnectionAndTheLiveLevelsAndGrabsThem)
 
     EXPECT_EQ(ConnectByTicks(), 25) << "the frame's ticks drive the session";
     EXPECT_EQ(DeviceStatus(), "Device Connected");
-    EXPECT_EQ(frame->LiveDisplay()->m_levels[0], 0) << "the display follows the first exchange";
+    EXPECT_EQ(frame->LiveDisplay()->Levels()[0], 0) << "the display follows the first exchange";
 
-    frame->Editor()->m_levels[0] = 10;
-    frame->Editor()->m_levels[1] = 50;
+    frame->Editor()->SetLevel(0, 10);
+    frame->Editor()->SetLevel(1, 50);
     frame->PollTick();
     EXPECT_EQ(controller.ReceivedLevels()[1], 50) << "the editor's levels are sent";
-    EXPECT_EQ(frame->LiveDisplay()->m_levels[0], 200);
-    EXPECT_EQ(frame->LiveDisplay()->m_levels[1], 5);
+    EXPECT_EQ(frame->LiveDisplay()->Levels()[0], 200);
+    EXPECT_EQ(frame->LiveDisplay()->Levels()[1], 5);
 
     EXPECT_TRUE(frame->Session().Merge());
     SendCommand(frame, ID_MergeDmx);
     EXPECT_FALSE(frame->Session().Merge()) << "the menu command switches merging";
 
     SendCommand(frame, ID_GrabDmx);
-    EXPECT_EQ(frame->Editor()->m_levels[0], 200);
-    EXPECT_EQ(frame->Editor()->m_levels[1], 5);
+    EXPECT_EQ(frame->Editor()->Levels()[0], 200);
+    EXPECT_EQ(frame->Editor()->Levels()[1], 5);
 
     controller.Unplug();
     frame->PollTick();

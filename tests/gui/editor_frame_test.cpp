@@ -114,7 +114,7 @@ TEST_F(EditorFrameTest, SelectingARowMakesItsStepCurrentAndLoadsTheEditor)
     Pump();
     EXPECT_EQ(frame->CurrentMemory(), 2);
     EXPECT_EQ(frame->CurrentStep(), 6);
-    EXPECT_EQ(frame->Editor()->m_levels[9], 200);
+    EXPECT_EQ(frame->Editor()->Levels()[9], 200);
     EXPECT_EQ(list->SelectedStep(), 6);
 
     list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
@@ -129,7 +129,7 @@ TEST_F(EditorFrameTest, NewEmptiesTheShowAndTheTitle)
     frame->CueList(4)->SetStep(0, 0, 0, levels.data());
     frame->m_settings.playbackOption = 1;
     frame->m_preheat[3] = 7;
-    frame->Editor()->m_levels[0] = 99;
+    frame->Editor()->SetLevel(0, 99);
     frame->ApplyViewMode(ID_ViewPad);
     ASSERT_EQ(frame->Notebook().GetPageCount(), 16u);
 
@@ -138,7 +138,7 @@ TEST_F(EditorFrameTest, NewEmptiesTheShowAndTheTitle)
     EXPECT_EQ(frame->CueList(4)->GetItemCount(), 0);
     EXPECT_EQ(frame->CueList(4)->GetFadeTime(0), kNoTime);
     EXPECT_EQ(frame->m_preheat[3], 0);
-    EXPECT_EQ(frame->Editor()->m_levels[0], 0);
+    EXPECT_EQ(frame->Editor()->Levels()[0], 0);
     EXPECT_EQ(frame->Notebook().GetPageCount(), 12u) << "the view mode follows the reset option";
 }
 

@@ -56,15 +56,15 @@ TEST_F(KeypadTest, KeypadBuildsTheLineAndShowsItAfterEveryKey)
         EXPECT_EQ(StatusLine(frame), step.status) << "after id " << step.id;
     }
     EXPECT_EQ(editor->TokenCount(), 0);
-    EXPECT_EQ(editor->m_levels[11], 127);
-    EXPECT_EQ(editor->m_levels[19], 127);
-    EXPECT_EQ(editor->m_levels[4], 0);
-    EXPECT_FALSE(editor->m_flags[10] & ChannelSelected);
+    EXPECT_EQ(editor->Levels()[11], 127);
+    EXPECT_EQ(editor->Levels()[19], 127);
+    EXPECT_EQ(editor->Levels()[4], 0);
+    EXPECT_FALSE(editor->Flags()[10] & ChannelSelected);
 
     SendCommand(frame, ID_KeypadAt);
     SendCommand(frame, ID_KeypadFull);
     EXPECT_EQ(StatusLine(frame), "-") << "full executes and empties the line";
-    EXPECT_EQ(editor->m_levels[11], 255);
+    EXPECT_EQ(editor->Levels()[11], 255);
 }
 
 TEST_F(KeypadTest, KeypadIgnoresKeysBeyond128Tokens)
@@ -80,7 +80,7 @@ TEST_F(KeypadTest, KeypadIgnoresKeysBeyond128Tokens)
     // Without room for the full token the line runs as "at 55...", 55 %.
     SendCommand(frame, ID_KeypadFull);
     EXPECT_EQ(editor->TokenCount(), 0);
-    EXPECT_EQ(editor->m_levels[2], 140);
+    EXPECT_EQ(editor->Levels()[2], 140);
     EXPECT_EQ(StatusLine(frame), "-");
 }
 
@@ -150,11 +150,11 @@ TEST_F(KeyboardTest, TypedLineSelectsAndSetsLevels)
             << "expected \"" << step.status << "\", status shows \"" << StatusLine(frame) << "\"";
     }
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(editor->m_levels[i], 191) << "channel " << i + 1;
-        EXPECT_TRUE(editor->m_flags[i] & ChannelSelected) << "channel " << i + 1;
+        EXPECT_EQ(editor->Levels()[i], 191) << "channel " << i + 1;
+        EXPECT_TRUE(editor->Flags()[i] & ChannelSelected) << "channel " << i + 1;
     }
-    EXPECT_EQ(editor->m_levels[10], 0);
-    EXPECT_FALSE(editor->m_flags[10] & ChannelSelected);
+    EXPECT_EQ(editor->Levels()[10], 0);
+    EXPECT_FALSE(editor->Flags()[10] & ChannelSelected);
 }
 
 TEST_F(KeyboardTest, MKeyTogglesMergeMark)

@@ -38,7 +38,8 @@ class StepCommandsTest : public guitest::FrameTest {
 protected:
     void SetEditorLevels(const std::vector<uint8_t>& levels)
     {
-        std::copy(levels.begin(), levels.end(), frame->Editor()->m_levels);
+        for (int c = 0; c < kChannels; ++c)
+            frame->Editor()->SetLevel(c, levels[c]);
     }
 
     // Selects the row of a step as a click would, which makes it the current step.
@@ -74,7 +75,7 @@ TEST_F(StepCommandsTest, RecordStepOnAnEmptyMemoryStoresStepOne)
     EXPECT_TRUE(HoldsLevels(list, 0, levels));
     EXPECT_EQ(frame->CurrentStep(), 0);
 
-    frame->Editor()->m_levels[0] ^= 0xFF;
+    frame->Editor()->SetLevel(0, frame->Editor()->Levels()[0] ^ 0xFF);
     EXPECT_TRUE(HoldsLevels(list, 0, levels)) << "the step keeps a copy of the levels";
 }
 
@@ -272,15 +273,15 @@ TEST_F(StepCommandsTest, ClearEditorZeroesLevelsAndDeselectsWithoutAsking)
     dxChannelEditor* editor = frame->Editor();
     SetEditorLevels(levels);
     for (int c = 0; c < kChannels; ++c)
-        editor->m_flags[c] = c % 3 == 0 ? ChannelSelected : c % 3 == 1 ? 0 : ChannelDirty | ChannelSelected;
+        editor->SetFlags(c, c % 3 == 0 ? ChannelSelected : c % 3 == 1 ? 0 : ChannelDirty | ChannelSelected);
     editor->AppendToken(1);
     editor->AppendToken(TokenAt);
 
     SendCommand(frame, ID_ClearEditor);
 
-    EXPECT_TRUE(std::all_of(editor->m_levels, editor->m_levels + kChannels,
+    EXPECT_TRUE(std::all_of(editor->Levels(), editor->Levels() + kChannels,
                             [](uint8_t level) { return level == 0; }));
-    EXPECT_TRUE(std::all_of(editor->m_flags, editor->m_flags + kChannels,
+    EXPECT_TRUE(std::all_of(editor->Flags(), editor->Flags() + kChannels,
                             [](uint8_t flags) { return flags == ChannelDirty; }));
     EXPECT_EQ(editor->TokenCount(), 2) << "the command line stays";
     EXPECT_TRUE(HoldsLevels(frame->CueList(0), 0, levels));

@@ -39,27 +39,27 @@ TEST_F(TableCommandsTest, MaskStoreNeedsAChannelAbove75Percent)
     // 1 thru 10 at 75 % gives 191: refused, and the mask stored before is gone.
     levels = FilledLevels(0, 1, 10, 191);
     frame->Editor()->SetLevels(levels.data());
-    frame->Editor()->m_flags[3] |= ChannelSelected;
+    frame->Editor()->SetFlags(3, frame->Editor()->Flags()[3] | ChannelSelected);
     wxTEST_DIALOG(SendCommand(frame, ID_MaskStore),
                   ExpectMessageBox(kNoMask, "Message", wxOK | wxCENTRE, wxID_OK));
     EXPECT_EQ(frame->m_settings.maskPresent, 0);
     EXPECT_TRUE(AllBytes(frame->m_mask, kChannels, 0));
-    EXPECT_EQ(frame->Editor()->m_levels[0], 191) << "a refused store leaves the editor alone";
-    EXPECT_TRUE(frame->Editor()->m_flags[3] & ChannelSelected);
+    EXPECT_EQ(frame->Editor()->Levels()[0], 191) << "a refused store leaves the editor alone";
+    EXPECT_TRUE(frame->Editor()->Flags()[3] & ChannelSelected);
 }
 
 TEST_F(TableCommandsTest, MaskEditAndClear)
 {
     frame->m_mask[6] = 230;
     SendCommand(frame, ID_MaskEdit);
-    EXPECT_EQ(frame->Editor()->m_levels[6], 230) << "Mask Edit loads the table whatever the flag says";
+    EXPECT_EQ(frame->Editor()->Levels()[6], 230) << "Mask Edit loads the table whatever the flag says";
 
     frame->m_settings.maskPresent = 1;
     SendCommand(frame, ID_MaskClear);
     EXPECT_EQ(frame->m_settings.maskPresent, 0);
     SendCommand(frame, ID_MaskEdit);
-    EXPECT_TRUE(AllBytes(frame->Editor()->m_levels, kChannels, 0));
-    EXPECT_TRUE(frame->Editor()->m_flags[6] & ChannelDirty);
+    EXPECT_TRUE(AllBytes(frame->Editor()->Levels(), kChannels, 0));
+    EXPECT_TRUE(frame->Editor()->Flags()[6] & ChannelDirty);
 }
 
 TEST_F(TableCommandsTest, PreheatStoreRefusesAllFull)
@@ -81,12 +81,12 @@ TEST_F(TableCommandsTest, PreheatStoreRefusesAllFull)
 TEST_F(TableCommandsTest, PreheatEditKeepsTheSelectionAndClearEmpties)
 {
     frame->m_preheat[0] = 40;
-    frame->Editor()->m_flags[0] = ChannelSelected;
-    frame->Editor()->m_flags[1] = ChannelSelected;
+    frame->Editor()->SetFlags(0, ChannelSelected);
+    frame->Editor()->SetFlags(1, ChannelSelected);
     SendCommand(frame, ID_PreheatEdit);
-    EXPECT_EQ(frame->Editor()->m_levels[0], 40);
-    EXPECT_EQ(frame->Editor()->m_flags[0], ChannelSelected | ChannelDirty);
-    EXPECT_EQ(frame->Editor()->m_flags[1], ChannelSelected) << "unchanged channels are not repainted";
+    EXPECT_EQ(frame->Editor()->Levels()[0], 40);
+    EXPECT_EQ(frame->Editor()->Flags()[0], ChannelSelected | ChannelDirty);
+    EXPECT_EQ(frame->Editor()->Flags()[1], ChannelSelected) << "unchanged channels are not repainted";
 
     SendCommand(frame, ID_PreheatClear);
     EXPECT_TRUE(AllBytes(frame->m_preheat, kChannels, 0));
