@@ -198,17 +198,22 @@ int Build(const ToolRequest& request, std::ostream& err)
     return Fail(err, request.output, "cannot write: " + error);
 }
 
-// The editor proposes the default name in the current folder; a folder given as output gets
-// the same name inside it.
-std::string CuebankPath(const ToolRequest& request)
+// Where an output named name goes: into the current folder when no output is given, into a
+// folder given as output under that name, else to the output as given.
+std::string OutputPath(const std::string& output, const std::string& name)
 {
-    const std::string name = CuebankFileName(request.memory - 1);
-    if (request.output.empty())
+    if (output.empty())
         return name;
     struct stat info;
-    if (stat(request.output.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        return request.output + (request.output.back() == '/' ? "" : "/") + name;
-    return request.output;
+    if (stat(output.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return output + (output.back() == '/' ? "" : "/") + name;
+    return output;
+}
+
+// The editor proposes the default name in the current folder.
+std::string CuebankPath(const ToolRequest& request)
+{
+    return OutputPath(request.output, CuebankFileName(request.memory - 1));
 }
 
 // Reads a show file, or a JSON show when the name says so, with its times as they are.
@@ -310,12 +315,7 @@ std::string PlotPath(const ToolRequest& request)
     char memory[16];
     std::snprintf(memory, sizeof memory, "-memory-%02d.svg", request.memory);
     name += memory;
-    if (request.output.empty())
-        return name;
-    struct stat info;
-    if (stat(request.output.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        return request.output + (request.output.back() == '/' ? "" : "/") + name;
-    return request.output;
+    return OutputPath(request.output, name);
 }
 
 int Plot(const ToolRequest& request, std::ostream& err)
