@@ -101,6 +101,83 @@ bool KeepOwnerAndMode(int fd, const struct stat& old)
     return fchmod(fd, old.st_mode & kPermissionBits) == 0 && ownerKept;
 }
 
+// Whether the user may not write the file itself, which the rename of a save would otherwise
+// replace with only the folder's permission. Root may write any file, so for root a file without
+// any write permission bit counts as read-only, as editors treat it. The check uses the effective
+// ids, as opening the file for writing would.
+bool IsReadOnly(const std::string& path, const struct stat& info)
+{
+    if (geteuid() == 0)
+        return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+// Creates a new file beside path under a name no file had; -1 with errno when that fails.
+int CreateTemp(const std::string& path, std::string* temp)
+{
+    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+        *temp = TempCandidate(path);
+        const int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Copies the file at from into the new file fd; 0 or the error.
+int CopyInto(const std::string& from, int fd)
+{
+    const int in = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    uint8_t buffer[65536];
+    int err = 0;
+    for (;;) {
+        const ssize_t n = read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            err = errno;
+        if (n <= 0)
+            break;
+        err = WriteAll(fd, buffer, static_cast<size_t>(n));
+        if (err != 0)
+            break;
+    }
+    close(in);
+    if (err == 0 && fsync(fd) != 0)
+        err = errno;
+    return err;
+}
+
+// Keeps the file a save is about to replace as "<name>~", so that a save over the wrong file can
+// be undone: a hard link under a temporary name, renamed over the backup of the save before, so
+// that "<name>~" is always a whole file. Where a link is refused the file is copied. Nothing here
+// may stop the save, so failures only leave the older backup as it was.
+void KeepPreviousVersion(const std::string& target, const struct stat& old)
+{
+    const std::string backup = target + '~';
+    std::string temp;
+    bool made = false;
+    for (int attempt = 0; attempt < kTempNameAttempts && !made; ++attempt) {
+        temp = TempCandidate(backup);
+        made = link(target.c_str(), temp.c_str()) == 0;
+        if (!made && errno != EEXIST)
+            break;
+    }
+    if (!made) {
+        const int fd = CreateTemp(backup, &temp);
+        if (fd < 0)
+            return;
+        KeepOwnerAndMode(fd, old);
+        const int err = CopyInto(target, fd);
+        made = close(fd) == 0 && err == 0;
+    }
+    if (!made || rename(temp.c_str(), backup.c_str()) != 0)
+        unlink(temp.c_str());
+}
+
 // Makes the rename itself durable. The new file is already in place when this runs, so a folder
 // that cannot be synced (some file systems refuse) does not turn the save into a failure.
 void SyncFolder(const std::string& folder)
@@ -114,25 +191,22 @@ void SyncFolder(const std::string& folder)
 
 }  // namespace
 
-bool ReadImageFile(const wxString& path, uint8_t* image)
+bool ReadImageFile(const wxString& path, uint8_t* image, InputFile* input)
 {
     const std::string name = SystemPath(path);
-    if (!image || name.empty())
-        return false;
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    size_t got = 0;
-    while (got < kImageSize) {
-        const ssize_t n = read(fd, image + got, kImageSize - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
+    InputFile read;
+    if (name.empty())
+        read.error = EILSEQ;
+    else
+        read = ReadInputFile(name, kImageSize, InputLimit::FirstBytes);
+    const bool whole = read.result == InputResult::Read && read.data.size() == kImageSize;
+    if (image && read.result == InputResult::Read)
+        std::memcpy(image, read.data.data(), read.data.size());
+    if (input) {
+        *input = std::move(read);
+        input->data.clear();
     }
-    close(fd);
-    return got == kImageSize;
+    return image && whole;
 }
 
 bool WriteFileSafely(const wxString& path, const void* data, size_t size, wxString* error)
@@ -152,17 +226,16 @@ bool WriteFileSafely(const wxString& path, const void* data, size_t size, wxStri
     if (exists && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode))
         return Fail(error, EINVAL);
     const bool replacing = exists && S_ISREG(old.st_mode);
+    if (replacing && IsReadOnly(target, old)) {
+        if (error)
+            *error = kReadOnlyReason;
+        return false;
+    }
 
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {
-        temp = TempCandidate(target);
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-        if (fd < 0 && errno != EEXIST)
-            return Fail(error, errno);
-    }
+    const int fd = CreateTemp(target, &temp);
     if (fd < 0)
-        return Fail(error, EEXIST);
+        return Fail(error, errno);
 
     if (replacing)
         KeepOwnerAndMode(fd, old);
@@ -172,6 +245,8 @@ bool WriteFileSafely(const wxString& path, const void* data, size_t size, wxStri
     // Some file systems report a failed write only when the file is closed.
     if (close(fd) != 0 && err == 0)
         err = errno;
+    if (err == 0 && replacing)
+        KeepPreviousVersion(target, old);
     if (err == 0 && rename(temp.c_str(), target.c_str()) != 0)
         err = errno;
     if (err != 0) {
