@@ -1,8 +1,8 @@
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/stopwatch.h>
@@ -52,11 +52,16 @@ void dxEditorFrame::OnSaveAs(wxCommandEvent&)
 bool dxEditorFrame::LoadSettingsFile(const wxString& path)
 {
     std::vector<uint8_t> image(kImageSize);
-    if (!ReadImageFile(path, image.data())) {
+    InputFile input;
+    if (!ReadImageFile(path, image.data(), &input)) {
         // A file too short to be an image is ignored; one that cannot be read at all is reported.
-        if (!wxFileName::IsFileReadable(path))
-            wxMessageBox(wxString::Format("Cannot read the file \"%s\".", path), "Open Error",
-                         wxOK | wxCENTRE);
+        if (input.result != InputResult::Read) {
+            const wxString reason = input.result == InputResult::NotAFile
+                                        ? wxString("it is " + input.what + ", not a file")
+                                        : wxString(std::strerror(input.error), wxConvLibc);
+            wxMessageBox(wxString::Format("Cannot read the file \"%s\": %s.", path, reason),
+                         "Open Error", wxOK | wxCENTRE);
+        }
         return false;
     }
     DecodeImage(image.data());
