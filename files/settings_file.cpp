@@ -151,33 +151,6 @@ int CopyInto(const std::string& from, int fd)
     return err;
 }
 
-// Keeps the file a save is about to replace as "<name>~", so that a save over the wrong file can
-// be undone: a hard link under a temporary name, renamed over the backup of the save before, so
-// that "<name>~" is always a whole file. Where a link is refused the file is copied. Nothing here
-// may stop the save, so failures only leave the older backup as it was.
-void KeepPreviousVersion(const std::string& target, const struct stat& old)
-{
-    const std::string backup = target + '~';
-    std::string temp;
-    bool made = false;
-    for (int attempt = 0; attempt < kTempNameAttempts && !made; ++attempt) {
-        temp = TempCandidate(backup);
-        made = link(target.c_str(), temp.c_str()) == 0;
-        if (!made && errno != EEXIST)
-            break;
-    }
-    if (!made) {
-        const int fd = CreateTemp(backup, &temp);
-        if (fd < 0)
-            return;
-        KeepOwnerAndMode(fd, old);
-        const int err = CopyInto(target, fd);
-        made = close(fd) == 0 && err == 0;
-    }
-    if (!made || rename(temp.c_str(), backup.c_str()) != 0)
-        unlink(temp.c_str());
-}
-
 // Makes the rename itself durable. The new file is already in place when this runs, so a folder
 // that cannot be synced (some file systems refuse) does not turn the save into a failure.
 void SyncFolder(const std::string& folder)
@@ -190,6 +163,46 @@ void SyncFolder(const std::string& folder)
 }
 
 }  // namespace
+
+bool KeepPreviousVersion(const std::string& path)
+{
+    struct stat old;
+    if (stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+        return false;
+    const std::string backup = path + '~';
+    std::string temp;
+    bool linked = false;
+    for (int attempt = 0; attempt < kTempNameAttempts && !linked; ++attempt) {
+        temp = TempCandidate(backup);
+        linked = link(path.c_str(), temp.c_str()) == 0;
+        if (!linked && errno != EEXIST)
+            break;
+    }
+    if (!linked)
+        return CopyPreviousVersion(path);
+    if (rename(temp.c_str(), backup.c_str()) == 0)
+        return true;
+    unlink(temp.c_str());
+    return false;
+}
+
+bool CopyPreviousVersion(const std::string& path)
+{
+    struct stat old;
+    if (stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+        return false;
+    const std::string backup = path + '~';
+    std::string temp;
+    const int fd = CreateTemp(backup, &temp);
+    if (fd < 0)
+        return false;
+    KeepOwnerAndMode(fd, old);
+    const int err = CopyInto(path, fd);
+    if (close(fd) == 0 && err == 0 && rename(temp.c_str(), backup.c_str()) == 0)
+        return true;
+    unlink(temp.c_str());
+    return false;
+}
 
 bool ReadImageFile(const wxString& path, uint8_t* image, InputFile* input)
 {
@@ -245,8 +258,9 @@ bool WriteFileSafely(const wxString& path, const void* data, size_t size, wxStri
     // Some file systems report a failed write only when the file is closed.
     if (close(fd) != 0 && err == 0)
         err = errno;
+    // The backup is a convenience: one that cannot be made does not stop the save.
     if (err == 0 && replacing)
-        KeepPreviousVersion(target, old);
+        KeepPreviousVersion(target);
     if (err == 0 && rename(temp.c_str(), target.c_str()) != 0)
         err = errno;
     if (err != 0) {

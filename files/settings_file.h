@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <wx/string.h>
 
@@ -34,6 +35,17 @@ inline constexpr char kReadOnlyReason[] = "the file is read-only";
 // stop the save. On failure the temporary file is removed and *error, when given, holds the
 // reason.
 bool WriteFileSafely(const wxString& path, const void* data, size_t size, wxString* error);
+
+// Keeps the regular file at path as "<path>~", replacing the one kept before, so that a save over
+// the wrong file can be undone: a hard link under a temporary name renamed over the old backup, so
+// that "<path>~" is always a whole file. Where links are refused (some file systems of USB sticks)
+// the file is copied with CopyPreviousVersion. False when no backup could be made; the older
+// backup is then as it was.
+bool KeepPreviousVersion(const std::string& path);
+
+// The same by copying the file (with its permission bits and, where allowed, its owner) to a
+// temporary name and renaming that over "<path>~".
+bool CopyPreviousVersion(const std::string& path);
 
 // Encodes the show and writes it to path with WriteFileSafely. *pageLimit, when given, is 0 unless
 // the show does not fit, in which case it holds the page limit, *error the message for the user,

@@ -124,7 +124,8 @@ public:
         address.sun_family = AF_UNIX;
         if (path.size() < sizeof address.sun_path)
             std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-        m_bound = m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        m_bound = m_fd >= 0 &&
+                  bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
     ~BoundSocket()
     {
@@ -340,11 +341,12 @@ TEST_F(SettingsFileTest, EachSaveKeepsTheVersionItReplaces)
     wxString error;
     ASSERT_TRUE(WriteFileSafely(Path("show.cvn"), versions[0].data(), versions[0].size(), &error));
     EXPECT_EQ(Names(), std::vector<std::string>{"show.cvn"}) << "a new file replaces nothing";
-    for (int i = 1; i < 3; ++i)
-        ASSERT_TRUE(WriteFileSafely(Path("show.cvn"), versions[i].data(), versions[i].size(), &error))
-            << error;
+    for (int i = 1; i < 3; ++i) {
+        const Bytes& next = versions[i];
+        ASSERT_TRUE(WriteFileSafely(Path("show.cvn"), next.data(), next.size(), &error)) << error;
+    }
     EXPECT_EQ(ReadRaw(Path("show.cvn")), versions[2]);
-    EXPECT_EQ(ReadRaw(Path("show.cvn~")), versions[1]) << "one generation: the version just replaced";
+    EXPECT_EQ(ReadRaw(Path("show.cvn~")), versions[1]) << "one generation: the one just replaced";
     EXPECT_EQ(Names(), (std::vector<std::string>{"show.cvn", "show.cvn~"}));
 }
 
@@ -357,8 +359,39 @@ TEST_F(SettingsFileTest, ABackupThatCannotBeMadeDoesNotStopTheSave)
     wxString error;
     ASSERT_TRUE(WriteFileSafely(Path("show.cvn"), data.data(), data.size(), &error)) << error;
     EXPECT_EQ(ReadRaw(Path("show.cvn")), data);
-    EXPECT_EQ(ReadRaw(Path("show.cvn~/kept")), Pattern(5, 5)) << "the folder in the way is untouched";
-    EXPECT_EQ(Names(), (std::vector<std::string>{"show.cvn", "show.cvn~"})) << "no temporary file left";
+    EXPECT_EQ(ReadRaw(Path("show.cvn~/kept")), Pattern(5, 5)) << "the folder in the way is kept";
+    EXPECT_EQ(Names(), (std::vector<std::string>{"show.cvn", "show.cvn~"})) << "no temporary file";
+}
+
+// A hard link where the file system allows one; a copy, with the file's mode, where it does not.
+TEST_F(SettingsFileTest, TheBackupIsALinkOrAWholeCopy)
+{
+    const Bytes current = Pattern(700, 3);
+    const auto inode = [](const std::string& path) {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "link");
+        WriteRaw(Path("show.cvn"), current);
+        ASSERT_EQ(chmod(Path("show.cvn").c_str(), 0640), 0);
+        WriteRaw(Path("show.cvn~"), Pattern(20, 1));
+        EXPECT_TRUE(copy ? CopyPreviousVersion(Path("show.cvn"))
+                         : KeepPreviousVersion(Path("show.cvn")));
+        EXPECT_EQ(ReadRaw(Path("show.cvn~")), current);
+        EXPECT_EQ(Mode(Path("show.cvn~")), 0640u);
+        EXPECT_EQ(inode(Path("show.cvn~")) == inode(Path("show.cvn")), !copy);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"show.cvn", "show.cvn~"}));
+        fs::remove(Path("show.cvn"));
+    }
+
+    EXPECT_FALSE(KeepPreviousVersion(Path("missing.cvn")));
+    EXPECT_FALSE(CopyPreviousVersion(Path("missing.cvn")));
+    WriteRaw(Path("show.cvn"), current);
+    fs::remove(Path("show.cvn~"));
+    fs::create_directory(Path("show.cvn~"));
+    EXPECT_FALSE(CopyPreviousVersion(Path("show.cvn"))) << "a folder in the way";
+    EXPECT_EQ(Names(), (std::vector<std::string>{"show.cvn", "show.cvn~"})) << "no temporary file";
 }
 
 // Root may write any file; a file without a write bit is still one the user meant to protect.
@@ -376,7 +409,8 @@ TEST_F(SettingsFileTest, AFileWithoutWritePermissionIsRefusedAndKept)
     }
     EXPECT_EQ(ReadRaw(Path("locked.cvn")), old);
     EXPECT_EQ(Mode(Path("locked.cvn")), 0444u);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"link.cvn", "locked.cvn"})) << "no backup, no temporary file";
+    EXPECT_EQ(Names(), (std::vector<std::string>{"link.cvn", "locked.cvn"}))
+        << "no backup, no temporary file";
 
     wxString error;
     EXPECT_TRUE(WriteFileSafely(Path("beside.cvn"), data.data(), data.size(), &error)) << error;

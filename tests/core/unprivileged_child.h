@@ -28,7 +28,8 @@ struct ChildOutcome {
 // reachable by the child, and so must program when one is named. body returns its failures, empty
 // when it passed; it runs only core or tool code, never the toolkit. Skipped, with the reason,
 // when the ids cannot be dropped or the folder or program cannot be reached.
-inline ChildOutcome RunUnprivileged(const std::string& folder, const std::function<std::string()>& body,
+inline ChildOutcome RunUnprivileged(const std::string& folder,
+                                    const std::function<std::string()>& body,
                                     const std::string& program = std::string())
 {
     ChildOutcome outcome;
@@ -51,9 +52,10 @@ inline ChildOutcome RunUnprivileged(const std::string& folder, const std::functi
         close(channel[0]);
         int status = 0;
         std::string text;
-        if (geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedId) != 0 || setuid(kUnprivilegedId) != 0)) {
-            text = "cannot drop root to user " + std::to_string(kUnprivilegedId) + ": " + std::strerror(errno);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedId) != 0 ||
+                               setuid(kUnprivilegedId) != 0)) {
+            text = "cannot drop root to user " + std::to_string(kUnprivilegedId) + ": " +
+                   std::strerror(errno);
             status = kSkip;
         } else if (geteuid() == 0 || setuid(0) == 0) {
             text = "the child is still root: permissions cannot be tested";
@@ -107,14 +109,14 @@ inline ChildOutcome RunUnprivileged(const std::string& folder, const std::functi
 
 // Runs a body as an unprivileged user (RunUnprivileged's arguments) and reports its outcome in
 // the test.
-#define EXPECT_PASSES_UNPRIVILEGED(folder, ...)                                                      \
-    do {                                                                                             \
-        const testsupport::ChildOutcome outcome_ =                                                   \
-            testsupport::RunUnprivileged(folder, __VA_ARGS__);                                       \
-        if (outcome_.kind == testsupport::ChildOutcome::Skipped) {                                   \
-            GTEST_SKIP() << "not tested as an unprivileged user: " << outcome_.text;                 \
-        }                                                                                            \
-        EXPECT_EQ(outcome_.kind, testsupport::ChildOutcome::Passed) << outcome_.text;                \
+#define EXPECT_PASSES_UNPRIVILEGED(folder, ...)                                                    \
+    do {                                                                                           \
+        const testsupport::ChildOutcome outcome_ =                                                 \
+            testsupport::RunUnprivileged(folder, __VA_ARGS__);                                     \
+        if (outcome_.kind == testsupport::ChildOutcome::Skipped) {                                 \
+            GTEST_SKIP() << "not tested as an unprivileged user: " << outcome_.text;               \
+        }                                                                                          \
+        EXPECT_EQ(outcome_.kind, testsupport::ChildOutcome::Passed) << outcome_.text;              \
     } while (false)
 
 #endif
