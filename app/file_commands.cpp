@@ -53,12 +53,13 @@ bool dxEditorFrame::LoadSettingsFile(const wxString& path)
 {
     std::vector<uint8_t> image(kImageSize);
     InputFile input;
-    if (!ReadImageFile(path, image.data(), &input)) {
+    if (!ReadImageFile(path.utf8_string(), image.data(), &input)) {
         // A file too short to be an image is ignored; one that cannot be read at all is reported.
         if (input.result != InputResult::Read) {
-            const wxString reason = input.result == InputResult::NotAFile
-                                        ? wxString("it is " + input.what + ", not a file")
-                                        : wxString(std::strerror(input.error), wxConvLibc);
+            const wxString reason =
+                wxString::FromUTF8(input.result == InputResult::NotAFile
+                                       ? "it is " + input.what + ", not a file"
+                                       : std::string(std::strerror(input.error)));
             wxMessageBox(wxString::Format("Cannot read the file \"%s\": %s.", path, reason),
                          "Open Error", wxOK | wxCENTRE);
         }
@@ -76,11 +77,11 @@ bool dxEditorFrame::SaveSettingsFile(const wxString& path)
     std::vector<uint8_t> image(kImageSize);
     if (!EncodeImage(image.data()))
         return false;
-    wxString error;
-    if (!WriteFileSafely(path, image.data(), image.size(), &error)) {
+    std::string error;
+    if (!WriteFileSafely(path.utf8_string(), image.data(), image.size(), &error)) {
         wxMessageBox(wxString::Format("The show could not be saved to \"%s\": %s.\n"
                                       "The file on disk was not changed.",
-                                      path, error),
+                                      path, wxString::FromUTF8(error)),
                      "Save Error", wxOK | wxCENTRE);
         return false;
     }
@@ -91,7 +92,8 @@ bool dxEditorFrame::SaveSettingsFile(const wxString& path)
 
 void dxEditorFrame::OnExportCuebank(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, "Export file", "", CuebankFileName(m_currentMemory),
+    wxFileDialog dialog(this, "Export file", "",
+                        wxString::FromUTF8(CuebankFileName(m_currentMemory)),
                         "Cuebank file(*.s*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() == wxID_OK)
         ExportCuebank(dialog.GetPath());
@@ -116,16 +118,17 @@ bool dxEditorFrame::ExportCuebank(const wxString& path)
         const TimeValue shown = recordedMs > static_cast<uint64_t>(INT32_MAX)
                                     ? INT32_MAX
                                     : static_cast<TimeValue>(recordedMs);
-        cancelled = !progress->Pulse("Recorded " + TimeText(shown));
+        cancelled = !progress->Pulse("Recorded " + wxString::FromUTF8(TimeText(shown)));
         return !cancelled;
     };
 
-    wxString error;
-    const bool written = ::ExportCuebank(*m_cueLists[m_currentMemory], path, &error, onProgress);
+    std::string error;
+    const bool written =
+        ::ExportCuebank(*m_cueLists[m_currentMemory], path.utf8_string(), &error, onProgress);
     progress.reset();
     if (!written && !cancelled)
         wxMessageBox(wxString::Format("The Cuebank file \"%s\" could not be written: %s.", path,
-                                      error),
+                                      wxString::FromUTF8(error)),
                      "Export Error", wxOK | wxCENTRE);
     return written;
 }

@@ -20,18 +20,11 @@ constexpr mode_t kPermissionBits = 07777;
 constexpr int kTempNameAttempts = 100;
 constexpr int kTempSuffixLength = 6;
 
-bool Fail(wxString* error, int err)
+bool Fail(std::string* error, int err)
 {
     if (error)
-        *error = wxString(std::strerror(err), wxConvLibc);
+        *error = std::strerror(err);
     return false;
-}
-
-// The file name as the operating system takes it; empty when the path cannot be converted.
-std::string SystemPath(const wxString& path)
-{
-    const wxScopedCharBuffer converted = path.fn_str();
-    return std::string(converted.data(), converted.length());
 }
 
 // The file a save must replace: the target of a symbolic link, so that the link survives.
@@ -204,14 +197,13 @@ bool CopyPreviousVersion(const std::string& path)
     return false;
 }
 
-bool ReadImageFile(const wxString& path, uint8_t* image, InputFile* input)
+bool ReadImageFile(const std::string& path, uint8_t* image, InputFile* input)
 {
-    const std::string name = SystemPath(path);
     InputFile read;
-    if (name.empty())
-        read.error = EILSEQ;
+    if (path.empty())
+        read.error = ENOENT;
     else
-        read = ReadInputFile(name, kImageSize, InputLimit::FirstBytes);
+        read = ReadInputFile(path, kImageSize, InputLimit::FirstBytes);
     const bool whole = read.result == InputResult::Read && read.data.size() == kImageSize;
     if (image && read.result == InputResult::Read)
         std::memcpy(image, read.data.data(), read.data.size());
@@ -222,17 +214,14 @@ bool ReadImageFile(const wxString& path, uint8_t* image, InputFile* input)
     return image && whole;
 }
 
-bool WriteFileSafely(const wxString& path, const void* data, size_t size, wxString* error)
+bool WriteFileSafely(const std::string& path, const void* data, size_t size, std::string* error)
 {
     if (path.empty())
         return Fail(error, ENOENT);
     if (!data && size > 0)
         return Fail(error, EINVAL);
-    const std::string name = SystemPath(path);
-    if (name.empty())
-        return Fail(error, EILSEQ);
 
-    const std::string target = ReplacedFile(name);
+    const std::string target = ReplacedFile(path);
     struct stat old;
     const bool exists = stat(target.c_str(), &old) == 0;
     // A device, pipe or socket would be swapped for a plain file; a folder is refused by rename.
@@ -271,7 +260,8 @@ bool WriteFileSafely(const wxString& path, const void* data, size_t size, wxStri
     return true;
 }
 
-bool SaveShowFile(const ShowRef& show, const wxString& path, wxString* error, int* pageLimit)
+bool SaveShowFile(const ShowRef& show, const std::string& path, std::string* error,
+                  int* pageLimit)
 {
     std::vector<uint8_t> image(kImageSize);
     int limit = 0;
@@ -286,7 +276,8 @@ bool SaveShowFile(const ShowRef& show, const wxString& path, wxString* error, in
     return WriteFileSafely(path, image.data(), image.size(), error);
 }
 
-bool LoadShowFile(ShowRef& show, const wxString& path, uint8_t* editorLevels, uint8_t* editorFlags)
+bool LoadShowFile(ShowRef& show, const std::string& path, uint8_t* editorLevels,
+                  uint8_t* editorFlags)
 {
     std::vector<uint8_t> image(kImageSize);
     if (!ReadImageFile(path, image.data()))

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include <wx/string.h>
-
 #include "files/input_file.h"
 #include "show/show_model.h"
 
@@ -19,7 +17,7 @@ inline constexpr char kSettingsFileWildcard[] = "Corvane settings(*.cvn)|*.cvn";
 // or is shorter; image may then hold part of the file. *input, when given, tells how the read
 // ended (InputResult::Read for a file that is only too short) and the file's size; its data is
 // left empty. Logs nothing.
-bool ReadImageFile(const wxString& path, uint8_t* image, InputFile* input = nullptr);
+bool ReadImageFile(const std::string& path, uint8_t* image, InputFile* input = nullptr);
 
 // The reason WriteFileSafely gives for a file the user may not write.
 inline constexpr char kReadOnlyReason[] = "the file is read-only";
@@ -34,7 +32,7 @@ inline constexpr char kReadOnlyReason[] = "the file is read-only";
 // as "<name>~", replacing the one kept by the save before; a backup that cannot be made does not
 // stop the save. On failure the temporary file is removed and *error, when given, holds the
 // reason.
-bool WriteFileSafely(const wxString& path, const void* data, size_t size, wxString* error);
+bool WriteFileSafely(const std::string& path, const void* data, size_t size, std::string* error);
 
 // Keeps the regular file at path as "<path>~", replacing the one kept before, so that a save over
 // the wrong file can be undone: a hard link under a temporary name renamed over the old backup, so
@@ -50,12 +48,13 @@ bool CopyPreviousVersion(const std::string& path);
 // Encodes the show and writes it to path with WriteFileSafely. *pageLimit, when given, is 0 unless
 // the show does not fit, in which case it holds the page limit, *error the message for the user,
 // and no file is touched. *error holds the reason for any other failure.
-bool SaveShowFile(const ShowRef& show, const wxString& path, wxString* error, int* pageLimit);
+bool SaveShowFile(const ShowRef& show, const std::string& path, std::string* error,
+                  int* pageLimit);
 
 // Reads the file at path and decodes it into the show (resetting the editor's levels and flags
 // when given). A file that cannot be read or is shorter than an image changes nothing and gives
 // false; any image read gives true, whatever its version byte.
-bool LoadShowFile(ShowRef& show, const wxString& path, uint8_t* editorLevels = nullptr,
+bool LoadShowFile(ShowRef& show, const std::string& path, uint8_t* editorLevels = nullptr,
                   uint8_t* editorFlags = nullptr);
 
 #endif

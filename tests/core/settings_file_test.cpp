@@ -189,7 +189,7 @@ TEST_F(SettingsFileTest, OnlyRegularFilesAreReadAndOnlyUpToTheLimit)
 TEST_F(SettingsFileTest, SavingAndLoadingGivesTheShowBack)
 {
     FillSampleShow(*m_show);
-    wxString error;
+    std::string error;
     int limit = -1;
     ASSERT_TRUE(SaveShowFile(m_ref, Path("show.cvn"), &error, &limit)) << error;
     EXPECT_EQ(limit, 0);
@@ -244,7 +244,7 @@ TEST_F(SettingsFileTest, AShowThatDoesNotFitLeavesTheFileUntouched)
         for (int j = 0; j < 100; ++j)
             m_show->memories[m].SetStep(j, 0, 0, levels);
 
-    wxString error;
+    std::string error;
     int limit = 0;
     EXPECT_FALSE(SaveShowFile(m_ref, Path("show.cvn"), &error, &limit));
     EXPECT_EQ(limit, 126);
@@ -267,9 +267,9 @@ TEST_F(SettingsFileTest, AFailedWriteLeavesTheOldFileByteForByte)
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
-        wxString error;
+        std::string error;
         const bool saved = WriteFileSafely(Path("show.cvn"), next.data(), next.size(), &error);
-        _exit(saved ? 1 : error == wxString(std::strerror(EFBIG)) ? 0 : 2);
+        _exit(saved ? 1 : error == std::string(std::strerror(EFBIG)) ? 0 : 2);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -294,9 +294,9 @@ TEST_F(SettingsFileTest, FailuresNameTheReason)
         {"", ENOENT},
     };
     for (const auto& c : cases) {
-        wxString error;
+        std::string error;
         EXPECT_FALSE(WriteFileSafely(c.path, data.data(), data.size(), &error)) << c.path;
-        EXPECT_EQ(error, wxString(std::strerror(c.err))) << c.path;
+        EXPECT_EQ(error, std::string(std::strerror(c.err))) << c.path;
     }
     EXPECT_TRUE(fs::is_directory(Path("folder")));
     EXPECT_TRUE(fs::is_fifo(Path("pipe")));
@@ -310,7 +310,7 @@ TEST_F(SettingsFileTest, ReplacingKeepsTheModeAndANewFileFollowsTheUmask)
     ASSERT_EQ(chmod(Path("old.cvn").c_str(), 0604), 0);
 
     const mode_t saved = umask(027);
-    wxString error;
+    std::string error;
     const bool replaced = WriteFileSafely(Path("old.cvn"), data.data(), data.size(), &error);
     const bool created = WriteFileSafely(Path("new.cvn"), data.data(), data.size(), &error);
     umask(saved);
@@ -327,7 +327,7 @@ TEST_F(SettingsFileTest, SavingThroughASymbolicLinkKeepsTheLink)
     WriteRaw(Path("real.cvn"), Pattern(10, 0));
     ASSERT_EQ(symlink("real.cvn", Path("link.cvn").c_str()), 0);
     const Bytes data = Pattern(200, 8);
-    wxString error;
+    std::string error;
     ASSERT_TRUE(WriteFileSafely(Path("link.cvn"), data.data(), data.size(), &error)) << error;
     EXPECT_TRUE(fs::is_symlink(Path("link.cvn")));
     EXPECT_EQ(ReadRaw(Path("real.cvn")), data);
@@ -338,7 +338,7 @@ TEST_F(SettingsFileTest, SavingThroughASymbolicLinkKeepsTheLink)
 TEST_F(SettingsFileTest, EachSaveKeepsTheVersionItReplaces)
 {
     const Bytes versions[] = {Pattern(300, 1), Pattern(200, 2), Pattern(100, 3)};
-    wxString error;
+    std::string error;
     ASSERT_TRUE(WriteFileSafely(Path("show.cvn"), versions[0].data(), versions[0].size(), &error));
     EXPECT_EQ(Names(), std::vector<std::string>{"show.cvn"}) << "a new file replaces nothing";
     for (int i = 1; i < 3; ++i) {
@@ -356,7 +356,7 @@ TEST_F(SettingsFileTest, ABackupThatCannotBeMadeDoesNotStopTheSave)
     fs::create_directory(Path("show.cvn~"));
     WriteRaw(Path("show.cvn~/kept"), Pattern(5, 5));
     const Bytes data = Pattern(50, 4);
-    wxString error;
+    std::string error;
     ASSERT_TRUE(WriteFileSafely(Path("show.cvn"), data.data(), data.size(), &error)) << error;
     EXPECT_EQ(ReadRaw(Path("show.cvn")), data);
     EXPECT_EQ(ReadRaw(Path("show.cvn~/kept")), Pattern(5, 5)) << "the folder in the way is kept";
@@ -403,7 +403,7 @@ TEST_F(SettingsFileTest, AFileWithoutWritePermissionIsRefusedAndKept)
     ASSERT_EQ(symlink("locked.cvn", Path("link.cvn").c_str()), 0);
     const Bytes data = Pattern(50, 4);
     for (const char* name : {"locked.cvn", "link.cvn"}) {
-        wxString error;
+        std::string error;
         EXPECT_FALSE(WriteFileSafely(Path(name), data.data(), data.size(), &error)) << name;
         EXPECT_EQ(error, kReadOnlyReason) << name;
     }
@@ -412,7 +412,7 @@ TEST_F(SettingsFileTest, AFileWithoutWritePermissionIsRefusedAndKept)
     EXPECT_EQ(Names(), (std::vector<std::string>{"link.cvn", "locked.cvn"}))
         << "no backup, no temporary file";
 
-    wxString error;
+    std::string error;
     EXPECT_TRUE(WriteFileSafely(Path("beside.cvn"), data.data(), data.size(), &error)) << error;
 }
 
@@ -453,21 +453,21 @@ TEST_F(SettingsFileTest, AnOrdinaryUserReplacesOnlyFilesTheUserMayWrite)
     const auto saveAll = [&]() {
         std::string failures;
         for (const auto& c : cases) {
-            wxString error;
+            std::string error;
             const bool saved = WriteFileSafely(Path(c.name), data.data(), data.size(), &error);
             if (saved != c.replaced)
                 failures += std::string(c.name) + ": " +
-                            (saved ? "replaced" : "refused: " + error.ToStdString()) + "\n";
+                            (saved ? "replaced" : "refused: " + error) + "\n";
             else if (!saved && error != kReadOnlyReason)
-                failures += std::string(c.name) + ": reason " + error.ToStdString() + "\n";
+                failures += std::string(c.name) + ": reason " + error + "\n";
             if (ReadRaw(Path(c.name)) != (c.replaced ? data : old))
                 failures += std::string(c.name) + ": wrong content\n";
             if (c.replaced && ReadRaw(Path(c.name) + "~") != old)
                 failures += std::string(c.name) + ": the replaced version is not kept\n";
         }
-        wxString error;
+        std::string error;
         if (!WriteFileSafely(Path("new.cvn"), data.data(), data.size(), &error))
-            failures += "new.cvn beside them: " + error.ToStdString() + "\n";
+            failures += "new.cvn beside them: " + error + "\n";
         return failures;
     };
     EXPECT_PASSES_UNPRIVILEGED(m_folder, saveAll);

@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -136,10 +138,30 @@ TEST_F(FileCommandsTest, ShortFileIsIgnoredAndLongFileIsRead)
     EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting - long");
 }
 
+TEST_F(FileCommandsTest, NonAsciiNamesAreKeptOnDisk)
+{
+    std::vector<uint8_t> levels(kChannels, 40);
+    frame->CueList(0)->SetStep(0, 0, 1500, levels.data());
+    const std::string name = "B\xC3\xBChne \xE2\x80\x93 Probe";  // as UTF-8 bytes
+    const std::string folder = temp.Path().utf8_string() + "/";
+
+    const wxString path = temp.Path(wxString::FromUTF8(name + ".cvn"));
+    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + name + ".cvn"));
+    EXPECT_EQ(frame->GetTitle(), wxString::FromUTF8("Corvane Editor by Varden lighting - " + name));
+
+    SendCommand(frame, wxID_NEW);
+    ASSERT_TRUE(frame->LoadSettingsFile(path));
+    EXPECT_EQ(frame->CueList(0)->GetDuration(0), 1500);
+
+    ASSERT_TRUE(frame->ExportCuebank(temp.Path(wxString::FromUTF8(name + ".s01"))));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + name + ".s01"));
+}
+
 TEST_F(FileCommandsTest, OpeningAPipeIsRefusedAtOnceWhileTheLinkGoesOn)
 {
     const wxString pipe = Path("pipe.cvn");
-    ASSERT_EQ(mkfifo(pipe.fn_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(pipe.utf8_string().c_str(), 0600), 0);
     // Shared with the handler, which lives as long as the window.
     const auto ticks = std::make_shared<int>(0);
     frame->Bind(wxEVT_TIMER, [ticks](wxTimerEvent& event) {
@@ -171,7 +193,7 @@ TEST_F(FileCommandsTest, SaveOverAReadOnlyFileIsRefusedAndSaveAsStillWritesBesid
 {
     const wxString path = Path("venue.cvn");
     ASSERT_TRUE(frame->SaveSettingsFile(path));
-    ASSERT_EQ(chmod(path.fn_str(), 0444), 0);
+    ASSERT_EQ(chmod(path.utf8_string().c_str(), 0444), 0);
     const std::vector<char> before = guitest::ReadFileBytes(path);
     std::vector<uint8_t> levels(kChannels, 9);
     frame->CueList(4)->SetStep(0, 0, 300, levels.data());

@@ -1,5 +1,8 @@
 #include "tool_commands.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -21,11 +24,6 @@ constexpr char kJsonExtension[] = ".json";
 // cannot take the machine's memory.
 constexpr size_t kJsonShowLimit = size_t{64} << 20;
 
-wxString ToWx(const std::string& path)
-{
-    return wxString(path.c_str(), *wxConvFileName);
-}
-
 // Tells about a failure with a file: "corvane-tool: PATH: problem".
 bool Report(std::ostream& err, const std::string& path, const std::string& problem)
 {
@@ -46,7 +44,7 @@ bool ReadShowImage(const std::string& path, std::vector<uint8_t>& image, std::os
 {
     image.assign(kImageSize, 0);
     InputFile input;
-    const bool read = ReadImageFile(ToWx(path), image.data(), &input);
+    const bool read = ReadImageFile(path, image.data(), &input);
     *size = input.size;
     if (read)
         return true;
@@ -87,7 +85,9 @@ bool IsJsonName(const std::string& path)
     if (path.size() < length)
         return false;
     const std::string tail = path.substr(path.size() - length);
-    return wxString(tail).Lower() == kJsonExtension;
+    return std::equal(tail.begin(), tail.end(), kJsonExtension, [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
 }
 
 int Info(const ToolRequest& request, std::ostream& out, std::ostream& err)
@@ -126,20 +126,20 @@ int Build(const ToolRequest& request, std::ostream& err)
     auto show = std::make_unique<ShowData>();
     if (!ReadJsonShow(request.input, *show, err))
         return kExitFailed;
-    wxString error;
+    std::string error;
     int pageLimit = 0;
-    if (SaveShowFile(show->Ref(), ToWx(request.output), &error, &pageLimit))
+    if (SaveShowFile(show->Ref(), request.output, &error, &pageLimit))
         return kExitDone;
     if (pageLimit != 0)
-        return Fail(err, request.input, TooManyStepsMessage(pageLimit).ToStdString());
-    return Fail(err, request.output, "cannot write: " + error.ToStdString());
+        return Fail(err, request.input, TooManyStepsMessage(pageLimit));
+    return Fail(err, request.output, "cannot write: " + error);
 }
 
 // The editor proposes the default name in the current folder; a folder given as output gets
 // the same name inside it.
 std::string CuebankPath(const ToolRequest& request)
 {
-    const std::string name = CuebankFileName(request.memory - 1).ToStdString();
+    const std::string name = CuebankFileName(request.memory - 1);
     if (request.output.empty())
         return name;
     struct stat info;
@@ -174,9 +174,9 @@ int Cuebank(const ToolRequest& request, std::ostream& err, bool showProgress)
             return true;
         };
     }
-    wxString error;
+    std::string error;
     const bool written =
-        ExportCuebank(show->memories[request.memory - 1], ToWx(path), &error, progress);
+        ExportCuebank(show->memories[request.memory - 1], path, &error, progress);
     // The last report is at most a few minutes of recording short of the end: replace it with
     // the file written, clearing the rest of the terminal line.
     if (showProgress && written)
@@ -184,7 +184,7 @@ int Cuebank(const ToolRequest& request, std::ostream& err, bool showProgress)
     else if (showProgress)
         err << '\n';
     if (!written)
-        return Fail(err, path, "the Cuebank file could not be written: " + error.ToStdString());
+        return Fail(err, path, "the Cuebank file could not be written: " + error);
     return kExitDone;
 }
 
