@@ -8,7 +8,7 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
-#include "device/controller_link.h"
+#include "device/controller_session.h"
 #include "show/show_model.h"
 
 class dxCueList;
@@ -38,14 +38,10 @@ public:
     // Records the current memory as a Cuebank show file; false when nothing was written.
     bool ExportCuebank(const wxString& path);
 
-    // One tick of the controller connection: count down and connect while not connected,
-    // otherwise exchange the editor's levels (merged with the live ones) with the controller.
+    // One tick of the controller session with the editor's levels; shows what it changed.
     void PollTick();
     wxTimer& PollTimer() { return m_timer; }
-    bool IsConnected() const { return m_connected != 0; }
-    int RetryCountdown() const { return m_retryCountdown; }
-    int LiveLevelCount() const { return m_liveCount; }
-    const uint8_t* LiveLevels() const { return m_liveLevels; }
+    const ControllerSession& Session() const { return m_session; }
 
     // What the About box shows.
     static wxAboutDialogInfo AboutInfo();
@@ -79,6 +75,8 @@ private:
     bool FindStepMemory(int (*stepOnChange)(const dxCueList& list));
     // Proposes a step in the store step dialog and, on OK, stores the editor's levels there.
     void StoreStepFromDialog(int stepNumber, TimeValue fadeTime, TimeValue duration);
+    // Shows the session's status text at once, before a transfer blocks the window.
+    void ShowTransferStatus();
 
     void OnNew(wxCommandEvent& event);
     void OnOpen(wxCommandEvent& event);
@@ -123,13 +121,8 @@ private:
     int m_currentMemory = 0;
     int m_currentStep = -1;
     dxChannelEditor* m_editor = nullptr;
-    int m_liveCount = 0;
-    uint8_t m_liveLevels[kChannels] = {};
-    bool m_merge = true;
     dxChannelDisplay* m_liveDisplay = nullptr;
-    int m_connected = 0;
-    int m_retryCountdown = 1000;
-    dxControllerLink m_link;
+    ControllerSession m_session;
     wxString m_filePath;
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;
