@@ -89,7 +89,7 @@ void dxEditorFrame::OnExport(wxCommandEvent&)
         return;
     }
     std::vector<uint8_t> image(kImageSize);
-    if (!EncodeImage(image.data()))
+    if (!EncodeImage(image.data()) || !ConfirmLeftOutSteps("Export anyway?"))
         return;
     if (!m_session.Export(image.data(), kImageSize, [this] { ShowTransferStatus(); })) {
         Report("Failed", "Export Error");

@@ -2,6 +2,7 @@
 #define CORVANE_APP_EDITOR_FRAME_H
 
 #include <cstdint>
+#include <utility>
 
 #include <wx/aboutdlg.h>
 #include <wx/aui/aui.h>
@@ -9,6 +10,7 @@
 #include <wx/timer.h>
 
 #include "device/controller_session.h"
+#include "files/cuebank_writer.h"
 #include "show/show_model.h"
 
 class dxCueList;
@@ -37,6 +39,9 @@ public:
     bool SaveSettingsFile(const wxString& path);
     // Records the current memory as a Cuebank show file; false when nothing was written.
     bool ExportCuebank(const wxString& path);
+    // Runs check before every write of the Cuebank exports from now on: lets slow or failing
+    // media be tried. Empty for none.
+    void SetCuebankWriteCheck(CuebankWriteCheck check) { m_cuebankWriteCheck = std::move(check); }
 
     // One tick of the controller session with the editor's levels; shows what it changed.
     void PollTick();
@@ -73,6 +78,9 @@ private:
     // Makes the memory of the selected page current; when it was not, the current step becomes
     // stepOnChange of its cue list. False when no page is selected.
     bool FindStepMemory(int (*stepOnChange)(const dxCueList& list));
+    // When the image would leave out steps that the cue lists hold, names them and asks question
+    // with Yes and No; true when nothing is left out or the user answers Yes.
+    bool ConfirmLeftOutSteps(const char* question);
     // Proposes a step in the store step dialog and, on OK, stores the editor's levels there.
     void StoreStepFromDialog(int stepNumber, TimeValue fadeTime, TimeValue duration);
     // Shows the session's status text at once, before a transfer blocks the window.
@@ -124,6 +132,7 @@ private:
     dxChannelDisplay* m_liveDisplay = nullptr;
     ControllerSession m_session;
     wxString m_filePath;
+    CuebankWriteCheck m_cuebankWriteCheck;
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;
 

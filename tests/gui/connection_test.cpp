@@ -8,6 +8,7 @@
 #include "app/editor_frame.h"
 #include "show/device_image.h"
 #include "tests/gui/gui_test.h"
+#include "tests/gui/steps_left_out_expectation.h"
 #include "tests/usb/emulated_controller.h"
 #include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
@@ -161,6 +162,32 @@ TEST_F(ConnectionTest, ExportOfAShowThatDoesNotFitWritesNothing)
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Total Maximum number of steps is 126"));
     EXPECT_TRUE(controller.Requests().empty());
     EXPECT_EQ(DeviceStatus(), "Device Connected");
+}
+
+TEST_F(ConnectionTest, ExportAsksBeforeLeavingStepsOut)
+{
+    ASSERT_GT(ConnectByTicks(), 0);
+    std::vector<uint8_t> levels(kChannels, 3);
+    frame->CueList(6)->SetStep(0, 0, kNoTime, levels.data());
+    frame->CueList(6)->SetStep(1, 0, 500, levels.data());
+    const char* const lost = "Memory 7: step 1 has no duration, and step 2 comes after it.";
+    const std::vector<uint8_t> before(kImageSize, 0);
+    controller.SetMemory(before);
+    controller.ClearLog();
+
+    wxTEST_DIALOG(SendCommand(frame, ID_Export),
+                  guitest::ExpectStepsLeftOut(frame, lost, "Export anyway?", wxID_NO));
+    EXPECT_TRUE(controller.Requests().empty()) << "nothing is sent to the controller";
+    EXPECT_EQ(controller.Memory(), before);
+    EXPECT_EQ(DeviceStatus(), "Device Connected");
+
+    wxTEST_DIALOG(SendCommand(frame, ID_Export),
+                  guitest::ExpectStepsLeftOut(frame, lost, "Export anyway?", wxID_YES),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Export Done"));
+    std::vector<uint8_t> expected(kImageSize);
+    ASSERT_TRUE(frame->EncodeImage(expected.data()));
+    EXPECT_EQ(controller.Memory(), expected);
+    EXPECT_EQ(controller.FinishCount(), 1);
 }
 
 TEST_F(ConnectionTest, FailedExportShowsFailed)
