@@ -12,7 +12,7 @@ export XDG_RUNTIME_DIR=$home/runtime GDK_BACKEND=x11 NO_AT_BRIDGE=1 GSETTINGS_BA
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 "$editor" >"$home/editor.log" 2>&1 &
 pid=$!
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$home"' EXIT
+trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
 
 window=""
 for _ in $(seq 100); do
@@ -27,6 +27,6 @@ class=$(xprop -id "$window" WM_CLASS)
 echo "$class"
 [ "$class" = 'WM_CLASS(STRING) = "corvane-editor", "Corvane-editor"' ] || { echo "wrong WM_CLASS"; exit 1; }
 
-sizes=$(xprop -id "$window" _NET_WM_ICON | sed -n 's/^.*Icon (\([0-9]*\) x \([0-9]*\)):.*$/\1x\2/p' | sort -n | tr '\n' ' ')
+sizes=$(xprop -len 1000000 -id "$window" _NET_WM_ICON | sed -n 's/^.*Icon (\([0-9]*\) x \([0-9]*\)):.*$/\1x\2/p' | sort -n | tr '\n' ' ')
 echo "icons: $sizes"
 [ "$sizes" = "16x16 24x24 32x32 48x48 64x64 128x128 256x256 " ] || { echo "wrong icon sizes"; exit 1; }
