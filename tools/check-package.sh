@@ -29,8 +29,8 @@ done
 for path in "${expected[@]}"; do
   grep -qxF "$path" "$work/files" || fail "missing $path"
 done
-grep -v -e '^/$' -e '^/usr/' "$work/files" | while read -r path; do echo "check-package: outside /usr: $path" >&2; done
-grep -q -v -e '^/$' -e '^/usr/' "$work/files" && fail "files outside /usr"
+outside=$(grep -v -e '^/$' -e '^/usr/' "$work/files" || true)
+[ -z "$outside" ] || fail "files outside /usr: $outside"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = corvane-editor ] || fail "package name $(field Package)"
@@ -53,10 +53,10 @@ for gz in "$work/root$doc/changelog.Debian.gz" "$work"/root/usr/share/man/man1/*
   # A reproducible gzip file stores no modification time (bytes 4..7 of the header).
   [ "$(od -An -tx1 -j4 -N4 "$gz" | tr -d ' ')" = 00000000 ] || fail "$(basename "$gz") carries a time stamp"
 done
-find "$work/root/usr/share/man" -type f ! -name '*.gz' 2>/dev/null | while read -r page; do
-  echo "check-package: man page not compressed: ${page#"$work"/root}" >&2
-done
-[ -z "$(find "$work/root/usr/share/man" -type f ! -name '*.gz' 2>/dev/null)" ] || fail "uncompressed man pages"
+if [ -d "$work/root/usr/share/man" ]; then
+  plain=$(find "$work/root/usr/share/man" -type f ! -name '*.gz')
+  [ -z "$plain" ] || fail "man pages not compressed: $plain"
+fi
 
 # The postinst must finish where udevadm is missing and where it fails (udev not running).
 postinst=$work/control/postinst
@@ -73,7 +73,7 @@ else
 fi
 
 echo "lintian:"
-lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
 if [ "$failures" -ne 0 ]; then
   echo "check-package: $failures failure(s) in $deb" >&2
