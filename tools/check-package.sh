@@ -47,6 +47,9 @@ grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format
 changelog_version=$(gzip -dc "$work/root$doc/changelog.Debian.gz" | sed -n '1s/^corvane-editor (\(.*\)).*$/\1/p')
 [ "$changelog_version" = "$(field Version)" ] ||
   fail "changelog version '$changelog_version' is not the package's $(field Version)"
+upstream=${changelog_version%-*}
+grep -q "<release version=\"$upstream\"" "$work/root/usr/share/metainfo/org.corvane.editor.metainfo.xml" ||
+  fail "the metainfo lists no release $upstream"
 for gz in "$work/root$doc/changelog.Debian.gz" "$work"/root/usr/share/man/man1/*.gz; do
   [ -f "$gz" ] || continue
   gzip -t "$gz" || fail "$gz is not gzip data"
