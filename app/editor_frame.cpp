@@ -11,7 +11,7 @@
 #include <wx/statusbr.h>
 
 #include "app/command_ids.h"
-#include "resources/corvane_icon.xpm"
+#include "app/window_icons.h"
 #include "show/device_image.h"
 #include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
@@ -36,7 +36,7 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
     m_currentMemory = 0;
     m_filePath.clear();
     wxTheApp->SetVendorName("Varden lighting");
-    SetIcon(wxIcon(corvane_icon_xpm));
+    SetIcons(dxWindowIcons());
     BuildMenuBar();
     m_timer.Start(ControllerSession::kPollMs, wxTIMER_CONTINUOUS);
 
