@@ -103,10 +103,13 @@ bool ShowReader::Integer(const ShowJson& value, const std::string& path, const R
 {
     bool inRange = false;
     int64_t number = 0;
+    // The library keeps every non-negative integer it reads from text as unsigned, so both kinds
+    // are checked against both ends of the range.
     if (value.is_number_unsigned()) {
         const uint64_t u = value.get<uint64_t>();
-        inRange = u <= static_cast<uint64_t>(range.max);
         number = static_cast<int64_t>(u);
+        inRange = u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) &&
+                  number >= range.min && number <= range.max;
     } else if (value.is_number_integer()) {
         number = value.get<int64_t>();
         inRange = number >= range.min && number <= range.max;
@@ -264,6 +267,54 @@ bool ShowReader::Read(const ShowJson& json)
     return true;
 }
 
+// Reads text only to learn where the library stops reading it.
+class ErrorLocator : public nlohmann::json_sax<ShowJson> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string&,
+                     const ShowJson::exception&) override
+    {
+        m_position = position;
+        return false;
+    }
+
+    std::size_t Position() const { return m_position; }
+
+private:
+    std::size_t m_position = std::string::npos;
+};
+
+// " at line L, column C" for the place where parsing text stops, counted as the library counts
+// for its syntax errors; empty when text parses.
+std::string PlaceOfError(const std::string& text)
+{
+    ErrorLocator locator;
+    if (ShowJson::sax_parse(text, &locator) || locator.Position() == std::string::npos)
+        return "";
+    const size_t end = std::min(locator.Position(), text.size());
+    const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + end, '\n'));
+    const size_t lineStart = line == 1 ? 0 : text.rfind('\n', end - 1) + 1;
+    return " at line " + std::to_string(line) + ", column " + std::to_string(end - lineStart);
+}
+
+// The library's message starts with its own exception id in brackets; the rest is for people.
+std::string WithoutId(const std::string& what)
+{
+    const size_t start = what.find("] ");
+    return start == std::string::npos ? what : what.substr(start + 2);
+}
+
 ShowJson Levels(const uint8_t* levels)
 {
     return ShowJson(std::vector<int>(levels, levels + kChannels));
@@ -324,20 +375,19 @@ bool ShowFromJson(const ShowJson& json, ShowData& show, std::string* error)
 
 bool ParseShowJson(const std::string& text, ShowData& show, std::string* error)
 {
-    ShowJson json;
+    std::string problem;
     try {
-        json = ShowJson::parse(text);
+        const ShowJson json = ShowJson::parse(text);
+        return ShowFromJson(json, show, error);
     } catch (const ShowJson::parse_error& e) {
-        ShowRef ref = show.Ref();
-        ResetShow(ref);
-        if (error) {
-            // nlohmann's text starts with its own exception id in brackets; the rest says where.
-            const std::string what = e.what();
-            const size_t start = what.find("] ");
-            *error = "invalid JSON: " +
-                     (start == std::string::npos ? what : what.substr(start + 2));
-        }
-        return false;
+        problem = "invalid JSON: " + WithoutId(e.what());
+    } catch (const ShowJson::exception& e) {
+        // A number too large for a double ends the parse with an exception that names no place.
+        problem = "invalid JSON: " + WithoutId(e.what()) + PlaceOfError(text);
     }
-    return ShowFromJson(json, show, error);
+    ShowRef ref = show.Ref();
+    ResetShow(ref);
+    if (error)
+        *error = problem;
+    return false;
 }
