@@ -98,35 +98,41 @@ bool ShowReader::Object(const ShowJson& value, const std::string& path,
     return true;
 }
 
-bool ShowReader::Integer(const ShowJson& value, const std::string& path, const Range& range,
-                         int64_t* out)
+// True when value is an integer in range, stored in *out.
+bool Fits(const ShowJson& value, const Range& range, int64_t* out)
 {
-    bool inRange = false;
     int64_t number = 0;
     // The library keeps every non-negative integer it reads from text as unsigned, so both kinds
     // are checked against both ends of the range.
     if (value.is_number_unsigned()) {
         const uint64_t u = value.get<uint64_t>();
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            return false;
         number = static_cast<int64_t>(u);
-        inRange = u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) &&
-                  number >= range.min && number <= range.max;
     } else if (value.is_number_integer()) {
         number = value.get<int64_t>();
-        inRange = number >= range.min && number <= range.max;
-    } else if (!range.name && value.is_number()) {
-        return Fail(path, Shown(value) + " is not a 32-bit integer");
     } else {
-        return Fail(path, std::string("expected an integer, found ") +
-                              (value.is_number() ? Shown(value) : value.type_name()));
+        return false;
     }
-    if (!inRange) {
-        if (!range.name)
-            return Fail(path, Shown(value) + " is not a 32-bit integer");
-        return Fail(path, std::string(range.name) + " " + Shown(value) + " is outside " +
-                              std::to_string(range.min) + ".." + std::to_string(range.max));
-    }
+    if (number < range.min || number > range.max)
+        return false;
     *out = number;
     return true;
+}
+
+bool ShowReader::Integer(const ShowJson& value, const std::string& path, const Range& range,
+                         int64_t* out)
+{
+    if (Fits(value, range, out))
+        return true;
+    const bool integer = value.is_number_integer();  // signed or unsigned
+    if (!integer && !(value.is_number() && !range.name))
+        return Fail(path, std::string("expected an integer, found ") +
+                              (value.is_number() ? Shown(value) : value.type_name()));
+    if (!range.name)
+        return Fail(path, Shown(value) + " is not a 32-bit integer");
+    return Fail(path, std::string(range.name) + " " + Shown(value) + " is outside " +
+                          std::to_string(range.min) + ".." + std::to_string(range.max));
 }
 
 bool ShowReader::Array(const ShowJson& value, const std::string& path, size_t count,
@@ -148,7 +154,8 @@ bool ShowReader::Table(const ShowJson& value, const std::string& path, const Ran
         return false;
     for (size_t c = 0; c < kChannels; ++c) {
         int64_t number = 0;
-        if (!Integer(value[c], Index(path, c), range, &number))
+        // The path of a value is made only for a message, as tables are long.
+        if (!Fits(value[c], range, &number) && !Integer(value[c], Index(path, c), range, &number))
             return false;
         // Negative fine-channel values are the same bytes read as signed.
         out[c] = static_cast<uint8_t>(number);
