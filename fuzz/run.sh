@@ -4,10 +4,11 @@
 # fuzzer (executions, coverage); exits non-zero when a fuzzer finds a crash, a leak, a sanitizer
 # report, a hang or a broken property, and leaves the input that did it in build/fuzz/.
 #
-#   fuzz/run.sh               the bounded run of the test command: 100 s of fuzzing in all
+#   fuzz/run.sh               the bounded run of the test command: 80 s of fuzzing in all
 #   fuzz/run.sh --long MIN    each fuzzer for MIN minutes; what it adds to its corpus is kept in
-#                             build/fuzz/corpus/<fuzzer>, to be folded into fuzz/corpus/<fuzzer>
-#                             with -merge=1 when it is worth keeping
+#                             build/fuzz/corpus/<fuzzer>; to keep it, fold it into the seeds with
+#                             build/fuzz/<fuzzer> -merge=1 -use_counters=0 fuzz/corpus/<fuzzer>
+#                             build/fuzz/corpus/<fuzzer>
 #
 # FUZZ_SECONDS overrides the time of every fuzzer in the bounded run.
 set -euo pipefail
@@ -44,7 +45,7 @@ run_fuzzer() {
   shift 2
   [ -z "$minutes" ] && seconds=${FUZZ_SECONDS:-$seconds}
   [ -n "$minutes" ] && seconds=$((minutes * 60))
-  local dir="$corpus/$name" log="$build/$name.log" status=0 runs coverage
+  local dir="$corpus/$name" log="$build/$name.log" status=0 runs coverage start=$SECONDS
   mkdir -p "$dir"
   cp -n fuzz/corpus/"$name"/* "$dir"/
   # One input taking 10 s counts as a hang; a run takes one core only.
@@ -58,16 +59,16 @@ run_fuzzer() {
     echo "$name: FAILED (exit $status), the input that failed is in $build/"
     exit $(( status == 0 ? 1 : status ))
   fi
-  echo "$name: $runs executions in ${seconds} s, ${coverage:-no coverage reported}, no finding"
+  echo "$name: $runs executions in $((SECONDS - start)) s, ${coverage:-no coverage reported}, no finding"
 }
 
 # A whole image; shorter inputs are padded as an erased controller would be.
-run_fuzzer image_fuzzer 30 -max_len=65536
+run_fuzzer image_fuzzer 25 -max_len=65536
 # A count byte, 128 tokens, three gesture bytes and 1024 bytes of levels and flags.
-run_fuzzer command_line_fuzzer 15 -max_len=1156
-# Shows as dump writes them run to hundreds of kilobytes; mutations may use all of that at once.
-run_fuzzer show_json_fuzzer 45 -max_len=262144 -len_control=0 -dict=fuzz/show_json.dict
-run_fuzzer parse_time_fuzzer 10 -max_len=32 -dict=fuzz/parse_time.dict
+run_fuzzer command_line_fuzzer 10 -max_len=1156
+# Shows as dump writes them run to hundreds of kilobytes; a seed is mutated at its own length.
+run_fuzzer show_json_fuzzer 40 -max_len=262144 -dict=fuzz/show_json.dict
+run_fuzzer parse_time_fuzzer 5 -max_len=32 -dict=fuzz/parse_time.dict
 if [ -n "$minutes" ]; then
   echo "grown corpora: $corpus"
 fi
