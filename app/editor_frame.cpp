@@ -125,7 +125,8 @@ bool dxEditorFrame::EncodeImage(uint8_t* image)
     if (::EncodeImage(Document(), image, &pageLimit))
         return true;
     if (pageLimit > 0)
-        wxMessageBox(TooManyStepsMessage(pageLimit), "Export Error", wxOK | wxCENTRE);
+        wxMessageBox(wxString::FromUTF8(TooManyStepsMessage(pageLimit)), "Export Error",
+                     wxOK | wxCENTRE);
     return false;
 }
 

@@ -52,7 +52,7 @@ void dxEditorFrame::OnSaveAs(wxCommandEvent&)
 bool dxEditorFrame::LoadSettingsFile(const wxString& path)
 {
     std::vector<uint8_t> image(kImageSize);
-    if (!ReadImageFile(path, image.data())) {
+    if (!ReadImageFile(path.utf8_string(), image.data())) {
         // A file too short to be an image is ignored; one that cannot be read at all is reported.
         if (!wxFileName::IsFileReadable(path))
             wxMessageBox(wxString::Format("Cannot read the file \"%s\".", path), "Open Error",
@@ -71,11 +71,11 @@ bool dxEditorFrame::SaveSettingsFile(const wxString& path)
     std::vector<uint8_t> image(kImageSize);
     if (!EncodeImage(image.data()))
         return false;
-    wxString error;
-    if (!WriteFileSafely(path, image.data(), image.size(), &error)) {
+    std::string error;
+    if (!WriteFileSafely(path.utf8_string(), image.data(), image.size(), &error)) {
         wxMessageBox(wxString::Format("The show could not be saved to \"%s\": %s.\n"
                                       "The file on disk was not changed.",
-                                      path, error),
+                                      path, wxString::FromUTF8(error)),
                      "Save Error", wxOK | wxCENTRE);
         return false;
     }
@@ -86,7 +86,8 @@ bool dxEditorFrame::SaveSettingsFile(const wxString& path)
 
 void dxEditorFrame::OnExportCuebank(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, "Export file", "", CuebankFileName(m_currentMemory),
+    wxFileDialog dialog(this, "Export file", "",
+                        wxString::FromUTF8(CuebankFileName(m_currentMemory)),
                         "Cuebank file(*.s*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() == wxID_OK)
         ExportCuebank(dialog.GetPath());
@@ -111,16 +112,17 @@ bool dxEditorFrame::ExportCuebank(const wxString& path)
         const TimeValue shown = recordedMs > static_cast<uint64_t>(INT32_MAX)
                                     ? INT32_MAX
                                     : static_cast<TimeValue>(recordedMs);
-        cancelled = !progress->Pulse("Recorded " + TimeText(shown));
+        cancelled = !progress->Pulse("Recorded " + wxString::FromUTF8(TimeText(shown)));
         return !cancelled;
     };
 
-    wxString error;
-    const bool written = ::ExportCuebank(*m_cueLists[m_currentMemory], path, &error, onProgress);
+    std::string error;
+    const bool written =
+        ::ExportCuebank(*m_cueLists[m_currentMemory], path.utf8_string(), &error, onProgress);
     progress.reset();
     if (!written && !cancelled)
         wxMessageBox(wxString::Format("The Cuebank file \"%s\" could not be written: %s.", path,
-                                      error),
+                                      wxString::FromUTF8(error)),
                      "Export Error", wxOK | wxCENTRE);
     return written;
 }

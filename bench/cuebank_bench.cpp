@@ -78,7 +78,7 @@ void FramesOf(benchmark::State& state, const StepMemory& memory)
     state.SetItemsProcessed(state.iterations());
     state.counters["MB_written"] = static_cast<double>(writer.FileSize()) / 1e6;
     if (!writer.Close())
-        state.SkipWithError(writer.Error().utf8_str());
+        state.SkipWithError(writer.Error().c_str());
 }
 
 void BM_HeldStepFrame(benchmark::State& state)
@@ -152,9 +152,9 @@ void BM_WholeExport(benchmark::State& state)
     uint64_t bytes = 0;
     for (auto _ : state) {
         const Stopwatch exportWatch;
-        wxString error;
+        std::string error;
         if (!ExportCuebank(memory, exportPath, &error)) {
-            state.SkipWithError(error.utf8_str());
+            state.SkipWithError(error.c_str());
             return;
         }
         const double seconds = exportWatch.WallSeconds();

@@ -1,6 +1,6 @@
-# FindwxWidgets hands out variables whose content depends on the components asked for, so each
-# set goes into its own imported target, with the toolkit headers marked SYSTEM to keep our
-# warnings about our own code.
+# FindwxWidgets hands out variables whose content depends on the components asked for, so the
+# set the editor needs goes into an imported target, with the toolkit headers marked SYSTEM to
+# keep our warnings about our own code.
 function(corvane_wx_target name)
   set(wxWidgets_USE_STATIC OFF)
   find_package(wxWidgets 3.2 REQUIRED COMPONENTS ${ARGN})
@@ -13,5 +13,4 @@ function(corvane_wx_target name)
     INTERFACE_LINK_LIBRARIES "${wxWidgets_LIBRARIES}")
 endfunction()
 
-corvane_wx_target(corvane::wxbase base)
 corvane_wx_target(corvane::wxgui core base aui)

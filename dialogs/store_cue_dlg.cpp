@@ -93,8 +93,9 @@ bool dxStoreCueDlg::TimeFits(int fieldId, TimeValue proposed)
     const wxString text = field->GetValue();
     // A time longer than the controller holds reads back shorter from its display text, so
     // confirming it unchanged would store a time the user never chose.
-    const bool showsTooLong = proposed > kMaxWordTime && text == TimeText(proposed);
-    if (ParseTimeText(text) <= kMaxWordTime && !showsTooLong)
+    const bool showsTooLong =
+        proposed > kMaxWordTime && text == wxString::FromUTF8(TimeText(proposed));
+    if (ParseTimeText(text.utf8_string()) <= kMaxWordTime && !showsTooLong)
         return true;
 
     wxString message;

@@ -55,7 +55,7 @@ bool dxTimeValidator::Validate(wxWindow*)
     if (!window || !window->IsShownOnScreen())
         return true;
     const wxTextEntry* entry = TextEntryOf(window);
-    if (!entry || ParseTimeText(entry->GetValue()) != kNoTime)
+    if (!entry || ParseTimeText(entry->GetValue().utf8_string()) != kNoTime)
         return true;
     wxMessageBox(kTimeFormatMessage, "Message", wxOK | wxCENTRE);
     return false;
@@ -68,7 +68,7 @@ bool dxTimeValidator::TransferToWindow()
     wxTextEntry* entry = TextEntryOf(GetWindow());
     if (!entry)
         return false;
-    entry->SetValue(TimeText(*m_value));
+    entry->SetValue(wxString::FromUTF8(TimeText(*m_value)));
     return true;
 }
 
@@ -79,7 +79,7 @@ bool dxTimeValidator::TransferFromWindow()
     const wxTextEntry* entry = TextEntryOf(GetWindow());
     if (!entry)
         return false;
-    *m_value = ParseTimeText(entry->GetValue());
+    *m_value = ParseTimeText(entry->GetValue().utf8_string());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "files/cuebank_export.h"
 
+#include <cstdio>
+
 #include "files/cuebank_frame_builder.h"
 #include "files/cuebank_writer.h"
 
@@ -8,7 +10,7 @@ namespace {
 // Frames between two progress reports: about two minutes of recording.
 constexpr uint32_t kFramesPerProgress = 4096;
 
-bool Fail(CuebankWriter& writer, wxString* error, const wxString& reason)
+bool Fail(CuebankWriter& writer, std::string* error, const std::string& reason)
 {
     writer.Discard();
     if (error)
@@ -18,7 +20,7 @@ bool Fail(CuebankWriter& writer, wxString* error, const wxString& reason)
 
 }  // namespace
 
-bool ExportCuebank(const StepMemory& memory, const wxString& path, wxString* error,
+bool ExportCuebank(const StepMemory& memory, const std::string& path, std::string* error,
                    const CuebankProgress& progress)
 {
     CuebankWriter writer(1);
@@ -49,8 +51,10 @@ bool ExportCuebank(const StepMemory& memory, const wxString& path, wxString* err
     return true;
 }
 
-wxString CuebankFileName(int memoryIndex)
+std::string CuebankFileName(int memoryIndex)
 {
     const int number = memoryIndex + 1;
-    return wxString::Format("SHOW_%02d_.S%02d", number, number);
+    char name[32];
+    std::snprintf(name, sizeof name, "SHOW_%02d_.S%02d", number, number);
+    return name;
 }

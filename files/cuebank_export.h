@@ -3,8 +3,7 @@
 
 #include <cstdint>
 #include <functional>
-
-#include <wx/string.h>
+#include <string>
 
 #include "show/show_model.h"
 
@@ -18,11 +17,11 @@ using CuebankProgress = std::function<bool(uint64_t recordedMs)>;
 // Records memory as it plays into the Cuebank show file path, universe 0. On failure or cancel
 // the partial file is removed, error (when given) receives the reason or "cancelled", and the
 // result is false.
-bool ExportCuebank(const StepMemory& memory, const wxString& path, wxString* error,
+bool ExportCuebank(const StepMemory& memory, const std::string& path, std::string* error,
                    const CuebankProgress& progress = {});
 
 // The proposed file name for memory index 0..29: "SHOW_01_.S01" for the first; -1 (no memory)
 // gives 00 twice.
-wxString CuebankFileName(int memoryIndex);
+std::string CuebankFileName(int memoryIndex);
 
 #endif

@@ -167,7 +167,7 @@ CuebankWriter::~CuebankWriter()
         Discard();
 }
 
-bool CuebankWriter::Open(const wxString& path)
+bool CuebankWriter::Open(const std::string& path)
 {
     if (m_fd >= 0)
         return false;
@@ -179,7 +179,7 @@ bool CuebankWriter::Open(const wxString& path)
     m_used = 0;
     m_flushed = 0;
 
-    m_fd = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (m_fd < 0) {
         FailWithErrno(errno);
         return false;
@@ -290,7 +290,7 @@ void CuebankWriter::Discard()
 {
     CloseDescriptor();
     if (!m_path.empty())
-        ::unlink(m_path.fn_str());
+        ::unlink(m_path.c_str());
     m_path.clear();
 }
 
@@ -351,7 +351,7 @@ bool CuebankWriter::WriteAll(const uint8_t* data, size_t size)
     return true;
 }
 
-void CuebankWriter::Fail(const wxString& reason)
+void CuebankWriter::Fail(const std::string& reason)
 {
     if (m_error.empty())
         m_error = reason;
@@ -359,7 +359,7 @@ void CuebankWriter::Fail(const wxString& reason)
 
 void CuebankWriter::FailWithErrno(int error)
 {
-    Fail(wxString(std::strerror(error)));
+    Fail(std::strerror(error));
 }
 
 void CuebankWriter::CloseDescriptor()

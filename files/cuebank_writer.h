@@ -3,8 +3,7 @@
 
 #include <cstdint>
 #include <memory>
-
-#include <wx/string.h>
+#include <string>
 
 #include "show/show_model.h"
 
@@ -38,7 +37,7 @@ public:
 
     // Creates path (overwriting an existing file) and writes a placeholder header. False when the
     // file cannot be created or a file is already open.
-    bool Open(const wxString& path);
+    bool Open(const std::string& path);
 
     // Writes one frame of 512 levels for universe. Ignored for a universe outside the count, null
     // levels, no open file or after a failure.
@@ -58,7 +57,7 @@ public:
 
     bool Failed() const { return !m_error.empty(); }
     // Why the writer failed; empty while it has not.
-    const wxString& Error() const { return m_error; }
+    const std::string& Error() const { return m_error; }
 
     // Bytes handed to the file so far, including the placeholder header and buffered bytes.
     uint64_t FileSize() const { return m_flushed + m_used; }
@@ -72,7 +71,7 @@ private:
     uint8_t* Reserve(size_t size);
     bool Flush();
     bool WriteAll(const uint8_t* data, size_t size);
-    void Fail(const wxString& reason);
+    void Fail(const std::string& reason);
     void FailWithErrno(int error);
     void CloseDescriptor();
 
@@ -81,8 +80,8 @@ private:
     uint8_t m_lastFrames[kCuebankMaxUniverses][kChannels];
     bool m_needsFullFrame[kCuebankMaxUniverses];
     int64_t m_totalTime = 0;
-    wxString m_path;
-    wxString m_error;
+    std::string m_path;
+    std::string m_error;
     std::unique_ptr<uint8_t[]> m_buffer;
     size_t m_used = 0;
     uint64_t m_flushed = 0;

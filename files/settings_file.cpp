@@ -20,18 +20,11 @@ constexpr mode_t kPermissionBits = 07777;
 constexpr int kTempNameAttempts = 100;
 constexpr int kTempSuffixLength = 6;
 
-bool Fail(wxString* error, int err)
+bool Fail(std::string* error, int err)
 {
     if (error)
-        *error = wxString(std::strerror(err), wxConvLibc);
+        *error = std::strerror(err);
     return false;
-}
-
-// The file name as the operating system takes it; empty when the path cannot be converted.
-std::string SystemPath(const wxString& path)
-{
-    const wxScopedCharBuffer converted = path.fn_str();
-    return std::string(converted.data(), converted.length());
 }
 
 // The file a save must replace: the target of a symbolic link, so that the link survives.
@@ -114,12 +107,11 @@ void SyncFolder(const std::string& folder)
 
 }  // namespace
 
-bool ReadImageFile(const wxString& path, uint8_t* image)
+bool ReadImageFile(const std::string& path, uint8_t* image)
 {
-    const std::string name = SystemPath(path);
-    if (!image || name.empty())
+    if (!image || path.empty())
         return false;
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     size_t got = 0;
@@ -135,17 +127,14 @@ bool ReadImageFile(const wxString& path, uint8_t* image)
     return got == kImageSize;
 }
 
-bool WriteFileSafely(const wxString& path, const void* data, size_t size, wxString* error)
+bool WriteFileSafely(const std::string& path, const void* data, size_t size, std::string* error)
 {
     if (path.empty())
         return Fail(error, ENOENT);
     if (!data && size > 0)
         return Fail(error, EINVAL);
-    const std::string name = SystemPath(path);
-    if (name.empty())
-        return Fail(error, EILSEQ);
 
-    const std::string target = ReplacedFile(name);
+    const std::string target = ReplacedFile(path);
     struct stat old;
     const bool exists = stat(target.c_str(), &old) == 0;
     // A device, pipe or socket would be swapped for a plain file; a folder is refused by rename.
@@ -182,7 +171,8 @@ bool WriteFileSafely(const wxString& path, const void* data, size_t size, wxStri
     return true;
 }
 
-bool SaveShowFile(const ShowRef& show, const wxString& path, wxString* error, int* pageLimit)
+bool SaveShowFile(const ShowRef& show, const std::string& path, std::string* error,
+                  int* pageLimit)
 {
     std::vector<uint8_t> image(kImageSize);
     int limit = 0;
@@ -197,7 +187,8 @@ bool SaveShowFile(const ShowRef& show, const wxString& path, wxString* error, in
     return WriteFileSafely(path, image.data(), image.size(), error);
 }
 
-bool LoadShowFile(ShowRef& show, const wxString& path, uint8_t* editorLevels, uint8_t* editorFlags)
+bool LoadShowFile(ShowRef& show, const std::string& path, uint8_t* editorLevels,
+                  uint8_t* editorFlags)
 {
     std::vector<uint8_t> image(kImageSize);
     if (!ReadImageFile(path, image.data()))

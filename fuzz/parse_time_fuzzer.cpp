@@ -1,9 +1,10 @@
-// Reads any bytes as a typed time (one character per byte) and aborts when the result is not one
-// a typed time can have, or when the display text of an ordinary result does not read back as
-// that time as shown: tenths are shown below one minute only.
+// Reads any bytes as a typed time and aborts when the result is not one a typed time can have,
+// or when the display text of an ordinary result does not read back as that time as shown:
+// tenths are shown below one minute only.
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "show/time_value.h"
 
@@ -12,12 +13,12 @@ namespace {
 // Below 60 hours: no field goes above 59 and hours are typed only once before minutes.
 constexpr TimeValue kLongestTypedTime = 60 * 3600000;
 
-void Expect(bool holds, const char* what, const wxString& text, TimeValue value)
+void Expect(bool holds, const char* what, const std::string& text, TimeValue value)
 {
     if (holds)
         return;
-    std::fprintf(stderr, "parse_time_fuzzer: %s: \"%s\" reads as %d\n", what,
-                 static_cast<const char*>(text.utf8_str()), value);
+    std::fprintf(stderr, "parse_time_fuzzer: %s: \"%s\" reads as %d\n", what, text.c_str(),
+                 value);
     std::abort();
 }
 
@@ -25,8 +26,7 @@ void Expect(bool holds, const char* what, const wxString& text, TimeValue value)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Bytes as Latin-1 characters, so that every byte is one character of the text.
-    const wxString text(reinterpret_cast<const char*>(data), wxConvISO8859_1, size);
+    const std::string text(reinterpret_cast<const char*>(data), size);
     const TimeValue value = ParseTimeText(text);
 
     if (value == kTimeStop || value == kTimeOff) {
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
            value);
 
     const TimeValue shown = value < 60000 ? value : value / 1000 * 1000;
-    const wxString written = TimeText(value);
+    const std::string written = TimeText(value);
     Expect(ParseTimeText(written) == shown, "display text read back differently", written,
            ParseTimeText(written));
     return 0;

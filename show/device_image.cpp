@@ -288,7 +288,7 @@ bool EncodeImage(const ShowRef& show, uint8_t* image, int* pageLimit)
     return true;
 }
 
-wxString TooManyStepsMessage(int pageLimit)
+std::string TooManyStepsMessage(int pageLimit)
 {
-    return wxString::Format("Total Maximum number of steps is %d", pageLimit);
+    return "Total Maximum number of steps is " + std::to_string(pageLimit);
 }

@@ -2,8 +2,7 @@
 #define CORVANE_SHOW_DEVICE_IMAGE_H
 
 #include <cstdint>
-
-#include <wx/string.h>
+#include <string>
 
 #include "show/show_model.h"
 
@@ -84,6 +83,6 @@ ImagePages CountImagePages(const ShowRef& show);
 bool EncodeImage(const ShowRef& show, uint8_t* image, int* pageLimit = nullptr);
 
 // What the user is told when a show does not fit: the largest number of pages that fit.
-wxString TooManyStepsMessage(int pageLimit);
+std::string TooManyStepsMessage(int pageLimit);
 
 #endif

@@ -6,7 +6,7 @@ enum class Field { Tenths, Seconds, Minutes };
 
 }  // namespace
 
-TimeValue ParseTimeText(const wxString& text)
+TimeValue ParseTimeText(const std::string& text)
 {
     if (text == "STOP")
         return kTimeStop;
@@ -16,8 +16,10 @@ TimeValue ParseTimeText(const wxString& text)
     int tenths = 0, seconds = 0, minutes = 0, hours = 0;
     Field current = Field::Seconds;
     bool minutesMarked = false;
-    for (wxUniChar ch : text) {
-        const wxUint32 c = ch.GetValue();
+    // A time is written in ASCII only, so any byte of another character's UTF-8 form makes the
+    // text unreadable.
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
         if (c >= '0' && c <= '9') {
             int& field = current == Field::Tenths    ? tenths
                          : current == Field::Seconds ? seconds

@@ -2,8 +2,7 @@
 #define CORVANE_SHOW_TIME_VALUE_H
 
 #include <cstdint>
-
-#include <wx/string.h>
+#include <string>
 
 // A time in milliseconds. Ordinary times are 0 or positive; three negative values are special.
 using TimeValue = int32_t;
@@ -16,7 +15,7 @@ constexpr TimeValue kTimeOff = -3;   // "OFF", passed to the controller unchange
 constexpr TimeValue kMaxWordTime = 6553200;
 
 // The display text of a time: "0s", "2.5s", "12:34", "1h02:03", "-", "STOP", "OFF".
-wxString TimeText(TimeValue value);
+std::string TimeText(TimeValue value);
 
 // The time a 16-bit image word stands for: a count of 100 ms, or one of the special values.
 TimeValue WordToTime(uint16_t word);
@@ -27,6 +26,6 @@ TimeValue WordToTime(uint16_t word);
 uint16_t TimeToWord(TimeValue value);
 
 // The time a typed text stands for, or kNoTime when it cannot be read.
-TimeValue ParseTimeText(const wxString& text);
+TimeValue ParseTimeText(const std::string& text);
 
 #endif

@@ -24,8 +24,8 @@ void dxCueList::SetStep(int index, TimeValue fadeTime, TimeValue duration, const
         SetItemData(row, index);
     }
     m_slots.SetStep(index, fadeTime, duration, levels);
-    SetItem(row, 1, TimeText(fadeTime));
-    SetItem(row, 2, TimeText(duration));
+    SetItem(row, 1, wxString::FromUTF8(TimeText(fadeTime)));
+    SetItem(row, 2, wxString::FromUTF8(TimeText(duration)));
 }
 
 void dxCueList::ClearStep(int index)

@@ -41,7 +41,7 @@ void FillVariedMemory(StepSlots& memory)
 TEST_F(CuebankExportTest, EmptyMemoryGivesHeaderAndEndRecord)
 {
     StepSlots memory;
-    wxString error;
+    std::string error;
     ASSERT_TRUE(ExportCuebank(memory, Path(), &error)) << error;
     const std::vector<uint8_t> bytes = ReadBytes(Path());
     std::vector<uint8_t> expected(428, 0);
@@ -121,7 +121,7 @@ TEST_F(CuebankExportTest, ProgressReportsGrowingTimesAndCanCancel)
 
     for (size_t cancelAt : {size_t{0}, size_t{1}}) {
         size_t calls = 0;
-        wxString error;
+        std::string error;
         EXPECT_FALSE(ExportCuebank(memory, Path(), &error,
                                    [&](uint64_t) { return calls++ < cancelAt; }));
         EXPECT_EQ(error, "cancelled");
@@ -132,9 +132,9 @@ TEST_F(CuebankExportTest, ProgressReportsGrowingTimesAndCanCancel)
 TEST_F(CuebankExportTest, MissingFolderFailsWithTheReason)
 {
     StepSlots memory;
-    wxString error;
+    std::string error;
     EXPECT_FALSE(ExportCuebank(memory, m_folder.File("missing/show.s01"), &error));
-    EXPECT_EQ(error, wxString(std::strerror(ENOENT)));
+    EXPECT_EQ(error, std::string(std::strerror(ENOENT)));
 }
 
 // Exports in a child whose file size limit is limitBytes; returns 0 when the export failed with
@@ -146,9 +146,9 @@ int ExportUnderSizeLimit(const StepMemory& memory, const std::string& path, rlim
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{limitBytes, limitBytes};
         setrlimit(RLIMIT_FSIZE, &limit);
-        wxString error;
+        std::string error;
         const bool ok = ExportCuebank(memory, path, &error);
-        _exit(ok ? 1 : error == wxString(std::strerror(EFBIG)) ? 0 : 2);
+        _exit(ok ? 1 : error == std::string(std::strerror(EFBIG)) ? 0 : 2);
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))

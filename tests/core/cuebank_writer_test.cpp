@@ -236,7 +236,7 @@ TEST_F(CuebankWriterTest, FullDeviceFailsCloseAndTheDeviceIsNotRemoved)
     ASSERT_TRUE(writer.Open(link));
     writer.WriteFrame(0, Filled(1).data(), 30);
     EXPECT_FALSE(writer.Close());
-    EXPECT_EQ(writer.Error(), wxString(std::strerror(ENOSPC)));
+    EXPECT_EQ(writer.Error(), std::string(std::strerror(ENOSPC)));
     writer.Discard();
     EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
@@ -255,7 +255,7 @@ TEST_F(CuebankWriterTest, MissingFolderFailsToOpen)
 {
     CuebankWriter writer(1);
     EXPECT_FALSE(writer.Open(m_folder.File("missing/show.s01")));
-    EXPECT_EQ(writer.Error(), wxString(std::strerror(ENOENT)));
+    EXPECT_EQ(writer.Error(), std::string(std::strerror(ENOENT)));
     writer.WriteFrame(0, Filled(1).data(), 30);
     EXPECT_FALSE(writer.Close());
 }

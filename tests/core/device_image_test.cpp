@@ -472,7 +472,7 @@ TEST_F(ImageTest, PageLimitsOfTheSpecialTables)
                 EXPECT_FALSE(fits);
                 EXPECT_EQ(limit, c.limit);
                 EXPECT_EQ(TooManyStepsMessage(limit),
-                          wxString::Format("Total Maximum number of steps is %d", c.limit));
+                          "Total Maximum number of steps is " + std::to_string(c.limit));
                 continue;
             }
             ASSERT_TRUE(fits);

@@ -103,7 +103,7 @@ TEST_F(SettingsFileTest, ReadsTheFirstImageOfFilesLongEnough)
 TEST_F(SettingsFileTest, SavingAndLoadingGivesTheShowBack)
 {
     FillSampleShow(*m_show);
-    wxString error;
+    std::string error;
     int limit = -1;
     ASSERT_TRUE(SaveShowFile(m_ref, Path("show.cvn"), &error, &limit)) << error;
     EXPECT_EQ(limit, 0);
@@ -158,7 +158,7 @@ TEST_F(SettingsFileTest, AShowThatDoesNotFitLeavesTheFileUntouched)
         for (int j = 0; j < 100; ++j)
             m_show->memories[m].SetStep(j, 0, 0, levels);
 
-    wxString error;
+    std::string error;
     int limit = 0;
     EXPECT_FALSE(SaveShowFile(m_ref, Path("show.cvn"), &error, &limit));
     EXPECT_EQ(limit, 126);
@@ -181,9 +181,9 @@ TEST_F(SettingsFileTest, AFailedWriteLeavesTheOldFileByteForByte)
         signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
-        wxString error;
+        std::string error;
         const bool saved = WriteFileSafely(Path("show.cvn"), next.data(), next.size(), &error);
-        _exit(saved ? 1 : error == wxString(std::strerror(EFBIG)) ? 0 : 2);
+        _exit(saved ? 1 : error == std::string(std::strerror(EFBIG)) ? 0 : 2);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -208,9 +208,9 @@ TEST_F(SettingsFileTest, FailuresNameTheReason)
         {"", ENOENT},
     };
     for (const auto& c : cases) {
-        wxString error;
+        std::string error;
         EXPECT_FALSE(WriteFileSafely(c.path, data.data(), data.size(), &error)) << c.path;
-        EXPECT_EQ(error, wxString(std::strerror(c.err))) << c.path;
+        EXPECT_EQ(error, std::string(std::strerror(c.err))) << c.path;
     }
     EXPECT_TRUE(fs::is_directory(Path("folder")));
     EXPECT_TRUE(fs::is_fifo(Path("pipe")));
@@ -224,7 +224,7 @@ TEST_F(SettingsFileTest, ReplacingKeepsTheModeAndANewFileFollowsTheUmask)
     ASSERT_EQ(chmod(Path("old.cvn").c_str(), 0604), 0);
 
     const mode_t saved = umask(027);
-    wxString error;
+    std::string error;
     const bool replaced = WriteFileSafely(Path("old.cvn"), data.data(), data.size(), &error);
     const bool created = WriteFileSafely(Path("new.cvn"), data.data(), data.size(), &error);
     umask(saved);
@@ -241,7 +241,7 @@ TEST_F(SettingsFileTest, SavingThroughASymbolicLinkKeepsTheLink)
     WriteRaw(Path("real.cvn"), Pattern(10, 0));
     ASSERT_EQ(symlink("real.cvn", Path("link.cvn").c_str()), 0);
     const Bytes data = Pattern(200, 8);
-    wxString error;
+    std::string error;
     ASSERT_TRUE(WriteFileSafely(Path("link.cvn"), data.data(), data.size(), &error)) << error;
     EXPECT_TRUE(fs::is_symlink(Path("link.cvn")));
     EXPECT_EQ(ReadRaw(Path("real.cvn")), data);

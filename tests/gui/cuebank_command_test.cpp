@@ -43,7 +43,7 @@ TEST_F(CuebankCommandTest, ExportsTheCurrentMemoryUnderItsProposedName)
     StepSlots same;
     same.SetStep(0, 0, 100, levels.data());
     const wxString reference = Path("reference");
-    ASSERT_TRUE(::ExportCuebank(same, reference, nullptr));
+    ASSERT_TRUE(::ExportCuebank(same, reference.utf8_string(), nullptr));
     const std::vector<char> written = guitest::ReadFileBytes(path);
     EXPECT_EQ(written.size(), 420u + 8 + 512 + 3 * 12 + 8);
     EXPECT_EQ(written, guitest::ReadFileBytes(reference));

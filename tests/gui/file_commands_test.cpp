@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <iterator>
 #include <vector>
 
@@ -104,6 +106,26 @@ TEST_F(FileCommandsTest, ShortFileIsIgnoredAndLongFileIsRead)
     EXPECT_TRUE(frame->LoadSettingsFile(longFile));
     EXPECT_EQ(frame->CueList(0)->GetItemCount(), 0);
     EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting - long");
+}
+
+TEST_F(FileCommandsTest, NonAsciiNamesAreKeptOnDisk)
+{
+    std::vector<uint8_t> levels(kChannels, 40);
+    frame->CueList(0)->SetStep(0, 0, 1500, levels.data());
+    const std::string name = "B\xC3\xBChne \xE2\x80\x93 Probe";  // as UTF-8 bytes
+    const std::string folder = temp.Path().utf8_string() + "/";
+
+    const wxString path = temp.Path(wxString::FromUTF8(name + ".cvn"));
+    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + name + ".cvn"));
+    EXPECT_EQ(frame->GetTitle(), wxString::FromUTF8("Corvane Editor by Varden lighting - " + name));
+
+    SendCommand(frame, wxID_NEW);
+    ASSERT_TRUE(frame->LoadSettingsFile(path));
+    EXPECT_EQ(frame->CueList(0)->GetDuration(0), 1500);
+
+    ASSERT_TRUE(frame->ExportCuebank(temp.Path(wxString::FromUTF8(name + ".s01"))));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + name + ".s01"));
 }
 
 TEST_F(FileCommandsTest, FailedSaveKeepsTheFileAndThePath)

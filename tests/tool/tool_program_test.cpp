@@ -93,7 +93,7 @@ protected:
 
     void SaveShow(ShowData& show, const std::string& name)
     {
-        wxString error;
+        std::string error;
         ASSERT_TRUE(SaveShowFile(show.Ref(), Path(name), &error, nullptr)) << error;
     }
 
@@ -135,6 +135,30 @@ TEST_F(ToolProgram, BuildOfTheDumpOfASavedShowGivesTheSameFile)
         EXPECT_EQ(build.out + build.err, "");
         EXPECT_EQ(ReadFile(Path("built.cvn")), ReadFile(Path("saved.cvn")));
     }
+}
+
+TEST_F(ToolProgram, NonAsciiFileNamesWorkInTheCLocale)
+{
+    // File names pass through as bytes, so a locale that cannot read them changes nothing.
+    const char* const before = std::getenv("LC_ALL");
+    const std::string saved = before ? before : "";
+    setenv("LC_ALL", "C", 1);
+    const std::string name = "B\xC3\xBChne";  // as UTF-8 bytes
+    SaveShow(*SampleShow(), name + ".cvn");
+    const Outcome dump = Tool({"dump", name + ".cvn"});
+    WriteFile(Path(name + ".json"), dump.out);
+    const Outcome build = Tool({"build", name + ".json", "-o", name + " 2.cvn"});
+    const Outcome cuebank = Tool({"cuebank", name + ".json", "-m", "1", "-o", name + ".s01"});
+    if (before)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    ASSERT_EQ(build.status, 0) << build.err;
+    EXPECT_EQ(ReadFile(Path(name + " 2.cvn")), ReadFile(Path(name + ".cvn")));
+    ASSERT_EQ(cuebank.status, 0) << cuebank.err;
+    EXPECT_TRUE(fs::is_regular_file(Path(name + ".s01")));
 }
 
 TEST_F(ToolProgram, DumpOfAnUnknownVersionWarnsAndPrintsTheEmptyShow)
@@ -328,7 +352,7 @@ TEST_F(ToolProgram, CuebankGivesTheBytesOfTheEditorsExport)
         const Outcome run = Tool(c.args);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out + run.err, "") << "no progress line when standard error is no terminal";
-        wxString error;
+        std::string error;
         ASSERT_TRUE(ExportCuebank(*c.memory, Path("expected"), &error)) << error;
         EXPECT_EQ(ReadFile(Path(c.written)), ReadFile(Path("expected")));
     }

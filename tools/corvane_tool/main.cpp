@@ -1,4 +1,3 @@
-#include <clocale>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,8 +8,6 @@
 
 int main(int argc, char** argv)
 {
-    // File names are handed to the core as wide strings: convert them in the user's encoding.
-    std::setlocale(LC_CTYPE, "");
     const std::vector<std::string> args(argv + 1, argv + argc);
     return RunTool(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
 }

@@ -13,7 +13,7 @@ namespace {
 std::string RunningTime(uint64_t ms)
 {
     if (ms <= static_cast<uint64_t>(INT32_MAX))
-        return TimeText(static_cast<TimeValue>(ms)).ToStdString();
+        return TimeText(static_cast<TimeValue>(ms));
     return std::to_string(ms) + " ms";
 }
 
@@ -46,7 +46,7 @@ void DescribeMemory(std::ostream& out, int memory, const StepSlots& slots)
     for (int j = 0; j < kept; ++j) {
         const TimeValue duration = slots.GetDuration(j);
         if (duration == kTimeStop || duration == kTimeOff)
-            waits += ", step " + std::to_string(j + 1) + " " + TimeText(duration).ToStdString();
+            waits += ", step " + std::to_string(j + 1) + " " + TimeText(duration);
         else
             runningMs += static_cast<uint32_t>(duration);
     }

@@ -1,5 +1,6 @@
 #include "tool_commands.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -20,11 +21,6 @@ namespace {
 
 constexpr char kProgram[] = "corvane-tool";
 constexpr char kJsonExtension[] = ".json";
-
-wxString ToWx(const std::string& path)
-{
-    return wxString(path.c_str(), *wxConvFileName);
-}
 
 // Tells about a failure with a file: "corvane-tool: PATH: problem".
 bool Report(std::ostream& err, const std::string& path, const std::string& problem)
@@ -73,7 +69,7 @@ bool ReadShowImage(const std::string& path, std::vector<uint8_t>& image, std::os
         return false;
     close(fd);
     image.assign(kImageSize, 0);
-    if (ReadImageFile(ToWx(path), image.data()))
+    if (ReadImageFile(path, image.data()))
         return true;
     if (*size < kImageSize)
         return Report(err, path,
@@ -124,7 +120,9 @@ bool IsJsonName(const std::string& path)
     if (path.size() < length)
         return false;
     const std::string tail = path.substr(path.size() - length);
-    return wxString(tail).Lower() == kJsonExtension;
+    return std::equal(tail.begin(), tail.end(), kJsonExtension, [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+    });
 }
 
 int Info(const ToolRequest& request, std::ostream& out, std::ostream& err)
@@ -163,20 +161,20 @@ int Build(const ToolRequest& request, std::ostream& err)
     auto show = std::make_unique<ShowData>();
     if (!ReadJsonShow(request.input, *show, err))
         return kExitFailed;
-    wxString error;
+    std::string error;
     int pageLimit = 0;
-    if (SaveShowFile(show->Ref(), ToWx(request.output), &error, &pageLimit))
+    if (SaveShowFile(show->Ref(), request.output, &error, &pageLimit))
         return kExitDone;
     if (pageLimit != 0)
-        return Fail(err, request.input, TooManyStepsMessage(pageLimit).ToStdString());
-    return Fail(err, request.output, "cannot write: " + error.ToStdString());
+        return Fail(err, request.input, TooManyStepsMessage(pageLimit));
+    return Fail(err, request.output, "cannot write: " + error);
 }
 
 // The editor proposes the default name in the current folder; a folder given as output gets
 // the same name inside it.
 std::string CuebankPath(const ToolRequest& request)
 {
-    const std::string name = CuebankFileName(request.memory - 1).ToStdString();
+    const std::string name = CuebankFileName(request.memory - 1);
     if (request.output.empty())
         return name;
     struct stat info;
@@ -211,9 +209,9 @@ int Cuebank(const ToolRequest& request, std::ostream& err, bool showProgress)
             return true;
         };
     }
-    wxString error;
+    std::string error;
     const bool written =
-        ExportCuebank(show->memories[request.memory - 1], ToWx(path), &error, progress);
+        ExportCuebank(show->memories[request.memory - 1], path, &error, progress);
     // The last report is at most a few minutes of recording short of the end: replace it with
     // the file written, clearing the rest of the terminal line.
     if (showProgress && written)
@@ -221,7 +219,7 @@ int Cuebank(const ToolRequest& request, std::ostream& err, bool showProgress)
     else if (showProgress)
         err << '\n';
     if (!written)
-        return Fail(err, path, "the Cuebank file could not be written: " + error.ToStdString());
+        return Fail(err, path, "the Cuebank file could not be written: " + error);
     return kExitDone;
 }
 
