@@ -9,6 +9,7 @@
 
 #include "app/command_ids.h"
 #include "app/editor_frame.h"
+#include "app/key_bindings.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(dxEditorFrame, wxFrame)
@@ -151,36 +152,8 @@ void dxEditorFrame::RemoveStockShortcuts(wxMenu* menu)
 
 void dxEditorFrame::BuildAcceleratorTable()
 {
-    // The keypad of the command line and the single-letter shortcuts, none with a modifier.
-    static const struct {
-        int key;
-        int id;
-    } keys[] = {
-        {'0', ID_KeypadDigit0 + 0}, {WXK_NUMPAD0, ID_KeypadDigit0 + 0},
-        {'1', ID_KeypadDigit0 + 1}, {WXK_NUMPAD1, ID_KeypadDigit0 + 1},
-        {'2', ID_KeypadDigit0 + 2}, {WXK_NUMPAD2, ID_KeypadDigit0 + 2},
-        {'3', ID_KeypadDigit0 + 3}, {WXK_NUMPAD3, ID_KeypadDigit0 + 3},
-        {'4', ID_KeypadDigit0 + 4}, {WXK_NUMPAD4, ID_KeypadDigit0 + 4},
-        {'5', ID_KeypadDigit0 + 5}, {WXK_NUMPAD5, ID_KeypadDigit0 + 5},
-        {'6', ID_KeypadDigit0 + 6}, {WXK_NUMPAD6, ID_KeypadDigit0 + 6},
-        {'7', ID_KeypadDigit0 + 7}, {WXK_NUMPAD7, ID_KeypadDigit0 + 7},
-        {'8', ID_KeypadDigit0 + 8}, {WXK_NUMPAD8, ID_KeypadDigit0 + 8},
-        {'9', ID_KeypadDigit0 + 9}, {WXK_NUMPAD9, ID_KeypadDigit0 + 9},
-        {WXK_ADD, ID_KeypadPlus}, {WXK_NUMPAD_ADD, ID_KeypadPlus},
-        {WXK_SUBTRACT, ID_KeypadMinus}, {WXK_NUMPAD_SUBTRACT, ID_KeypadMinus},
-        {'t', ID_KeypadThru}, {WXK_DIVIDE, ID_KeypadThru}, {WXK_NUMPAD_DIVIDE, ID_KeypadThru},
-        {'\'', ID_KeypadAt}, {'@', ID_KeypadAt}, {WXK_NUMPAD_MULTIPLY, ID_KeypadAt},
-        {'f', ID_KeypadFull}, {WXK_NUMPAD_DECIMAL, ID_KeypadFull},
-        {WXK_RETURN, ID_KeypadEnter}, {WXK_NUMPAD_ENTER, ID_KeypadEnter},
-        {WXK_BACK, ID_KeypadBackspace},
-        {'r', ID_RecordStep}, {'a', ID_AddStep}, {'d', ID_DeleteStep}, {'c', ID_ClearEditor},
-        {'m', ID_MergeDmx}, {'v', ID_ViewDmx}, {'g', ID_GrabDmx}, {'e', ID_Export},
-        {'i', ID_Import}, {'s', ID_DeviceSettings},
-    };
-    static_assert(sizeof keys / sizeof keys[0] == 45, "the keypad and shortcut table has 45 keys");
-
-    wxAcceleratorEntry entries[sizeof keys / sizeof keys[0]];
-    for (size_t i = 0; i < sizeof keys / sizeof keys[0]; ++i)
-        entries[i].Set(wxACCEL_NORMAL, keys[i].key, keys[i].id);
-    SetAcceleratorTable(wxAcceleratorTable(sizeof keys / sizeof keys[0], entries));
+    wxAcceleratorEntry entries[kKeyBindingCount];
+    for (std::size_t i = 0; i < kKeyBindingCount; ++i)
+        entries[i].Set(kKeyBindings[i].flags, kKeyBindings[i].key, kKeyBindings[i].id);
+    SetAcceleratorTable(wxAcceleratorTable(kKeyBindingCount, entries));
 }

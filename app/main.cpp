@@ -1,3 +1,41 @@
-#include "app/editor_app.h"
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
-wxIMPLEMENT_APP(dxEditorApp);
+#include <gdk/gdk.h>
+#include <wx/init.h>
+
+#include "app/editor_app.h"
+#include "app/start_options.h"
+
+wxIMPLEMENT_APP_NO_MAIN(dxEditorApp);
+
+// Runs before the toolkit: --help, --version and usage errors need no display, and the GDK
+// backend can only be chosen before GTK opens one.
+int main(int argc, char** argv)
+{
+    const EditorStart start = ParseEditorArguments(std::vector<std::string>(argv + 1, argv + argc));
+    switch (start.action) {
+    case EditorStart::ShowHelp:
+        std::fputs(EditorHelpText().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    case EditorStart::ShowVersion:
+        std::fputs(EditorVersionText().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    case EditorStart::UsageError:
+        std::fprintf(stderr, "corvane-editor: %s\nTry 'corvane-editor --help'.\n",
+                     start.error.c_str());
+        return 2;
+    case EditorStart::Run:
+        break;
+    }
+
+    // wxWidgets 3.2's AUI cannot dock a floating pane again on native Wayland; XWayland can.
+    if (PreferX11Backend(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"),
+                         std::getenv("GDK_BACKEND")))
+        gdk_set_allowed_backends("x11,wayland");
+
+    wxApp::SetInstance(new dxEditorApp(start.file));
+    return wxEntry(argc, argv) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 #include <wx/combobox.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -27,6 +31,29 @@ wxString LongestTimeText()
                             t % 1000 / 100);
 }
 
+#ifdef __WXGTK__
+void RefuseFocus(GtkWidget* widget, gpointer)
+{
+    if (GTK_IS_BUTTON(widget))
+        gtk_widget_set_can_focus(widget, FALSE);
+    else if (GTK_IS_CONTAINER(widget) && !GTK_IS_ENTRY(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), RefuseFocus, nullptr);
+}
+#endif
+
+// GTK puts a combo box's drop-down button into the tab order after its text, so Tab from one
+// time would land on a button instead of the next time. The button still opens the list on a
+// click.
+void KeepButtonOutOfTabOrder(wxComboBox* combo)
+{
+#ifdef __WXGTK__
+    if (GtkWidget* widget = combo->GetHandle(); widget && GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), RefuseFocus, nullptr);
+#else
+    (void)combo;
+#endif
+}
+
 }  // namespace
 
 dxStoreCueDlg::dxStoreCueDlg(int stepNumber, TimeValue crossfade, TimeValue duration)
@@ -49,16 +76,20 @@ dxStoreCueDlg::dxStoreCueDlg(int stepNumber, TimeValue crossfade, TimeValue dura
     sizer->Add(number, 0, sides | wxEXPAND, border);
 
     sizer->Add(new wxStaticText(this, wxID_ANY, "Crossfade Time"), 0, sides, border);
-    sizer->Add(new wxComboBox(this, kCrossfadeId, wxEmptyString, wxDefaultPosition,
-                              wxSize(70, wxDefaultCoord), WXSIZEOF(kCrossfadeChoices),
-                              kCrossfadeChoices, wxCB_DROPDOWN, dxTimeValidator(&m_crossfade)),
-               0, sides | wxEXPAND, border);
+    auto* crossfadeField =
+        new wxComboBox(this, kCrossfadeId, wxEmptyString, wxDefaultPosition,
+                       wxSize(70, wxDefaultCoord), WXSIZEOF(kCrossfadeChoices), kCrossfadeChoices,
+                       wxCB_DROPDOWN, dxTimeValidator(&m_crossfade));
+    KeepButtonOutOfTabOrder(crossfadeField);
+    sizer->Add(crossfadeField, 0, sides | wxEXPAND, border);
 
     sizer->Add(new wxStaticText(this, wxID_ANY, "Duration"), 0, wxALL, border);
-    sizer->Add(new wxComboBox(this, kDurationId, wxEmptyString, wxDefaultPosition,
-                              wxSize(70, wxDefaultCoord), WXSIZEOF(kDurationChoices),
-                              kDurationChoices, wxCB_DROPDOWN, dxTimeValidator(&m_duration)),
-               0, sides | wxEXPAND, border);
+    auto* durationField =
+        new wxComboBox(this, kDurationId, wxEmptyString, wxDefaultPosition,
+                       wxSize(70, wxDefaultCoord), WXSIZEOF(kDurationChoices), kDurationChoices,
+                       wxCB_DROPDOWN, dxTimeValidator(&m_duration));
+    KeepButtonOutOfTabOrder(durationField);
+    sizer->Add(durationField, 0, sides | wxEXPAND, border);
 
     sizer->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxBOTTOM, border);
 

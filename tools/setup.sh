@@ -7,7 +7,8 @@ packages=(build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libgtk-3-
           nlohmann-json3-dev)
 if [ "${1:-}" = "test" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth imagemagick
-             umockdev libumockdev-dev clang libclang-rt-14-dev ccache)
+             umockdev libumockdev-dev clang libclang-rt-14-dev ccache
+             weston xdotool help2man man-db groff-base librsvg2-bin libxml2-dev)
 fi
 
 missing=()

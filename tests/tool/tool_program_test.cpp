@@ -308,6 +308,12 @@ TEST_F(ToolProgram, UsageErrorsExitWithTwo)
         {{"cuebank", "a.cvn", "--memory=0"}, "--memory takes a memory number 1..30, not \"0\""},
         {{"cuebank", "a.cvn", "-m", "x"}, "--memory takes a memory number 1..30, not \"x\""},
         {{"help", "nothing"}, "no help for \"nothing\": not a command"},
+        {{"diff", "a.cvn"}, "diff takes two files, 1 was given"},
+        {{"diff", "a.cvn", "b.cvn", "c.cvn"}, "diff takes two files, 3 were given"},
+        {{"diff", "a.cvn", "b.cvn", "--text"}, "diff has no option \"--text\""},
+        {{"dump", "a.cvn", "--json"}, "dump has no option \"--json\""},
+        {{"plot", "a.cvn"}, "plot needs the memory to draw: --memory N"},
+        {{"plot", "a.cvn", "-m", "0"}, "--memory takes a memory number 1..30, not \"0\""},
     };
     for (const auto& c : cases) {
         const Outcome run = Tool(c.args);
@@ -397,7 +403,7 @@ TEST_F(ToolProgram, HelpMatchesTheReadmeAndEveryCommandHasItsOwn)
     EXPECT_EQ(readme.substr(start + intro.size(), end - start - intro.size()), help.out);
     EXPECT_EQ(Tool({"-h"}).out, help.out);
 
-    for (const std::string command : {"info", "dump", "build", "cuebank"}) {
+    for (const std::string command : {"info", "dump", "build", "cuebank", "diff", "plot"}) {
         const Outcome own = Tool({command, "--help"});
         EXPECT_EQ(own.status, 0);
         EXPECT_THAT(own.out, testing::StartsWith("Usage: corvane-tool " + command + " "));
@@ -408,6 +414,189 @@ TEST_F(ToolProgram, HelpMatchesTheReadmeAndEveryCommandHasItsOwn)
     const Outcome version = Tool({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_THAT(version.out, testing::MatchesRegex("corvane-tool [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+}
+
+// Memory 3 of three steps, channels 1-40 of step 2 at 50.
+std::unique_ptr<ShowData> ThreeStepShow()
+{
+    auto show = EmptyShow();
+    uint8_t levels[kChannels] = {};
+    show->memories[2].SetStep(0, 0, 3000, levels);
+    std::fill(levels, levels + 40, 50);
+    show->memories[2].SetStep(1, 2000, 5000, levels);
+    show->memories[2].SetStep(2, 1000, kTimeStop, levels);
+    return show;
+}
+
+TEST_F(ToolProgram, DiffPrintsTheChangesAndExitsAsDiffDoes)
+{
+    auto show = ThreeStepShow();
+    SaveShow(*show, "show.cvn");
+    ShowJson changed = ShowToJson(*show);
+    changed["memories"][2]["steps"][1]["fade"] = 3500;
+    for (int c = 10; c <= 20; ++c)
+        changed["memories"][2]["steps"][1]["levels"][c - 1] = 200;
+    WriteJson(changed, "changed.json");
+
+    const Outcome run = Tool({"diff", "show.cvn", "changed.json"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "memory 3 step 2: fade 2.0s → 3.5s\n"
+                       "memory 3 step 2: channels 10-20: 50 → 200\n");
+    EXPECT_EQ(run.err, "");
+
+    const Outcome json = Tool({"diff", "--json", "show.cvn", "changed.json"});
+    EXPECT_EQ(json.status, 1);
+    const ShowJson differences = ShowJson::parse(json.out);
+    EXPECT_EQ(differences["equal"], false);
+    EXPECT_EQ(differences["differences"].size(), 2u);
+
+    // The show and build(dump()) of it, either way round and as JSON.
+    for (const std::unique_ptr<ShowData>& original : {SampleShow(), ThreeStepShow()}) {
+        SaveShow(*original, "original.cvn");
+        const Outcome dump = Tool({"dump", "original.cvn"});
+        WriteFile(Path("dump.json"), dump.out);
+        ASSERT_EQ(Tool({"build", "dump.json", "-o", "rebuilt.cvn"}).status, 0);
+        const struct {
+            std::vector<std::string> args;
+            std::string out;
+        } same[] = {
+            {{"diff", "original.cvn", "rebuilt.cvn"}, "original.cvn and rebuilt.cvn hold the same show\n"},
+            {{"diff", "dump.json", "original.cvn"}, "dump.json and original.cvn hold the same show\n"},
+            {{"diff", "--json", "rebuilt.cvn", "original.cvn"}, "{\n  \"equal\": true,\n  \"differences\": []\n}\n"},
+        };
+        for (const auto& c : same) {
+            const Outcome equal = Tool(c.args);
+            EXPECT_EQ(equal.status, 0) << equal.out << equal.err;
+            EXPECT_EQ(equal.out, c.out);
+            EXPECT_EQ(equal.err, "");
+        }
+    }
+}
+
+TEST_F(ToolProgram, DiffComparesShowsAsASavedFileKeepsThem)
+{
+    auto show = ThreeStepShow();
+    SaveShow(*show, "show.cvn");
+    // Bytes of a page no memory uses.
+    Bytes other = ReadFile(Path("show.cvn"));
+    other[100 * kPageSize + 7] = '\x55';
+    WriteFile(Path("other.cvn"), other);
+    // Times the image rounds to 100 ms, and a step after a gap, which the image leaves out.
+    ShowJson json = ShowToJson(*show);
+    json["memories"][2]["steps"][0]["duration"] = 3050;
+    ShowJson late = json["memories"][2]["steps"][0];
+    late["step"] = 9;
+    json["memories"][2]["steps"].push_back(late);
+    WriteJson(json, "unsaved.json");
+
+    const Outcome bytes = Tool({"diff", "show.cvn", "other.cvn"});
+    EXPECT_EQ(bytes.status, 0);
+    EXPECT_EQ(bytes.out, "show.cvn and other.cvn hold the same show (their other bytes differ)\n");
+    const Outcome rounded = Tool({"diff", "unsaved.json", "show.cvn"});
+    EXPECT_EQ(rounded.status, 0) << rounded.out;
+    EXPECT_EQ(rounded.out, "unsaved.json and show.cvn hold the same show\n");
+}
+
+TEST_F(ToolProgram, DiffOfBadInputExitsWithTwo)
+{
+    auto show = ThreeStepShow();
+    SaveShow(*show, "show.cvn");
+    WriteFile(Path("short.cvn"), Bytes(10, '\0'));
+    ShowJson json = ShowToJson(*show);
+    json["mask"][3] = -1;
+    WriteJson(json, "bad.json");
+    auto big = EmptyShow();
+    const uint8_t levels[kChannels] = {};
+    for (int m = 0; m < 2; ++m)
+        for (int j = 0; j < kSlots; ++j)
+            big->memories[m].SetStep(j, 0, 1000, levels);
+    WriteJson(ShowToJson(*big), "big.json");
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"diff", "show.cvn", "absent.cvn"},
+         "corvane-tool: absent.cvn: cannot open: No such file or directory\n"},
+        {{"diff", "short.cvn", "show.cvn"},
+         "corvane-tool: short.cvn: too short for a show file: 10 bytes, a show file holds 65536\n"},
+        {{"diff", "show.cvn", "bad.json"},
+         "corvane-tool: bad.json: mask[3]: level -1 is outside 0..255\n"},
+        {{"diff", "big.json", "show.cvn"},
+         "corvane-tool: big.json: Total Maximum number of steps is 126\n"},
+    };
+    for (const auto& c : cases) {
+        const auto before = Files();
+        const Outcome run = Tool(c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Files(), before);
+    }
+}
+
+TEST_F(ToolProgram, DumpTextHasOneLinePerStep)
+{
+    auto show = ThreeStepShow();
+    SaveShow(*show, "show.cvn");
+    const Outcome run = Tool({"dump", "show.cvn", "--text"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.out, HasSubstr("\nmemory 2 no steps\n"
+                                   "memory 3 step 1 fade 0s duration 3.0s levels none\n"
+                                   "memory 3 step 2 fade 2.0s duration 5.0s levels 1-40:50\n"
+                                   "memory 3 step 3 fade 1.0s duration STOP levels 1-40:50\n"
+                                   "memory 4 no steps\n"));
+}
+
+TEST_F(ToolProgram, PlotWritesOnePictureOrNothing)
+{
+    auto show = ThreeStepShow();
+    SaveShow(*show, "show.cvn");
+    WriteJson(ShowToJson(*show), "show.json");
+    fs::create_directory(Path("pictures"));
+
+    const struct {
+        std::vector<std::string> args;
+        std::string written;
+    } cases[] = {
+        {{"plot", "show.cvn", "--memory", "3"}, "show-memory-03.svg"},
+        {{"plot", "show.json", "-m", "3", "-o", "pictures"}, "pictures/show-memory-03.svg"},
+        {{"plot", "show.cvn", "-m", "3", "--output=three.svg"}, "three.svg"},
+    };
+    for (const auto& c : cases) {
+        const Outcome run = Tool(c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out + run.err, "");
+        const Bytes svg = ReadFile(Path(c.written));
+        EXPECT_THAT(svg, testing::StartsWith("<?xml"));
+        EXPECT_THAT(svg, HasSubstr("Step 3 · fade 1.0s · duration STOP"));
+    }
+
+    WriteFile(Path("old.svg"), "old picture");
+    ShowJson bad = ShowToJson(*show);
+    bad["memories"][2]["steps"][0]["fade"] = -1;
+    WriteJson(bad, "bad.json");
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } failures[] = {
+        {{"plot", "show.cvn", "-m", "4", "-o", "old.svg"},
+         "corvane-tool: show.cvn: memory 4 holds no steps\n"},
+        {{"plot", "bad.json", "-m", "3", "-o", "old.svg"},
+         "corvane-tool: bad.json: memories[2].steps[0].fade: a step's fade time cannot be -1 (no "
+         "time)\n"},
+        {{"plot", "absent.cvn", "-m", "3"},
+         "corvane-tool: absent.cvn: cannot open: No such file or directory\n"},
+    };
+    for (const auto& c : failures) {
+        const auto before = Files();
+        const Outcome run = Tool(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(Files(), before) << "no file is created or changed";
+    }
+    const Outcome unwritable = Tool({"plot", "show.cvn", "-m", "3", "-o", "absent/p.svg"});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_THAT(unwritable.err, testing::StartsWith("corvane-tool: absent/p.svg: cannot write: "));
 }
 
 }  // namespace

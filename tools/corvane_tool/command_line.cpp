@@ -13,16 +13,21 @@ image) with the editor's own rules. Needs no display and no controller.
 
 Commands:
   info FILE.cvn                      layout, memories, options, special tables, pages
-  dump FILE.cvn                      the show as JSON on standard output
+  dump FILE.cvn [--text]             the show as JSON, or as text with one line per
+                                     step, on standard output
   build SHOW.json -o FILE.cvn        encode a JSON show into a show file
   cuebank FILE --memory N [-o PATH]  record memory N (1..30) of a show file or a JSON
                                      show as a Cuebank file
+  diff A B [--json]                  what differs between two shows (show files or
+                                     JSON shows)
+  plot FILE --memory N [-o PATH]     draw how memory N plays, as an SVG picture
 
 Options:
   -h, --help     this help; after a command, the help of that command
   --version      the version of the program
 
-Exit status: 0 done, 1 bad input or a failed write, 2 wrong usage.
+Exit status: 0 done, 1 bad input or a failed write, 2 wrong usage; diff exits
+as diff(1) does: 0 equal, 1 different, 2 bad input or wrong usage.
 )";
 
 constexpr char kInfoHelp[] = R"(Usage: corvane-tool info FILE.cvn
@@ -33,12 +38,16 @@ running time, the options by name, the special tables in use, and the pages the
 show takes against its page limit.
 )";
 
-constexpr char kDumpHelp[] = R"(Usage: corvane-tool dump FILE.cvn
+constexpr char kDumpHelp[] = R"(Usage: corvane-tool dump FILE.cvn [--text]
 
 Writes the show as the editor would load it to standard output as JSON: "settings"
 (the option bytes by name, "groups", "switch_delays", "switch_modes"), the tables
 "preheat", "mask" and "mask16" (signed values), and "memories": 30 entries, each
 listing its used steps in order. Times are in milliseconds; -1 none, -2 STOP, -3 OFF.
+
+  --text   a compact text form instead, for reading and for version control: one
+           line per option, per table and per step, times as the editor shows them,
+           levels as runs of channels ("10-20:255"), channels at 0 left out
 )";
 
 constexpr char kBuildHelp[] = R"(Usage: corvane-tool build SHOW.json -o FILE.cvn
@@ -63,6 +72,41 @@ them to 100 ms. Shows a progress line on standard error when that is a terminal.
                       SHOW_NN_.SNN in the current folder (SHOW_01_.S01 for memory 1)
 )";
 
+constexpr char kDiffHelp[] = R"(Usage: corvane-tool diff A B [--json]
+
+Tells what differs between two shows, each a show file or a JSON show (a name ending
+in ".json"). A JSON show is first encoded and decoded as the editor saves and loads
+it, so both are compared as a saved file keeps them: times in 100 ms, no steps an
+image leaves out, a memory without steps as its placeholder. In this order: options
+by name, the special tables and the groups, switch delays and switch modes as ranges
+of channels or entries, then per memory the steps added, removed or changed: fade
+and duration as the editor shows them and the levels that differ, consecutive
+channels with the same old and new level on one line ("channels 10-20: 50 → 200").
+Two files that hold the same show are equal, whatever their other bytes.
+
+  --json   the differences as JSON, for scripts
+
+Exit status as diff(1), unlike the other commands: 0 the shows are equal, 1 they
+differ, 2 bad input or wrong usage.
+)";
+
+constexpr char kPlotHelp[] = R"(Usage: corvane-tool plot FILE --memory N [-o PATH.svg]
+
+Draws how memory N plays as an SVG picture: time across, one row for each channel
+the memory sets above 0 (the picture says how many stay at 0), the level as the
+shade, with fades as the Cuebank export renders them. Lines mark where each step
+starts, labelled with its number, fade and duration. Where playing stops to wait
+(a STOP, OFF or a step without duration) a narrow band marks the wait and the
+picture goes on with the following steps; the time axis counts running time only.
+FILE is a show file, or a JSON show when its name ends in ".json" (exact times).
+The picture is written only once it is complete.
+
+  -m, --memory N      the memory to draw, 1..30 (required)
+  -o, --output PATH   the file to write, or a folder for the default name; by default
+                      NAME-memory-NN.svg in the current folder, NAME being FILE's
+                      name without its extension
+)";
+
 struct CommandInfo {
     const char* name;
     ToolCommand command;
@@ -74,6 +118,8 @@ constexpr CommandInfo kCommands[] = {
     {"dump", ToolCommand::Dump, kDumpHelp},
     {"build", ToolCommand::Build, kBuildHelp},
     {"cuebank", ToolCommand::Cuebank, kCuebankHelp},
+    {"diff", ToolCommand::Diff, kDiffHelp},
+    {"plot", ToolCommand::Plot, kPlotHelp},
 };
 
 const CommandInfo* FindCommand(const std::string& name)
@@ -150,9 +196,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, ToolRequest* request
         return Usage(error, "unknown command \"" + args[0] + "\"");
     request->command = command->command;
 
-    const bool takesOutput =
-        command->command == ToolCommand::Build || command->command == ToolCommand::Cuebank;
-    const bool takesMemory = command->command == ToolCommand::Cuebank;
+    const bool takesOutput = command->command == ToolCommand::Build ||
+                             command->command == ToolCommand::Cuebank ||
+                             command->command == ToolCommand::Plot;
+    const bool takesMemory =
+        command->command == ToolCommand::Cuebank || command->command == ToolCommand::Plot;
     std::string memoryText;
     std::vector<std::string> files;
     bool optionsEnded = false;
@@ -170,6 +218,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, ToolRequest* request
             *request = ToolRequest();
             request->helpTopic = command->name;
             return true;
+        }
+        if (command->command == ToolCommand::Dump && arg == "--text") {
+            request->text = true;
+            continue;
+        }
+        if (command->command == ToolCommand::Diff && arg == "--json") {
+            request->json = true;
+            continue;
         }
         error->clear();
         if (takesOutput && OptionValue(args, &i, "-o", "--output", &request->output, error)) {
@@ -189,14 +245,24 @@ bool ParseCommandLine(const std::vector<std::string>& args, ToolRequest* request
         return Usage(error, std::string(command->name) + " has no option \"" + arg + "\"");
     }
 
+    if (command->command == ToolCommand::Diff) {
+        if (files.size() != 2)
+            return Usage(error, "diff takes two files, " + std::to_string(files.size()) +
+                                    (files.size() == 1 ? " was given" : " were given"));
+        request->input = files[0];
+        request->other = files[1];
+        return true;
+    }
     if (files.size() != 1)
         return Usage(error, std::string(command->name) + " takes one file, " +
                                 (files.empty() ? "none was given" : "more were given"));
     request->input = files[0];
     if (command->command == ToolCommand::Build && request->output.empty())
         return Usage(error, "build needs the show file to write: -o FILE.cvn");
-    if (takesMemory && request->memory == 0)
+    if (command->command == ToolCommand::Cuebank && request->memory == 0)
         return Usage(error, "cuebank needs the memory to record: --memory N");
+    if (command->command == ToolCommand::Plot && request->memory == 0)
+        return Usage(error, "plot needs the memory to draw: --memory N");
     return true;
 }
 

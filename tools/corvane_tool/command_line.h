@@ -4,15 +4,18 @@
 #include <string>
 #include <vector>
 
-enum class ToolCommand { Help, Version, Info, Dump, Build, Cuebank };
+enum class ToolCommand { Help, Version, Info, Dump, Build, Cuebank, Diff, Plot };
 
 // What the command line asks for.
 struct ToolRequest {
     ToolCommand command = ToolCommand::Help;
     std::string helpTopic;  // Help: the command whose help is asked for, empty for the program
     std::string input;      // the file the command reads
+    std::string other;      // diff: the file input is compared with
     std::string output;     // -o: the file to write, empty when not given
-    int memory = 0;         // cuebank: the memory number 1..30
+    int memory = 0;         // cuebank, plot: the memory number 1..30
+    bool text = false;      // dump --text: the compact text form instead of JSON
+    bool json = false;      // diff --json: the differences as JSON
 };
 
 // Reads the arguments after the program name. False for a usage error, which *error describes.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -14,8 +15,11 @@
 #include "files/settings_file.h"
 #include "json_text.h"
 #include "show/device_image.h"
+#include "show_diff.h"
 #include "show_info.h"
 #include "show_json.h"
+#include "show_plot.h"
+#include "show_text.h"
 
 namespace {
 
@@ -125,6 +129,17 @@ bool IsJsonName(const std::string& path)
     });
 }
 
+// The editor reads an image whose version byte names no layout as an empty show: say so.
+void WarnOfUnknownLayout(const std::string& path, const std::vector<uint8_t>& image,
+                         std::ostream& err)
+{
+    const uint8_t version = image[kVersionOffset];
+    if (version != kImageVersionCurrent && version != kImageVersionOlder)
+        err << kProgram << ": " << path << ": version byte " << int(version) << " is neither "
+            << int(kImageVersionCurrent) << " nor " << int(kImageVersionOlder)
+            << ": the show is empty\n";
+}
+
 int Info(const ToolRequest& request, std::ostream& out, std::ostream& err)
 {
     std::vector<uint8_t> image;
@@ -144,15 +159,11 @@ int Dump(const ToolRequest& request, std::ostream& out, std::ostream& err)
     off_t size = 0;
     if (!ReadShowImage(request.input, image, err, &size))
         return kExitFailed;
-    const uint8_t version = image[kVersionOffset];
-    if (version != kImageVersionCurrent && version != kImageVersionOlder)
-        err << kProgram << ": " << request.input << ": version byte " << int(version)
-            << " is neither " << int(kImageVersionCurrent) << " nor "
-            << int(kImageVersionOlder) << ": the show is empty\n";
+    WarnOfUnknownLayout(request.input, image, err);
     auto show = std::make_unique<ShowData>();
     ShowRef ref = show->Ref();
     DecodeImage(ref, image.data());
-    out << FormatJson(ShowToJson(*show));
+    out << (request.text ? ShowToText(*show) : FormatJson(ShowToJson(*show)));
     return kExitDone;
 }
 
@@ -183,20 +194,25 @@ std::string CuebankPath(const ToolRequest& request)
     return request.output;
 }
 
+// Reads a show file, or a JSON show when the name says so, with its times as they are.
+bool ReadShow(const std::string& path, ShowData& show, std::ostream& err)
+{
+    if (IsJsonName(path))
+        return ReadJsonShow(path, show, err);
+    std::vector<uint8_t> image;
+    off_t size = 0;
+    if (!ReadShowImage(path, image, err, &size))
+        return false;
+    ShowRef ref = show.Ref();
+    DecodeImage(ref, image.data());
+    return true;
+}
+
 int Cuebank(const ToolRequest& request, std::ostream& err, bool showProgress)
 {
     auto show = std::make_unique<ShowData>();
-    if (IsJsonName(request.input)) {
-        if (!ReadJsonShow(request.input, *show, err))
-            return kExitFailed;
-    } else {
-        std::vector<uint8_t> image;
-        off_t size = 0;
-        if (!ReadShowImage(request.input, image, err, &size))
-            return kExitFailed;
-        ShowRef ref = show->Ref();
-        DecodeImage(ref, image.data());
-    }
+    if (!ReadShow(request.input, *show, err))
+        return kExitFailed;
 
     const std::string path = CuebankPath(request);
     CuebankProgress progress;
@@ -223,6 +239,85 @@ int Cuebank(const ToolRequest& request, std::ostream& err, bool showProgress)
     return kExitDone;
 }
 
+// Reads a show as a saved file keeps it: a JSON show goes through the image encoder and decoder
+// first. *image receives the image the show is compared from.
+bool ReadShowAsSaved(const std::string& path, ShowData& show, std::vector<uint8_t>& image,
+                     std::ostream& err)
+{
+    if (IsJsonName(path)) {
+        if (!ReadJsonShow(path, show, err))
+            return false;
+        image.assign(kImageSize, 0);
+        int pageLimit = 0;
+        if (!EncodeImage(show.Ref(), image.data(), &pageLimit))
+            return Report(err, path, TooManyStepsMessage(pageLimit));
+    } else {
+        off_t size = 0;
+        if (!ReadShowImage(path, image, err, &size))
+            return false;
+        WarnOfUnknownLayout(path, image, err);
+    }
+    ShowRef ref = show.Ref();
+    DecodeImage(ref, image.data());
+    return true;
+}
+
+int Diff(const ToolRequest& request, std::ostream& out, std::ostream& err)
+{
+    auto a = std::make_unique<ShowData>();
+    auto b = std::make_unique<ShowData>();
+    std::vector<uint8_t> imageA;
+    std::vector<uint8_t> imageB;
+    if (!ReadShowAsSaved(request.input, *a, imageA, err) ||
+        !ReadShowAsSaved(request.other, *b, imageB, err))
+        return kExitUsage;
+    const std::vector<ShowDifference> differences = CompareShows(*a, *b);
+    if (request.json) {
+        out << DifferencesJson(differences).dump(2) << '\n';
+    } else if (differences.empty()) {
+        out << request.input << " and " << request.other << " hold the same show"
+            << (imageA == imageB ? "" : " (their other bytes differ)") << '\n';
+    } else {
+        out << DifferencesText(differences);
+    }
+    return differences.empty() ? kExitDone : kExitFailed;
+}
+
+// The picture's default name: the input's name without folder and extension, and the memory.
+std::string PlotPath(const ToolRequest& request)
+{
+    std::string name = request.input.substr(request.input.find_last_of('/') + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    char memory[16];
+    std::snprintf(memory, sizeof memory, "-memory-%02d.svg", request.memory);
+    name += memory;
+    if (request.output.empty())
+        return name;
+    struct stat info;
+    if (stat(request.output.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return request.output + (request.output.back() == '/' ? "" : "/") + name;
+    return request.output;
+}
+
+int Plot(const ToolRequest& request, std::ostream& err)
+{
+    auto show = std::make_unique<ShowData>();
+    if (!ReadShow(request.input, *show, err))
+        return kExitFailed;
+    const std::string memory = "memory " + std::to_string(request.memory);
+    const std::string name = request.input.substr(request.input.find_last_of('/') + 1);
+    std::string svg;
+    if (!PlotMemory(show->memories[request.memory - 1], name + ", " + memory, &svg))
+        return Fail(err, request.input, memory + " holds no steps");
+    const std::string path = PlotPath(request);
+    std::string error;
+    if (!WriteFileSafely(path, svg.data(), svg.size(), &error))
+        return Fail(err, path, "cannot write: " + error);
+    return kExitDone;
+}
+
 }  // namespace
 
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -243,11 +338,14 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     case ToolCommand::Dump: status = Dump(request, out, err); break;
     case ToolCommand::Build: status = Build(request, err); break;
     case ToolCommand::Cuebank: status = Cuebank(request, err, showProgress); break;
+    case ToolCommand::Diff: status = Diff(request, out, err); break;
+    case ToolCommand::Plot: status = Plot(request, err); break;
     }
     out.flush();
-    if (!out && status == kExitDone) {
+    const bool diff = request.command == ToolCommand::Diff;
+    if (!out && (status == kExitDone || (diff && status == kExitFailed))) {
         err << kProgram << ": cannot write to standard output\n";
-        return kExitFailed;
+        return diff ? kExitUsage : kExitFailed;
     }
     return status;
 }

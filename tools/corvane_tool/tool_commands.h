@@ -12,7 +12,8 @@ constexpr int kExitUsage = 2;
 
 // Runs the command that args (without the program name) ask for, writing results to out and
 // messages to err; progress lines go to err only when showProgress is set. Returns the exit
-// status.
+// status; diff returns its own, as diff(1) does: kExitDone equal, kExitFailed different,
+// kExitUsage for bad input too.
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             bool showProgress);
 

@@ -1,0 +1,100 @@
+#include "app/start_options.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Options GTK and GDK read from the command line, with and without a value.
+const char* const kToolkitOptionsWithValue[] = {
+    "--display", "--name", "--class", "--gtk-module", "--gdk-debug", "--gdk-no-debug",
+    "--gtk-debug", "--gtk-no-debug",
+};
+const char* const kToolkitFlags[] = {"--g-fatal-warnings"};
+
+bool IsOneOf(const std::string& word, const char* const* first, const char* const* last)
+{
+    return std::find(first, last, word) != last;
+}
+
+bool IsSet(const char* variable)
+{
+    return variable && *variable;
+}
+
+}  // namespace
+
+EditorStart ParseEditorArguments(const std::vector<std::string>& arguments)
+{
+    EditorStart start;
+    bool optionsEnded = false;
+    auto usage = [&start](const std::string& error) {
+        start.action = EditorStart::UsageError;
+        start.error = error;
+        start.file.clear();
+        return start;
+    };
+
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            if (argument == "--") {
+                optionsEnded = true;
+                continue;
+            }
+            if (argument == "-h" || argument == "--help")
+                return EditorStart{EditorStart::ShowHelp, {}, {}};
+            if (argument == "--version")
+                return EditorStart{EditorStart::ShowVersion, {}, {}};
+            const std::string name = argument.substr(0, argument.find('='));
+            if (IsOneOf(name, std::begin(kToolkitOptionsWithValue),
+                        std::end(kToolkitOptionsWithValue))) {
+                if (name == argument && ++i == arguments.size())
+                    return usage("option '" + argument + "' needs a value");
+                continue;
+            }
+            if (IsOneOf(argument, std::begin(kToolkitFlags), std::end(kToolkitFlags)))
+                continue;
+            return usage("unknown option '" + argument + "'");
+        }
+        if (argument.empty())
+            return usage("an empty file name");
+        if (!start.file.empty())
+            return usage("only one file can be opened, not '" + start.file + "' and '" +
+                         argument + "'");
+        start.file = argument;
+    }
+    return start;
+}
+
+std::string EditorHelpText()
+{
+    return "Usage: corvane-editor [OPTION]... [FILE]\n"
+           "\n"
+           "Builds the whole content of a Corvane USB DMX-512 playback controller: 30 cue\n"
+           "lists of up to 100 steps, the controller's options and its preheat, mask and\n"
+           "fine-channel tables. FILE, a show file (.cvn), is opened once the window is\n"
+           "shown, as File > Open opens it.\n"
+           "\n"
+           "Options:\n"
+           "  -h, --help     show this help and exit\n"
+           "      --version  show the version and exit\n"
+           "\n"
+           "The toolkit's own options, such as --display=DISPLAY, are passed on to GTK.\n"
+           "On a Wayland session that also offers an X server the editor runs on X11\n"
+           "(XWayland), where its panes can be docked again after they float; set\n"
+           "GDK_BACKEND=wayland to run it on Wayland itself.\n"
+           "\n"
+           "Exit status: 0 once the window is closed, 1 when the toolkit cannot start,\n"
+           "2 wrong usage.\n";
+}
+
+std::string EditorVersionText()
+{
+    return "corvane-editor " CORVANE_VERSION "\n";
+}
+
+bool PreferX11Backend(const char* waylandDisplay, const char* display, const char* gdkBackend)
+{
+    return IsSet(waylandDisplay) && IsSet(display) && !IsSet(gdkBackend);
+}

@@ -1,0 +1,34 @@
+#ifndef CORVANE_APP_START_OPTIONS_H
+#define CORVANE_APP_START_OPTIONS_H
+
+#include <string>
+#include <vector>
+
+// What the program decides from its command line and environment before the toolkit starts.
+// Nothing here needs a display.
+
+// The result of reading the command line.
+struct EditorStart {
+    enum Action { Run, ShowHelp, ShowVersion, UsageError };
+    Action action = Run;
+    // The show file to open once the window is shown; empty for none.
+    std::string file;
+    // For UsageError: what was wrong, without the program name.
+    std::string error;
+};
+
+// Reads the arguments after the program name. The toolkit's own options (--display=X,
+// --display X, --name, --class, --gtk-module, ...) are skipped, as the toolkit takes them
+// itself; "--" ends the options.
+EditorStart ParseEditorArguments(const std::vector<std::string>& arguments);
+
+// The texts printed by --help and --version, each ending in a newline.
+std::string EditorHelpText();
+std::string EditorVersionText();
+
+// Whether to ask GDK for X11 before Wayland: only when the session offers both (both
+// variables set and not empty) and the user chose no backend (GDK_BACKEND unset or empty).
+// A null pointer stands for an unset variable.
+bool PreferX11Backend(const char* waylandDisplay, const char* display, const char* gdkBackend);
+
+#endif

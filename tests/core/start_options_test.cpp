@@ -1,0 +1,102 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/start_options.h"
+
+namespace {
+
+TEST(EditorArguments, ReadsOneFileHelpVersionAndTheToolkitsOptions)
+{
+    using A = EditorStart::Action;
+    const struct {
+        std::vector<std::string> arguments;
+        A action;
+        const char* file;
+    } cases[] = {
+        {{}, A::Run, ""},
+        {{"show.cvn"}, A::Run, "show.cvn"},
+        {{"/shows/club night.cvn"}, A::Run, "/shows/club night.cvn"},
+        {{"--help"}, A::ShowHelp, ""},
+        {{"-h"}, A::ShowHelp, ""},
+        {{"show.cvn", "--help"}, A::ShowHelp, ""},
+        {{"--version"}, A::ShowVersion, ""},
+        {{"--version", "--help"}, A::ShowVersion, ""},
+        {{"--help", "--bogus"}, A::ShowHelp, ""},
+        // GTK takes these itself, with the value in the same word or the next.
+        {{"--display=:1", "show.cvn"}, A::Run, "show.cvn"},
+        {{"--display", ":1", "show.cvn"}, A::Run, "show.cvn"},
+        {{"show.cvn", "--name", "desk", "--class", "Desk"}, A::Run, "show.cvn"},
+        {{"--gtk-module", "canberra-gtk-module", "--g-fatal-warnings"}, A::Run, ""},
+        {{"--gdk-debug=events"}, A::Run, ""},
+        // After "--" every word is a file, even one that looks like an option.
+        {{"--", "--help"}, A::Run, "--help"},
+        {{"--", "-h.cvn"}, A::Run, "-h.cvn"},
+        {{"-"}, A::Run, "-"},
+        {{"--bogus"}, A::UsageError, ""},
+        {{"-x", "show.cvn"}, A::UsageError, ""},
+        {{"--help=yes"}, A::UsageError, ""},
+        {{"--displays=:1"}, A::UsageError, ""},
+        {{"a.cvn", "b.cvn"}, A::UsageError, ""},
+        {{"a.cvn", "--", "b.cvn"}, A::UsageError, ""},
+        {{"--display"}, A::UsageError, ""},
+        {{""}, A::UsageError, ""},
+    };
+    for (const auto& c : cases) {
+        std::string words;
+        for (const std::string& word : c.arguments)
+            words += "[" + word + "]";
+        const EditorStart start = ParseEditorArguments(c.arguments);
+        EXPECT_EQ(start.action, c.action) << words;
+        EXPECT_EQ(start.file, c.file) << words;
+        EXPECT_EQ(start.error.empty(), c.action != A::UsageError) << words << " " << start.error;
+    }
+}
+
+TEST(EditorArguments, UsageErrorsNameWhatWasWrong)
+{
+    EXPECT_EQ(ParseEditorArguments({"--bogus"}).error, "unknown option '--bogus'");
+    EXPECT_EQ(ParseEditorArguments({"a.cvn", "b.cvn"}).error,
+              "only one file can be opened, not 'a.cvn' and 'b.cvn'");
+    EXPECT_EQ(ParseEditorArguments({"x.cvn", "--display"}).error,
+              "option '--display' needs a value");
+}
+
+TEST(EditorArguments, HelpAndVersionTexts)
+{
+    const std::string help = EditorHelpText();
+    EXPECT_EQ(help.rfind("Usage: corvane-editor [OPTION]... [FILE]\n", 0), 0u);
+    EXPECT_NE(help.find("--version"), std::string::npos);
+    EXPECT_NE(help.find("GDK_BACKEND=wayland"), std::string::npos);
+    EXPECT_EQ(help.back(), '\n');
+    EXPECT_EQ(EditorVersionText(), "corvane-editor " CORVANE_TEST_VERSION "\n");
+}
+
+TEST(X11Backend, AskedForOnlyWhenTheSessionOffersBothAndTheUserChoseNone)
+{
+    const struct {
+        const char* wayland;
+        const char* display;
+        const char* backend;
+        bool preferX11;
+    } cases[] = {
+        {"wayland-0", ":0", nullptr, true},
+        {"wayland-0", ":0", "", true},
+        {"wayland-0", ":0", "wayland", false},
+        {"wayland-0", ":0", "x11", false},
+        {"wayland-0", ":0", "*", false},
+        {"wayland-0", nullptr, nullptr, false},
+        {"wayland-0", "", nullptr, false},
+        {nullptr, ":0", nullptr, false},
+        {"", ":0", nullptr, false},
+        {nullptr, nullptr, nullptr, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PreferX11Backend(c.wayland, c.display, c.backend), c.preferX11)
+            << "WAYLAND_DISPLAY=" << (c.wayland ? c.wayland : "(unset)")
+            << " DISPLAY=" << (c.display ? c.display : "(unset)")
+            << " GDK_BACKEND=" << (c.backend ? c.backend : "(unset)");
+}
+
+}  // namespace

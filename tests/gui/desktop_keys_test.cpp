@@ -1,0 +1,190 @@
+#include <vector>
+
+#include <wx/combobox.h>
+#include <wx/filename.h>
+#include <wx/uiaction.h>
+
+#include "app/editor_app.h"
+#include "app/editor_frame.h"
+#include "dialogs/store_cue_dlg.h"
+#include "show/device_image.h"
+#include "tests/gui/gui_test.h"
+#include "tests/gui/message_box_expectation.h"
+#include "widgets/channel_editor.h"
+#include "widgets/cue_list.h"
+
+namespace {
+
+using guitest::ExpectFileDialog;
+using guitest::PumpUntil;
+using guitest::ReadFileBytes;
+
+const char kBaseTitle[] = "Corvane Editor by Varden lighting";
+
+class DesktopKeysTest : public guitest::FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        frame->Raise();
+        frame->Editor()->SetFocus();
+        ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == frame->Editor(); }));
+    }
+
+    void StoreStep(int memory, int slot)
+    {
+        std::vector<uint8_t> levels(kChannels, 40);
+        frame->CueList(memory)->SetStep(slot, 1000, 3000, levels.data());
+    }
+
+    void Press(int key, int modifiers)
+    {
+        keys.Char(key, modifiers);
+        guitest::Pump();
+    }
+
+    guitest::TempFolder temp;
+    wxUIActionSimulator keys;
+};
+
+TEST_F(DesktopKeysTest, CtrlSSavesToTheOpenFileWithoutAsking)
+{
+    const wxString path = temp.Path("club.cvn");
+    StoreStep(0, 0);
+    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    const std::vector<char> before = ReadFileBytes(path);
+
+    StoreStep(0, 1);
+    Press('s', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return ReadFileBytes(path) != before; }, 3000))
+        << "Ctrl+S did not write the file";
+    EXPECT_EQ(ReadFileBytes(path).size(), static_cast<size_t>(kImageSize));
+}
+
+TEST_F(DesktopKeysTest, CtrlSWithoutAFileAsksForOne)
+{
+    const wxString path = temp.Path("first.cvn");
+    wxString message;
+    wxTEST_DIALOG(
+        {
+            Press('s', wxMOD_CONTROL);
+            EXPECT_TRUE(PumpUntil([&] { return wxFileName::FileExists(path); }, 3000));
+        },
+        ExpectFileDialog(path, nullptr, &message));
+    EXPECT_EQ(message, "Save file");
+    EXPECT_EQ(frame->FilePath(), path);
+}
+
+TEST_F(DesktopKeysTest, CtrlShiftSSavesUnderANewName)
+{
+    const wxString first = temp.Path("first.cvn");
+    const wxString second = temp.Path("second.cvn");
+    ASSERT_TRUE(frame->SaveSettingsFile(first));
+    wxString proposed, message;
+    wxTEST_DIALOG(
+        {
+            Press('s', wxMOD_CONTROL | wxMOD_SHIFT);
+            EXPECT_TRUE(PumpUntil([&] { return wxFileName::FileExists(second); }, 3000));
+        },
+        ExpectFileDialog(second, &proposed, &message));
+    EXPECT_EQ(message, "Save file");
+    EXPECT_EQ(proposed, first) << "Save As proposes the current file";
+    EXPECT_EQ(frame->GetTitle(), wxString(kBaseTitle) + " - second");
+}
+
+TEST_F(DesktopKeysTest, CtrlOOpensAShow)
+{
+    const wxString path = temp.Path("venue.cvn");
+    StoreStep(6, 0);
+    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    guitest::SendCommand(frame, wxID_NEW);
+    ASSERT_EQ(frame->CueList(6)->GetItemCount(), 0);
+
+    wxString message;
+    wxTEST_DIALOG(
+        {
+            Press('o', wxMOD_CONTROL);
+            EXPECT_TRUE(PumpUntil([&] { return frame->FilePath() == path; }, 3000));
+        },
+        ExpectFileDialog(path, nullptr, &message));
+    EXPECT_EQ(message, "Load file");
+    EXPECT_EQ(frame->GetTitle(), wxString(kBaseTitle) + " - venue");
+    EXPECT_EQ(frame->CueList(6)->GetItemCount(), 1);
+}
+
+// A file named on the command line is opened as File > Open opens one, once the window is up.
+class StartFileTest : public guitest::FrameTest {
+protected:
+    guitest::TempFolder temp;
+};
+
+TEST_F(StartFileTest, NamedShowOpensAfterTheWindowIsShown)
+{
+    const wxString path = temp.Path(wxString::FromUTF8("club n\xC3\xBCit.cvn"));
+    std::vector<uint8_t> levels(kChannels, 9);
+    frame->CueList(4)->SetStep(0, 1000, 2000, levels.data());
+    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    guitest::SendCommand(frame, wxID_NEW);
+    ASSERT_EQ(frame->GetTitle(), kBaseTitle);
+
+    dxEditorApp::OpenWhenShown(frame, path.utf8_string());
+    const wxString title = wxString(kBaseTitle) + " - club n" + wxString::FromUTF8("\xC3\xBCit");
+    EXPECT_TRUE(PumpUntil([&] { return frame->GetTitle() == title; }))
+        << "title: " << frame->GetTitle();
+    EXPECT_EQ(frame->FilePath(), path);
+    EXPECT_EQ(frame->CueList(4)->GetItemCount(), 1);
+}
+
+TEST_F(StartFileTest, ShortFileIsIgnoredAndMissingFileIsReported)
+{
+    const wxString shortFile = temp.Path("short.cvn");
+    {
+        std::vector<char> bytes(kImageSize - 1, 0);
+        FILE* out = fopen(shortFile.utf8_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), out);
+        fclose(out);
+    }
+    dxEditorApp::OpenWhenShown(frame, shortFile.utf8_string());
+    for (int i = 0; i < 5; ++i)
+        guitest::Pump();
+    EXPECT_EQ(frame->GetTitle(), kBaseTitle);
+    EXPECT_TRUE(frame->FilePath().empty());
+
+    const wxString missing = temp.Path("gone.cvn");
+    wxTEST_DIALOG(
+        {
+            dxEditorApp::OpenWhenShown(frame, missing.utf8_string());
+            for (int i = 0; i < 5; ++i)
+                guitest::Pump();
+        },
+        guitest::ExpectMessageBox("Cannot read the file \"" + missing + "\".", "Open Error",
+                                  wxOK | wxCENTRE, wxID_OK));
+    EXPECT_EQ(frame->GetTitle(), kBaseTitle);
+}
+
+// Tab from the crossfade time reaches the duration time, so "Tab, type" changes the duration.
+TEST(StoreCueDlgKeys, TabGoesFromTheCrossfadeStraightToTheDuration)
+{
+    auto* dialog = new dxStoreCueDlg(3, 1000, 5000);
+    dialog->Show();
+    auto* crossfade = dynamic_cast<wxComboBox*>(dialog->FindWindow(dxStoreCueDlg::kCrossfadeId));
+    auto* duration = dynamic_cast<wxComboBox*>(dialog->FindWindow(dxStoreCueDlg::kDurationId));
+    ASSERT_TRUE(crossfade && duration);
+    dialog->Raise();
+    crossfade->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == crossfade; }));
+
+    wxUIActionSimulator keys;
+    keys.Char(WXK_TAB);
+    guitest::Pump();
+    keys.Char('7');
+    EXPECT_TRUE(PumpUntil([&] { return duration->GetValue() == "7"; }, 2000))
+        << "after Tab and 7 the duration reads \"" << duration->GetValue()
+        << "\", the crossfade \"" << crossfade->GetValue() << "\"";
+    EXPECT_EQ(crossfade->GetValue(), "1.0s");
+    dialog->Destroy();
+    guitest::Pump();
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/key_bindings.h"
+
+namespace {
+
+using Binding = std::tuple<int, int, int>;  // flags, key, command id
+
+// Key codes in the table that GTK produces for no key: the main-row +, - and / arrive as the
+// characters '+', '-' and '/', and the KEYS section says so instead of listing them.
+const int kUndeliveredKeys[] = {WXK_ADD, WXK_SUBTRACT, WXK_DIVIDE};
+
+const std::map<std::string, int> kCommands = {
+    {"plus", ID_KeypadPlus},        {"minus", ID_KeypadMinus},
+    {"thru", ID_KeypadThru},        {"at", ID_KeypadAt},
+    {"full", ID_KeypadFull},        {"enter", ID_KeypadEnter},
+    {"backspace", ID_KeypadBackspace}, {"Record Step", ID_RecordStep},
+    {"Add Step", ID_AddStep},       {"Delete Step", ID_DeleteStep},
+    {"Clear Editor", ID_ClearEditor}, {"Merge DMX", ID_MergeDmx},
+    {"View DMX", ID_ViewDmx},       {"Grab DMX", ID_GrabDmx},
+    {"Export", ID_Export},          {"Import", ID_Import},
+    {"Settings", ID_DeviceSettings}, {"Save", wxID_SAVE},
+    {"Save As", wxID_SAVEAS},       {"Open", wxID_OPEN},
+};
+
+const std::map<std::string, int> kNamedKeys = {
+    {"keypad +", WXK_NUMPAD_ADD},      {"keypad \\-", WXK_NUMPAD_SUBTRACT},
+    {"keypad /", WXK_NUMPAD_DIVIDE},   {"keypad *", WXK_NUMPAD_MULTIPLY},
+    {"keypad .", WXK_NUMPAD_DECIMAL},  {"keypad Enter", WXK_NUMPAD_ENTER},
+    {"Return", WXK_RETURN},            {"Backspace", WXK_BACK},
+};
+
+std::vector<std::string> Split(const std::string& text, const std::string& separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at; (at = text.find(separator, start)) != std::string::npos;) {
+        parts.push_back(text.substr(start, at - start));
+        start = at + separator.size();
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// Adds the bindings of one KEYS entry: its key names and its command.
+void AddEntry(const std::string& keys, const std::string& command, std::set<Binding>& bindings)
+{
+    const bool digits = command == "digit";
+    ASSERT_TRUE(digits || kCommands.count(command)) << "unknown command \"" << command << "\"";
+    for (const std::string& name : Split(keys, ", ")) {
+        SCOPED_TRACE("key \"" + name + "\" of " + command);
+        if (name == "0 to 9" || name == "keypad 0 to 9") {
+            ASSERT_TRUE(digits);
+            for (int d = 0; d <= 9; ++d)
+                bindings.emplace(wxACCEL_NORMAL, (name[0] == '0' ? '0' : WXK_NUMPAD0) + d,
+                                 ID_KeypadDigit0 + d);
+            continue;
+        }
+        ASSERT_FALSE(digits);
+        const int id = kCommands.at(command);
+        int flags = wxACCEL_NORMAL;
+        std::string key = name;
+        for (const auto& [prefix, flag] : {std::pair<std::string, int>{"Ctrl+", wxACCEL_CTRL},
+                                           std::pair<std::string, int>{"Shift+", wxACCEL_SHIFT}})
+            if (key.rfind(prefix, 0) == 0 && key.size() > prefix.size()) {
+                flags |= flag;
+                key = key.substr(prefix.size());
+            }
+        if (kNamedKeys.count(key))
+            bindings.emplace(flags, kNamedKeys.at(key), id);
+        else if (key.size() == 1)
+            bindings.emplace(flags, static_cast<unsigned char>(key[0]), id);
+        else
+            FAIL() << "unknown key name";
+    }
+}
+
+// The bindings that the KEYS section of the manual page lists.
+std::set<Binding> ManualPageKeys()
+{
+    std::ifstream in(CORVANE_SOURCE_DIR "/packaging/man/corvane-editor.h2m");
+    EXPECT_TRUE(in) << "cannot read the manual page's sections";
+    std::vector<std::string> lines;
+    bool inKeys = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] == '[')
+            inKeys = line == "[KEYS]";
+        else if (inKeys)
+            lines.push_back(line);
+    }
+    std::set<Binding> bindings;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] != ".TP")
+            continue;
+        EXPECT_TRUE(i + 2 < lines.size() && lines[i + 1].rfind(".B ", 0) == 0 &&
+                    lines[i + 2].rfind(".I ", 0) == 0 && lines[i + 2].back() == ':')
+            << "entry at KEYS line " << i + 1 << " is not .TP, .B keys, .I command:";
+        if (i + 2 >= lines.size())
+            break;
+        const std::string command = lines[i + 2].substr(3, lines[i + 2].size() - 4);
+        AddEntry(lines[i + 1].substr(3), command, bindings);
+    }
+    return bindings;
+}
+
+TEST(KeyTable, PlainKeysFirstThenTheCtrlFileCommands)
+{
+    ASSERT_EQ(kKeyBindingCount, kPlainKeyCount + 3);
+    for (size_t i = 0; i < kKeyBindingCount; ++i)
+        EXPECT_EQ(kKeyBindings[i].flags == wxACCEL_NORMAL, i < kPlainKeyCount) << "entry " << i;
+    for (const KeyBinding& binding : kKeyBindings) {
+        const bool fileCommand = binding.id == wxID_SAVE || binding.id == wxID_SAVEAS ||
+                                 binding.id == wxID_OPEN;
+        EXPECT_EQ(fileCommand, binding.flags != wxACCEL_NORMAL) << "key " << binding.key;
+        EXPECT_NE(binding.id, wxID_NEW);
+        EXPECT_NE(binding.id, wxID_EXIT);
+    }
+}
+
+TEST(KeyTable, ManualPageListsEveryKeyThatWorks)
+{
+    std::set<Binding> table;
+    for (const KeyBinding& binding : kKeyBindings) {
+        int key = binding.key;
+        // Letters with Ctrl match in either case; the manual page writes them in capitals.
+        if (binding.flags != wxACCEL_NORMAL)
+            key = std::toupper(key);
+        table.emplace(binding.flags, key, binding.id);
+    }
+    for (int undelivered : kUndeliveredKeys) {
+        const auto it = std::find_if(table.begin(), table.end(), [&](const Binding& b) {
+            return std::get<1>(b) == undelivered;
+        });
+        ASSERT_NE(it, table.end()) << "key code " << undelivered << " is no longer in the table";
+        table.erase(it);
+    }
+
+    const std::set<Binding> manual = ManualPageKeys();
+    for (const Binding& b : table)
+        EXPECT_TRUE(manual.count(b)) << "the manual page lacks key " << std::get<1>(b)
+                                     << " with flags " << std::get<0>(b) << " for command "
+                                     << std::get<2>(b);
+    for (const Binding& b : manual)
+        EXPECT_TRUE(table.count(b)) << "the manual page lists key " << std::get<1>(b)
+                                    << " with flags " << std::get<0>(b) << " for command "
+                                    << std::get<2>(b) << ", which the table does not bind";
+}
+
+}  // namespace

@@ -1,0 +1,457 @@
+#include "show_plot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "files/cuebank_frame_builder.h"
+#include "show/device_image.h"
+#include "show_text.h"
+
+namespace {
+
+// Layout of the picture, in pixels.
+constexpr double kTimeWidth = 960;      // the running time takes at least this width
+constexpr double kMinStepWidth = 14;    // each step with a duration at least this, so labels fit
+constexpr double kMaxTimeWidth = 16000; // ...unless the picture would grow past this
+constexpr double kBandWidth = 16;       // a wait
+constexpr double kMinWidth = 640;
+constexpr double kLeft = 56;            // room for the channel numbers
+constexpr double kRight = 24;
+constexpr double kTitleHeight = 44;     // title and summary lines
+constexpr double kLabelGap = 14;        // between the summary and the longest step label
+constexpr double kCharWidth = 6;        // a generous average width of a label's character
+constexpr double kRowHeight = 12;
+constexpr double kRowPitch = 14;
+constexpr double kAxisHeight = 36;
+constexpr double kMinTickSpacing = 72;
+
+constexpr int kDark[3] = {0x24, 0x24, 0x24};
+constexpr int kBright[3] = {0xFF, 0xC0, 0x40};
+
+// The memory as the frame builder plays it after a wait: slot 0 holds the levels the waiting
+// step left (no fade, no duration, so the next slot fades from them), slots 1.. are the
+// memory's slots from firstSlot on. Read only.
+class ContinuedMemory : public StepMemory {
+public:
+    ContinuedMemory(const StepMemory& memory, int firstSlot, const uint8_t* startLevels)
+        : m_memory(memory), m_firstSlot(firstSlot), m_start(startLevels)
+    {
+    }
+
+    void SetStep(int, TimeValue, TimeValue, const uint8_t*) override {}
+    void ClearStep(int) override {}
+    TimeValue GetFadeTime(int index) const override
+    {
+        return index == 0 ? 0 : m_memory.GetFadeTime(Slot(index));
+    }
+    TimeValue GetDuration(int index) const override
+    {
+        return index == 0 ? 0 : m_memory.GetDuration(Slot(index));
+    }
+    const uint8_t* GetLevels(int index) const override
+    {
+        return index == 0 ? m_start : m_memory.GetLevels(Slot(index));
+    }
+
+private:
+    // Indexes past the memory's last slot stay past it.
+    int Slot(int index) const { return index < 0 ? -1 : m_firstSlot + index - 1; }
+
+    const StepMemory& m_memory;
+    int m_firstSlot;
+    const uint8_t* m_start;
+};
+
+// One step as it plays. Times are running time in ms from the start of the memory.
+struct PlayedStep {
+    int slot;
+    TimeValue fade;
+    TimeValue duration;
+    int64_t start;
+    int64_t fadeEnd;     // where its fade has reached its levels, or where its duration cut it
+    int64_t end;
+    int wait;            // how many waits come before it
+    bool waits;          // playing waits after its fade
+    uint8_t from[kChannels];  // the levels at its start
+    uint8_t to[kChannels];    // the levels at fadeEnd
+};
+
+// Plays memory through the frame builder, asking it for the levels at the start and at the end
+// of each fade; after a wait the builder starts again on the following slots.
+std::vector<PlayedStep> Play(const StepMemory& memory)
+{
+    std::vector<PlayedStep> steps;
+    steps.reserve(kSlots);
+    uint8_t left[kChannels] = {};
+    int64_t time = 0;
+    int waits = 0;
+    int slot = 0;
+    while (slot < kSlots) {
+        ContinuedMemory view(memory, slot, left);
+        CuebankFrameBuilder builder;
+        builder.Start(&view);
+        uint8_t frame[kChannels];
+        builder.NextFrame(0, frame);
+        uint32_t elapsed = 0;
+        uint32_t duration = 0;
+        bool waited = false;
+        for (; slot < kSlots; ++slot) {
+            // Passing the end of the step before loads this one. The builder ends a waiting step one
+            // frame step after its fade: one millisecond more keeps that frame within reach.
+            if (!builder.NextFrame(duration - elapsed + 1, frame))
+                return steps;
+            steps.emplace_back();
+            PlayedStep& step = steps.back();
+            step.slot = slot;
+            step.fade = memory.GetFadeTime(slot);
+            step.duration = memory.GetDuration(slot);
+            step.start = time;
+            step.wait = waits;
+            step.waits = step.duration < 0;
+            std::memcpy(step.from, frame, kChannels);
+            uint32_t fadeWidth = 0;
+            elapsed = 0;
+            if (!step.waits) {
+                // The builder reads a STOP or OFF fade as unsigned, a fade that never completes.
+                const uint32_t fade = static_cast<uint32_t>(step.fade);
+                duration = static_cast<uint32_t>(step.duration);
+                fadeWidth = std::min(fade, duration);
+                if (fade < duration)
+                    elapsed = fade;  // the hold's first frame
+                else if (duration > 0)
+                    elapsed = duration - 1;  // the last frame of a fade cut short
+            } else {
+                // A waiting step fades in over its fade time (a negative one counts as none) and
+                // then shows its own levels in one more frame.
+                fadeWidth = step.fade < 0 ? 0 : static_cast<uint32_t>(step.fade);
+                elapsed = fadeWidth;
+            }
+            if (elapsed > 0 || step.waits)
+                builder.NextFrame(elapsed, frame);
+            std::memcpy(step.to, frame, kChannels);
+            // A fade exactly as long as the step completes as the step ends, in the frame where
+            // the builder has moved on: it ends at the step's own levels.
+            if (!step.waits && duration > 0 && static_cast<uint32_t>(step.fade) == duration)
+                std::memcpy(step.to, memory.GetLevels(slot), kChannels);
+            step.fadeEnd = time + fadeWidth;
+            step.end = step.waits ? step.fadeEnd : time + duration;
+            time = step.end;
+            if (step.waits) {
+                std::memcpy(left, frame, kChannels);
+                waited = true;
+                break;
+            }
+        }
+        if (!waited || steps.back().duration == kNoTime)
+            break;
+        ++slot;
+        ++waits;
+    }
+    return steps;
+}
+
+std::string Number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    std::string out = text;
+    if (out.size() > 2 && out.compare(out.size() - 2, 2, ".0") == 0)
+        out.resize(out.size() - 2);
+    return out;
+}
+
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+// Running time on the axis: as the editor shows times, also past the longest time it holds.
+std::string AxisTime(int64_t ms)
+{
+    if (ms <= INT32_MAX)
+        return TimeText(static_cast<TimeValue>(ms));
+    char text[48];
+    std::snprintf(text, sizeof text, "%lldh%02d:%02d", static_cast<long long>(ms / 3600000),
+                  static_cast<int>(ms % 3600000 / 60000), static_cast<int>(ms % 60000 / 1000));
+    return text;
+}
+
+std::string WaitName(TimeValue duration)
+{
+    return duration == kNoTime ? "no duration" : ShownTime(duration);
+}
+
+std::string StepLabel(const PlayedStep& step)
+{
+    return "Step " + std::to_string(step.slot + 1) + " · fade " + ShownTime(step.fade) +
+           " · duration " + ShownTime(step.duration);
+}
+
+// A piece of one channel's row: constant when from == to.
+struct Piece {
+    double x0;
+    double x1;
+    uint8_t from;
+    uint8_t to;
+};
+
+class Plotter {
+public:
+    explicit Plotter(const std::vector<PlayedStep>& steps) : m_steps(steps)
+    {
+        const int64_t total = steps.back().end;
+        for (const PlayedStep& step : steps)
+            m_bands += step.waits ? 1 : 0;
+        if (total > 0) {
+            m_scale = kTimeWidth / static_cast<double>(total);
+            int64_t shortest = total;
+            for (const PlayedStep& step : steps)
+                if (step.end > step.start)
+                    shortest = std::min(shortest, step.end - step.start);
+            m_scale = std::max(m_scale, kMinStepWidth / static_cast<double>(shortest));
+            m_scale = std::min(m_scale, kMaxTimeWidth / static_cast<double>(total));
+        }
+        m_total = total;
+        m_plotRight = X(total, m_bands);
+        m_width = std::max(kMinWidth, m_plotRight + kRight);
+    }
+
+    std::string Svg(const std::string& title);
+
+private:
+    double X(int64_t ms, int waits) const
+    {
+        return kLeft + static_cast<double>(ms) * m_scale + waits * kBandWidth;
+    }
+
+    std::vector<Piece> Row(int channel) const;
+    std::string Gradient(uint8_t from, uint8_t to);
+    void Axis(std::string& out, double top) const;
+
+    const std::vector<PlayedStep>& m_steps;
+    double m_scale = 0;
+    int64_t m_total = 0;
+    int m_bands = 0;
+    double m_plotRight = 0;
+    double m_width = 0;
+    std::map<std::pair<uint8_t, uint8_t>, std::string> m_gradients;
+};
+
+std::vector<Piece> Plotter::Row(int channel) const
+{
+    std::vector<Piece> pieces;
+    auto add = [&pieces](double x0, double x1, uint8_t from, uint8_t to) {
+        if (x1 <= x0)
+            return;
+        if (from == to && !pieces.empty()) {
+            Piece& last = pieces.back();
+            if (last.from == last.to && last.to == from && last.x1 == x0) {
+                last.x1 = x1;
+                return;
+            }
+        }
+        pieces.push_back({x0, x1, from, to});
+    };
+    for (const PlayedStep& step : m_steps) {
+        const uint8_t from = step.from[channel];
+        const uint8_t to = step.to[channel];
+        add(X(step.start, step.wait), X(step.fadeEnd, step.wait), from, to);
+        add(X(step.fadeEnd, step.wait), X(step.end, step.wait), to, to);
+        if (step.waits)
+            add(X(step.end, step.wait), X(step.end, step.wait + 1), to, to);
+    }
+    return pieces;
+}
+
+std::string Plotter::Gradient(uint8_t from, uint8_t to)
+{
+    auto found = m_gradients.find({from, to});
+    if (found != m_gradients.end())
+        return found->second;
+    const std::string id = "f" + std::to_string(m_gradients.size());
+    m_gradients.emplace(std::make_pair(from, to), id);
+    return id;
+}
+
+void Plotter::Axis(std::string& out, double top) const
+{
+    static const int64_t kSteps[] = {100,    200,    500,     1000,    2000,    5000,
+                                     10000,  15000,  30000,   60000,   120000,  300000,
+                                     600000, 900000, 1800000, 3600000, 7200000, 18000000};
+    int64_t interval = 0;
+    for (int64_t candidate : kSteps) {
+        if (static_cast<double>(candidate) * m_scale >= kMinTickSpacing) {
+            interval = candidate;
+            break;
+        }
+    }
+    if (interval == 0) {
+        interval = kSteps[sizeof kSteps / sizeof kSteps[0] - 1];
+        while (static_cast<double>(interval) * m_scale < kMinTickSpacing && m_scale > 0)
+            interval *= 2;
+    }
+    out += "<g id=\"axis\" stroke=\"#444\">\n<line x1=\"" + Number(kLeft) + "\" y1=\"" +
+           Number(top) + "\" x2=\"" + Number(m_plotRight) + "\" y2=\"" + Number(top) + "\"/>\n";
+    for (int64_t t = 0; t <= m_total; t += interval) {
+        // A tick at the moment of a wait stands before its band.
+        int waits = 0;
+        for (const PlayedStep& step : m_steps)
+            waits += step.waits && step.end < t ? 1 : 0;
+        const std::string x = Number(X(t, waits));
+        out += "<line class=\"tick\" x1=\"" + x + "\" y1=\"" + Number(top) + "\" x2=\"" + x +
+               "\" y2=\"" + Number(top + 5) + "\"/>\n";
+        out += "<text class=\"tick-label\" x=\"" + x + "\" y=\"" + Number(top + 17) +
+               "\" stroke=\"none\" fill=\"#222\" text-anchor=\"middle\">" + AxisTime(t) +
+               "</text>\n";
+        if (m_total == 0)
+            break;
+    }
+    out += "</g>\n";
+}
+
+std::string Plotter::Svg(const std::string& title)
+{
+    std::vector<int> used;
+    std::vector<std::vector<Piece>> rows;
+    for (int c = 0; c < kChannels; ++c) {
+        std::vector<Piece> row = Row(c);
+        const bool lit = std::any_of(row.begin(), row.end(),
+                                     [](const Piece& p) { return p.from != 0 || p.to != 0; });
+        if (lit) {
+            used.push_back(c);
+            rows.push_back(std::move(row));
+        }
+    }
+    // The step labels are written upwards above the rows: leave room for the longest.
+    size_t longest = 0;
+    for (const PlayedStep& step : m_steps)
+        longest = std::max({longest, StepLabel(step).size(), WaitName(step.duration).size()});
+    const double rowsTop = kTitleHeight + kLabelGap + static_cast<double>(longest) * kCharWidth;
+    const double rowsBottom = rowsTop + static_cast<double>(used.size()) * kRowPitch;
+    const double height = rowsBottom + kAxisHeight;
+
+    std::string body;
+    body.reserve(1 << 16);
+    // Without anti-aliasing the edges where a fade meets a hold leave no faint seam.
+    body += "<g id=\"channels\" font-size=\"9\" shape-rendering=\"crispEdges\">\n";
+    for (size_t r = 0; r < used.size(); ++r) {
+        body += "<g class=\"channel\" id=\"channel-" + std::to_string(used[r] + 1) +
+                "\" transform=\"translate(0," + Number(rowsTop + r * kRowPitch) + ")\">\n";
+        body += "<text class=\"channel-label\" x=\"" + Number(kLeft - 4) +
+                "\" y=\"9.5\" text-anchor=\"end\" fill=\"#222\">" + std::to_string(used[r] + 1) +
+                "</text>\n";
+        body += "<rect class=\"row\" x=\"" + Number(kLeft) + "\" width=\"" +
+                Number(m_plotRight - kLeft) + "\" height=\"" + Number(kRowHeight) +
+                "\" fill=\"" + LevelColour(0) + "\"/>\n";
+        for (const Piece& piece : rows[r]) {
+            if (piece.from == piece.to && piece.from == 0)
+                continue;
+            const bool fade = piece.from != piece.to;
+            body += std::string("<rect class=\"") + (fade ? "fade" : "hold") + "\" x=\"" +
+                    Number(piece.x0) + "\" width=\"" + Number(piece.x1 - piece.x0) +
+                    "\" height=\"" + Number(kRowHeight) + "\" fill=\"" +
+                    (fade ? "url(#" + Gradient(piece.from, piece.to) + ")"
+                          : LevelColour(piece.from)) +
+                    "\"/>\n";
+        }
+        body += "</g>\n";
+    }
+    body += "</g>\n";
+
+    const std::string top = Number(rowsTop - 4);
+    const std::string bottom = Number(rowsBottom);
+    body += "<g id=\"waits\">\n";
+    for (const PlayedStep& step : m_steps) {
+        if (!step.waits)
+            continue;
+        const double x = X(step.end, step.wait);
+        body += "<rect class=\"wait\" x=\"" + Number(x) + "\" y=\"" + top + "\" width=\"" +
+                Number(kBandWidth) + "\" height=\"" + Number(rowsBottom - rowsTop + 4) +
+                "\" fill=\"#3d6fd6\" fill-opacity=\"0.45\"/>\n";
+        body += "<text class=\"wait-label\" transform=\"translate(" +
+                Number(x + kBandWidth / 2 + 4) + "," + Number(rowsTop - 8) +
+                ") rotate(-90)\" fill=\"#1d3f96\" font-weight=\"bold\">" +
+                Escaped(WaitName(step.duration)) + "</text>\n";
+    }
+    body += "</g>\n<g id=\"steps\">\n";
+    for (const PlayedStep& step : m_steps) {
+        const double x = X(step.start, step.wait);
+        body += "<line class=\"step\" x1=\"" + Number(x) + "\" y1=\"" + top + "\" x2=\"" +
+                Number(x) + "\" y2=\"" + bottom + "\" stroke=\"#e8e8e8\" stroke-width=\"1\"/>\n";
+        body += "<text class=\"step-label\" transform=\"translate(" + Number(x + 10) + "," +
+                Number(rowsTop - 8) + ") rotate(-90)\" fill=\"#222\">" + Escaped(StepLabel(step)) + "</text>\n";
+    }
+    body += "</g>\n";
+    Axis(body, rowsBottom + 4);
+
+    const int hidden = kChannels - static_cast<int>(used.size());
+    int steps = static_cast<int>(m_steps.size());
+    std::string summary = std::to_string(steps) + (steps == 1 ? " step" : " steps") +
+                          ", running time " + AxisTime(m_total);
+    if (m_bands > 0)
+        summary += ", " + std::to_string(m_bands) + (m_bands == 1 ? " wait" : " waits") +
+                   " (not counted in the time)";
+    summary += "; " + std::to_string(hidden) + (hidden == 1 ? " channel stays" : " channels stay") +
+               " at 0 and " + (hidden == 1 ? "is" : "are") + " not shown";
+
+    std::string svg;
+    svg.reserve(body.size() + 4096 + m_gradients.size() * 128);
+    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(m_width) +
+           "\" height=\"" + Number(height) + "\" viewBox=\"0 0 " + Number(m_width) + " " +
+           Number(height) + "\" font-family=\"DejaVu Sans, sans-serif\" font-size=\"10\">\n";
+    svg += "<title>" + Escaped(title) + "</title>\n";
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n<defs>\n";
+    for (const auto& gradient : m_gradients)
+        svg += "<linearGradient id=\"" + gradient.second + "\"><stop stop-color=\"" +
+               LevelColour(gradient.first.first) + "\"/><stop offset=\"1\" stop-color=\"" +
+               LevelColour(gradient.first.second) + "\"/></linearGradient>\n";
+    svg += "</defs>\n";
+    svg += "<text class=\"title\" x=\"" + Number(kLeft) +
+           "\" y=\"18\" font-size=\"14\" font-weight=\"bold\" fill=\"#111\">" + Escaped(title) +
+           "</text>\n";
+    svg += "<text class=\"summary\" x=\"" + Number(kLeft) + "\" y=\"36\" fill=\"#333\">" +
+           Escaped(summary) + "</text>\n";
+    svg += body;
+    svg += "</svg>\n";
+    return svg;
+}
+
+}  // namespace
+
+std::string LevelColour(int level)
+{
+    level = std::clamp(level, 0, 255);
+    char text[8];
+    int rgb[3];
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = kDark[i] + ((kBright[i] - kDark[i]) * level + 127) / 255;
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+    return text;
+}
+
+bool PlotMemory(const StepMemory& memory, const std::string& title, std::string* svg)
+{
+    if (IsPlaceholderMemory(memory))
+        return false;
+    const std::vector<PlayedStep> steps = Play(memory);
+    if (steps.empty())
+        return false;
+    Plotter plotter(steps);
+    *svg = plotter.Svg(title);
+    return true;
+}
