@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <vector>
 
 #include <wx/msgdlg.h>
@@ -9,10 +8,6 @@
 #include "widgets/channel_editor.h"
 
 namespace {
-
-constexpr int kPollMs = 40;
-constexpr int kFirstAttemptMs = 1000;
-constexpr int kRetryMs = 5000;
 
 void Report(const char* text, const char* caption)
 {
@@ -28,41 +23,23 @@ void dxEditorFrame::OnPollTimer(wxTimerEvent&)
 
 void dxEditorFrame::PollTick()
 {
-    if (!m_connected) {
-        if (m_retryCountdown > kPollMs) {
-            m_retryCountdown -= kPollMs;
-            return;
-        }
-        if (!m_link.Connect(kControllerVendorId, kControllerProductId)) {
-            m_retryCountdown = kRetryMs;
-            return;
-        }
-        m_link.VendorRequest(1, 0);
-        m_connected = 1;
-        m_retryCountdown = kFirstAttemptMs;
-        SetStatusText("Device Connected", 1);
-        const int count = m_link.ReadDmx(m_liveLevels);
-        if (count >= 0)
-            m_liveCount = count;
-        return;
+    switch (m_session.Tick(m_editor->m_levels)) {
+    case SessionChange::Connected:
+    case SessionChange::Disconnected:
+        SetStatusText(m_session.StatusText(), 1);
+        break;
+    case SessionChange::LiveLevels:
+        m_liveDisplay->SetLevels(m_session.LiveLevels());
+        break;
+    case SessionChange::None:
+        break;
     }
+}
 
-    uint8_t send[kChannels];
-    std::copy(m_editor->m_levels, m_editor->m_levels + kChannels, send);
-    if (m_merge)
-        for (int i = 0; i < kChannels; ++i)
-            send[i] = std::max(send[i], m_liveLevels[i]);
-
-    const int count = m_link.ExchangeDmx(send, kChannels, m_liveLevels);
-    if (count >= 0) {
-        m_liveCount = count;
-        m_liveDisplay->SetLevels(m_liveLevels);
-    } else if (count != kLinkRefused) {
-        m_link.Close();
-        m_connected = 0;
-        m_retryCountdown = kRetryMs;
-        SetStatusText("No Device", 1);
-    }
+void dxEditorFrame::ShowTransferStatus()
+{
+    SetStatusText(m_session.StatusText(), 1);
+    GetStatusBar()->Update();
 }
 
 void dxEditorFrame::OnViewDmx(wxCommandEvent&)
@@ -73,56 +50,52 @@ void dxEditorFrame::OnViewDmx(wxCommandEvent&)
 
 void dxEditorFrame::OnMergeDmx(wxCommandEvent&)
 {
-    m_merge = !m_merge;
+    m_session.SetMerge(!m_session.Merge());
 }
 
 void dxEditorFrame::OnUpdateMergeDmx(wxUpdateUIEvent& event)
 {
-    event.Check(m_merge);
+    event.Check(m_session.Merge());
 }
 
 void dxEditorFrame::OnGrabDmx(wxCommandEvent&)
 {
-    if (m_liveCount != 0)
-        m_editor->SetLevels(m_liveLevels);
+    if (m_session.LiveLevelCount() != 0)
+        m_editor->SetLevels(m_session.LiveLevels());
 }
 
 void dxEditorFrame::OnImport(wxCommandEvent&)
 {
-    if (!m_connected) {
+    if (!m_session.IsConnected()) {
         Report("Device not Connected", "Import Error");
         return;
     }
     std::vector<uint8_t> image(kImageSize);
-    SetStatusText("Import", 1);
-    GetStatusBar()->Update();
-    if (m_link.ReadMemory(image.data(), kImageSize)) {
+    if (m_session.Import(image.data(), kImageSize, [this] { ShowTransferStatus(); })) {
         DecodeImage(image.data());
-        SetStatusText("Device Connected", 1);
+        SetStatusText(m_session.StatusText(), 1);
         Report("Import Done", "Import OK");
         ApplyViewMode(m_viewMode);
     } else {
         Report("Failed", "Import Error");
-        SetStatusText("Failed", 1);
+        SetStatusText(m_session.StatusText(), 1);
     }
 }
 
 void dxEditorFrame::OnExport(wxCommandEvent&)
 {
-    if (!m_connected) {
+    if (!m_session.IsConnected()) {
         Report("Device not Connected", "Export Error");
         return;
     }
     std::vector<uint8_t> image(kImageSize);
-    if (!EncodeImage(image.data()))
+    if (!EncodeImage(image.data()) || !ConfirmLeftOutSteps("Export anyway?"))
         return;
-    SetStatusText("Export", 1);
-    GetStatusBar()->Update();
-    if (!m_link.WriteMemory(image.data(), kImageSize)) {
+    if (!m_session.Export(image.data(), kImageSize, [this] { ShowTransferStatus(); })) {
         Report("Failed", "Export Error");
-        SetStatusText("Failed", 1);
+        SetStatusText(m_session.StatusText(), 1);
         return;
     }
-    SetStatusText("Device Connected", 1);
+    SetStatusText(m_session.StatusText(), 1);
     Report("Export Done", "Export OK");
 }

@@ -38,7 +38,7 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
     wxTheApp->SetVendorName("Varden lighting");
     SetIcon(wxIcon(corvane_icon_xpm));
     BuildMenuBar();
-    m_timer.Start(40, wxTIMER_CONTINUOUS);
+    m_timer.Start(ControllerSession::kPollMs, wxTIMER_CONTINUOUS);
 
     wxStatusBar* statusBar = CreateStatusBar(2);
     // The device field is 140 pixels wide, or wider where the desktop's font would cut off its
@@ -79,10 +79,7 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
 
     m_editor->m_cmdCount = 0;
     SetStatusText(m_editor->CommandLineText(), 0);
-    SetStatusText("No Device found", 1);
-
-    m_connected = 0;
-    m_retryCountdown = 1000;
+    SetStatusText(m_session.StatusText(), 1);
 
     m_viewMode = ID_ViewPad;
     ApplyViewMode(ID_ViewPad);
@@ -91,7 +88,6 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
     m_filePath.clear();
     UpdateTitle();
     ResetShow();
-    m_merge = true;
 }
 
 dxEditorFrame::~dxEditorFrame()

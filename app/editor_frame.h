@@ -2,13 +2,15 @@
 #define CORVANE_APP_EDITOR_FRAME_H
 
 #include <cstdint>
+#include <utility>
 
 #include <wx/aboutdlg.h>
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
-#include "device/controller_link.h"
+#include "device/controller_session.h"
+#include "files/cuebank_writer.h"
 #include "show/show_model.h"
 
 class dxCueList;
@@ -37,15 +39,14 @@ public:
     bool SaveSettingsFile(const wxString& path);
     // Records the current memory as a Cuebank show file; false when nothing was written.
     bool ExportCuebank(const wxString& path);
+    // Runs check before every write of the Cuebank exports from now on: lets slow or failing
+    // media be tried. Empty for none.
+    void SetCuebankWriteCheck(CuebankWriteCheck check) { m_cuebankWriteCheck = std::move(check); }
 
-    // One tick of the controller connection: count down and connect while not connected,
-    // otherwise exchange the editor's levels (merged with the live ones) with the controller.
+    // One tick of the controller session with the editor's levels; shows what it changed.
     void PollTick();
     wxTimer& PollTimer() { return m_timer; }
-    bool IsConnected() const { return m_connected != 0; }
-    int RetryCountdown() const { return m_retryCountdown; }
-    int LiveLevelCount() const { return m_liveCount; }
-    const uint8_t* LiveLevels() const { return m_liveLevels; }
+    const ControllerSession& Session() const { return m_session; }
 
     // What the About box shows.
     static wxAboutDialogInfo AboutInfo();
@@ -77,8 +78,13 @@ private:
     // Makes the memory of the selected page current; when it was not, the current step becomes
     // stepOnChange of its cue list. False when no page is selected.
     bool FindStepMemory(int (*stepOnChange)(const dxCueList& list));
+    // When the image would leave out steps that the cue lists hold, names them and asks question
+    // with Yes and No; true when nothing is left out or the user answers Yes.
+    bool ConfirmLeftOutSteps(const char* question);
     // Proposes a step in the store step dialog and, on OK, stores the editor's levels there.
     void StoreStepFromDialog(int stepNumber, TimeValue fadeTime, TimeValue duration);
+    // Shows the session's status text at once, before a transfer blocks the window.
+    void ShowTransferStatus();
 
     void OnNew(wxCommandEvent& event);
     void OnOpen(wxCommandEvent& event);
@@ -123,14 +129,10 @@ private:
     int m_currentMemory = 0;
     int m_currentStep = -1;
     dxChannelEditor* m_editor = nullptr;
-    int m_liveCount = 0;
-    uint8_t m_liveLevels[kChannels] = {};
-    bool m_merge = true;
     dxChannelDisplay* m_liveDisplay = nullptr;
-    int m_connected = 0;
-    int m_retryCountdown = 1000;
-    dxControllerLink m_link;
+    ControllerSession m_session;
     wxString m_filePath;
+    CuebankWriteCheck m_cuebankWriteCheck;
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;
 

@@ -18,8 +18,22 @@ namespace {
 
 // An export that has run this long shows its progress and can be cancelled.
 constexpr long kProgressDelayMs = 500;
+// The shown progress is brought up to date at most this often: each update lets the toolkit
+// run, which would slow a fast export down.
+constexpr long kProgressUpdateMs = 50;
 
 }  // namespace
+
+bool dxEditorFrame::ConfirmLeftOutSteps(const char* question)
+{
+    const std::vector<LeftOutSteps> lost = FindLeftOutSteps(Document());
+    if (lost.empty())
+        return true;
+    const wxString text = wxString::FromUTF8(DescribeLeftOutSteps(lost));
+    return wxMessageBox(wxString::Format("These steps would be left out:\n\n%s\n\n%s", text,
+                                         question),
+                        "Steps Left Out", wxYES_NO | wxNO_DEFAULT | wxCENTRE, this) == wxYES;
+}
 
 void dxEditorFrame::OnOpen(wxCommandEvent&)
 {
@@ -69,7 +83,7 @@ bool dxEditorFrame::LoadSettingsFile(const wxString& path)
 bool dxEditorFrame::SaveSettingsFile(const wxString& path)
 {
     std::vector<uint8_t> image(kImageSize);
-    if (!EncodeImage(image.data()))
+    if (!EncodeImage(image.data()) || !ConfirmLeftOutSteps("Save anyway?"))
         return false;
     std::string error;
     if (!WriteFileSafely(path.utf8_string(), image.data(), image.size(), &error)) {
@@ -101,14 +115,19 @@ bool dxEditorFrame::ExportCuebank(const wxString& path)
     std::unique_ptr<wxProgressDialog> progress;
     bool cancelled = false;
     wxStopWatch watch;
+    long lastUpdate = 0;
     auto onProgress = [&](uint64_t recordedMs) {
+        const long now = watch.Time();
         if (!progress) {
-            if (watch.Time() < kProgressDelayMs)
+            if (now < kProgressDelayMs)
                 return true;
             progress = std::make_unique<wxProgressDialog>(
                 "Export to Cuebank", "Recorded 0s", 100, this,
                 wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
+        } else if (now - lastUpdate < kProgressUpdateMs) {
+            return true;
         }
+        lastUpdate = now;
         const TimeValue shown = recordedMs > static_cast<uint64_t>(INT32_MAX)
                                     ? INT32_MAX
                                     : static_cast<TimeValue>(recordedMs);
@@ -117,8 +136,8 @@ bool dxEditorFrame::ExportCuebank(const wxString& path)
     };
 
     std::string error;
-    const bool written =
-        ::ExportCuebank(*m_cueLists[m_currentMemory], path.utf8_string(), &error, onProgress);
+    const bool written = ::ExportCuebank(*m_cueLists[m_currentMemory], path.utf8_string(), &error,
+                                         onProgress, m_cuebankWriteCheck);
     progress.reset();
     if (!written && !cancelled)
         wxMessageBox(wxString::Format("The Cuebank file \"%s\" could not be written: %s.", path,

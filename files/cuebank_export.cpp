@@ -7,7 +7,7 @@
 
 namespace {
 
-// Frames between two progress reports: about two minutes of recording.
+// The most frames between two progress reports: about two minutes of recording.
 constexpr uint32_t kFramesPerProgress = 4096;
 
 bool Fail(CuebankWriter& writer, std::string* error, const std::string& reason)
@@ -21,9 +21,10 @@ bool Fail(CuebankWriter& writer, std::string* error, const std::string& reason)
 }  // namespace
 
 bool ExportCuebank(const StepMemory& memory, const std::string& path, std::string* error,
-                   const CuebankProgress& progress)
+                   const CuebankProgress& progress, const CuebankWriteCheck& writeCheck)
 {
     CuebankWriter writer(1);
+    writer.SetWriteCheck(writeCheck);
     if (!writer.Open(path))
         return Fail(writer, error, writer.Error());
 
@@ -32,11 +33,15 @@ bool ExportCuebank(const StepMemory& memory, const std::string& path, std::strin
     uint8_t frame[kChannels] = {};
     uint64_t frames = 0;
     uint64_t nextReport = 0;
+    // A write to a slow medium can take long: each one is followed by a report, so a dialog
+    // stays responsive and a cancel is seen between two writes.
+    uint64_t flushedAtReport = 0;
     while (!writer.Failed()) {
-        if (progress && frames >= nextReport) {
+        if (progress && (frames >= nextReport || writer.FlushedSize() != flushedAtReport)) {
             if (!progress(frames * kCuebankFrameMs))
                 return Fail(writer, error, "cancelled");
             nextReport = frames + kFramesPerProgress;
+            flushedAtReport = writer.FlushedSize();
         }
         if (!builder.NextFrame(kCuebankFrameMs, frame))
             break;

@@ -5,20 +5,23 @@
 #include <functional>
 #include <string>
 
+#include "files/cuebank_writer.h"
 #include "show/show_model.h"
 
 // The export records one frame every 30 ms.
 constexpr int32_t kCuebankFrameMs = 30;
 
-// Called now and then during an export with the playing time recorded so far; returning false
-// cancels the export.
+// Called during an export with the playing time recorded so far, at the start, after every
+// part of the file written out and at least every few thousand frames; returning false cancels
+// the export.
 using CuebankProgress = std::function<bool(uint64_t recordedMs)>;
 
 // Records memory as it plays into the Cuebank show file path, universe 0. On failure or cancel
 // the partial file is removed, error (when given) receives the reason or "cancelled", and the
-// result is false.
+// result is false. writeCheck, when given, is run before every write to the file.
 bool ExportCuebank(const StepMemory& memory, const std::string& path, std::string* error,
-                   const CuebankProgress& progress = {});
+                   const CuebankProgress& progress = {},
+                   const CuebankWriteCheck& writeCheck = {});
 
 // The proposed file name for memory index 0..29: "SHOW_01_.S01" for the first; -1 (no memory)
 // gives 00 twice.

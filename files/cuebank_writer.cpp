@@ -268,6 +268,8 @@ bool CuebankWriter::Close()
         StoreLE32(header + 12, static_cast<uint32_t>(m_totalTime));
         size_t done = 0;
         while (done < sizeof header) {
+            if (!WriteAllowed(done, sizeof header - done))
+                break;
             const ssize_t n =
                 ::pwrite(m_fd, header + done, sizeof header - done, static_cast<off_t>(done));
             if (n < 0 && errno == EINTR)
@@ -337,7 +339,10 @@ bool CuebankWriter::Flush()
 
 bool CuebankWriter::WriteAll(const uint8_t* data, size_t size)
 {
+    uint64_t offset = m_flushed;
     while (size > 0) {
+        if (!WriteAllowed(offset, size))
+            return false;
         const ssize_t n = ::write(m_fd, data, size);
         if (n < 0 && errno == EINTR)
             continue;
@@ -346,9 +351,20 @@ bool CuebankWriter::WriteAll(const uint8_t* data, size_t size)
             return false;
         }
         data += n;
+        offset += static_cast<uint64_t>(n);
         size -= static_cast<size_t>(n);
     }
     return true;
+}
+
+bool CuebankWriter::WriteAllowed(uint64_t offset, size_t size)
+{
+    if (!m_writeCheck)
+        return true;
+    const int error = m_writeCheck(offset, size);
+    if (error != 0)
+        FailWithErrno(error);
+    return error == 0;
 }
 
 void CuebankWriter::Fail(const std::string& reason)

@@ -1,9 +1,12 @@
 #ifndef CORVANE_FILES_CUEBANK_WRITER_H
 #define CORVANE_FILES_CUEBANK_WRITER_H
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "show/show_model.h"
 
@@ -18,6 +21,11 @@ constexpr int kCuebankMaxUniverses = 4;
 // The largest difference data: every channel changed, 74 control bytes, 512 literals, the end
 // byte, padded to 4.
 constexpr int kCuebankMaxDifferenceSize = 588;
+
+// Looked at before each write to the file with the offset and size of the bytes about to go there;
+// a result other than 0 fails that write with the result as its errno. Lets a caller slow the
+// writes down or make one fail, as a slow or full medium would.
+using CuebankWriteCheck = std::function<int(uint64_t offset, size_t size)>;
 
 // Writes DMX frames into a Cuebank show file. The first frame of each universe is written in
 // full, every later one as the difference from the frame before it of the same universe.
@@ -61,6 +69,11 @@ public:
 
     // Bytes handed to the file so far, including the placeholder header and buffered bytes.
     uint64_t FileSize() const { return m_flushed + m_used; }
+    // Bytes the file has taken so far; grows each time the buffer is written out.
+    uint64_t FlushedSize() const { return m_flushed; }
+
+    // Sets the check run before every write to the file from now on; empty for none.
+    void SetWriteCheck(CuebankWriteCheck check) { m_writeCheck = std::move(check); }
 
 private:
     bool AcceptsUniverse(int universe) const
@@ -71,6 +84,7 @@ private:
     uint8_t* Reserve(size_t size);
     bool Flush();
     bool WriteAll(const uint8_t* data, size_t size);
+    bool WriteAllowed(uint64_t offset, size_t size);
     void Fail(const std::string& reason);
     void FailWithErrno(int error);
     void CloseDescriptor();
@@ -85,6 +99,7 @@ private:
     std::unique_ptr<uint8_t[]> m_buffer;
     size_t m_used = 0;
     uint64_t m_flushed = 0;
+    CuebankWriteCheck m_writeCheck;
 };
 
 #endif

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -60,6 +62,37 @@ bool AnyByte(const uint8_t* bytes, bool (*test)(uint8_t))
 bool AnyNonZero(const uint8_t* bytes)
 {
     return AnyByte(bytes, [](uint8_t b) { return b != 0; });
+}
+
+// True when slot holds exactly the step that a placeholder page reads back as.
+bool IsPlaceholderStep(const StepMemory& memory, int slot)
+{
+    const uint8_t* levels = memory.GetLevels(slot);
+    return levels && memory.GetFadeTime(slot) == WordToTime(kPlaceholderFadeWord) &&
+           memory.GetDuration(slot) == WordToTime(kPlaceholderDurationWord) && !AnyNonZero(levels);
+}
+
+// "step 4" or "steps 2–4, 7, 9–10" for ascending slots, as the user numbers them.
+std::string StepNumbers(const std::vector<int>& slots)
+{
+    std::string text = slots.size() == 1 ? "step " : "steps ";
+    for (size_t i = 0; i < slots.size();) {
+        size_t last = i;
+        while (last + 1 < slots.size() && slots[last + 1] == slots[last] + 1)
+            ++last;
+        if (i > 0)
+            text += ", ";
+        text += std::to_string(slots[i] + 1);
+        if (last > i)
+            text += "\u2013" + std::to_string(slots[last] + 1);
+        i = last + 1;
+    }
+    return text;
+}
+
+const char* Come(const std::vector<int>& slots)
+{
+    return slots.size() == 1 ? " comes" : " come";
 }
 
 void DecodeMemories(ShowRef& show, const uint8_t* image)
@@ -205,14 +238,63 @@ int KeptSteps(const StepMemory& memory)
 
 bool IsPlaceholderMemory(const StepMemory& memory)
 {
-    const uint8_t* levels = memory.GetLevels(0);
-    if (!levels || memory.GetFadeTime(0) != WordToTime(kPlaceholderFadeWord) ||
-        memory.GetDuration(0) != WordToTime(kPlaceholderDurationWord) || AnyNonZero(levels))
+    if (!IsPlaceholderStep(memory, 0))
         return false;
     for (int j = 1; j < kSlots; ++j)
         if (memory.GetFadeTime(j) != kNoTime)
             return false;
     return true;
+}
+
+LeftOutSteps FindLeftOutSteps(const StepMemory& memory)
+{
+    LeftOutSteps lost;
+    const int kept = KeptSteps(memory);
+    if (kept == kSlots)
+        return lost;
+    lost.endSlot = kept;
+    lost.endSlotIsEmpty = memory.GetFadeTime(kept) == kNoTime;
+    // A memory without kept steps gets the placeholder page, which reads back as exactly this
+    // step; any other step without a duration is written as nothing.
+    lost.endSlotLeftOut = !lost.endSlotIsEmpty && !(kept == 0 && IsPlaceholderStep(memory, 0));
+    for (int j = kept + 1; j < kSlots; ++j)
+        if (memory.GetFadeTime(j) != kNoTime)
+            lost.later.push_back(j);
+    return lost;
+}
+
+std::vector<LeftOutSteps> FindLeftOutSteps(const ShowRef& show)
+{
+    std::vector<LeftOutSteps> list;
+    for (int m = 0; m < kMemories; ++m) {
+        LeftOutSteps lost = FindLeftOutSteps(*show.memories[m]);
+        if (lost.endSlotLeftOut || !lost.later.empty()) {
+            lost.memory = m;
+            list.push_back(std::move(lost));
+        }
+    }
+    return list;
+}
+
+std::string DescribeLeftOutSteps(const std::vector<LeftOutSteps>& list)
+{
+    std::string text;
+    for (const LeftOutSteps& lost : list) {
+        if (!text.empty())
+            text += '\n';
+        const std::string end = "step " + std::to_string(lost.endSlot + 1);
+        text += "Memory " + std::to_string(lost.memory + 1) + ": ";
+        if (lost.endSlotLeftOut) {
+            text += end + " has no duration";
+            if (!lost.later.empty())
+                text += ", and " + StepNumbers(lost.later) + Come(lost.later) + " after it";
+        } else {
+            text += StepNumbers(lost.later) + Come(lost.later) + " after " + end +
+                    (lost.endSlotIsEmpty ? ", which is empty" : ", which has no duration");
+        }
+        text += '.';
+    }
+    return text;
 }
 
 ImagePages CountImagePages(const ShowRef& show)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "show/show_model.h"
 
@@ -64,6 +65,30 @@ int KeptSteps(const StepMemory& memory);
 // True when memory holds just the placeholder step the image keeps for a memory without steps,
 // as the decoder reads it back: slot 0 with fade time 0, duration kNoTime and all levels 0.
 bool IsPlaceholderMemory(const StepMemory& memory);
+
+// The steps of one memory that its image leaves out although the memory holds them. The kept
+// run of steps ends at endSlot: an empty slot, or a step without a duration.
+struct LeftOutSteps {
+    int memory = 0;              // 0..29
+    int endSlot = 0;
+    bool endSlotIsEmpty = false;
+    bool endSlotLeftOut = false; // the step at endSlot is lost itself; the placeholder is not
+    std::vector<int> later;      // the used slots after endSlot, ascending
+};
+
+// The steps of memory that the image would not give back: a step without a duration and every
+// used slot after it or after an empty slot. The placeholder step in slot 0 is written back as it
+// is, so it is never lost. Nothing is left out when the result has no later slots and
+// endSlotLeftOut is false; memory is then left 0.
+LeftOutSteps FindLeftOutSteps(const StepMemory& memory);
+
+// Every memory of the show whose image would leave out steps, in memory order.
+std::vector<LeftOutSteps> FindLeftOutSteps(const ShowRef& show);
+
+// One line per memory, each a sentence that names the step numbers and why they are lost, for
+// example "Memory 3: steps 2–4 come after step 1, which has no duration." Lines are joined by
+// '\n'; the text is UTF-8.
+std::string DescribeLeftOutSteps(const std::vector<LeftOutSteps>& list);
 
 // The step pages a show takes in the image and the most it may take.
 struct ImagePages {

@@ -1,10 +1,12 @@
 #include "widgets/channel_display.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <wx/dcbuffer.h>
-#include <wx/font.h>
+#include <wx/dcmemory.h>
 #include <wx/graphics.h>
+#include <wx/image.h>
 
 #include "show/command_line.h"
 #include "resources/cell_frame.xpm"
@@ -21,10 +23,23 @@ constexpr int kNumberTop = 5;      // top of the channel number inside a cell
 constexpr int kPercentTop = 45;    // top of the level percentage inside a cell
 constexpr int kLevelsPerPixel = 4; // a level bar grows by one pixel row per 4 levels
 constexpr int kLeftDragFactor = 4; // a left drag moves levels by 4 per pixel, a right drag by 1
+constexpr int kNumberMargin = 2;   // room around a number's image for ink beyond its extent
 
 int Percent(int level)
 {
     return (level * 100 + 128) / 255;
+}
+
+// Cells lie on whole pixels; smoothed rectangle edges would leave partly covered pixels.
+void PrepareDc(wxDC& dc, const wxFont& font)
+{
+    dc.SetFont(font);
+    if (wxGraphicsContext* context = dc.GetGraphicsContext())
+        context->SetAntialiasMode(wxANTIALIAS_NONE);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetBrush(wxBrush(kBackground, wxBRUSHSTYLE_SOLID));
+    dc.SetPen(wxPen(kBackground, 1, wxPENSTYLE_SOLID));
+    dc.SetTextForeground(*wxWHITE);
 }
 
 }  // namespace
@@ -48,7 +63,8 @@ wxEND_EVENT_TABLE()
 
 dxChannelDisplay::dxChannelDisplay(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                    const wxSize& size)
-    : wxWindow(parent, id, pos, size, wxVSCROLL, "panel")
+    : wxWindow(parent, id, pos, size, wxVSCROLL, "panel"),
+      m_font(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, "")
 {
     m_lastMouse = wxPoint(0, 0);
     SetMinSize(wxSize(100, 100));
@@ -112,27 +128,109 @@ void dxChannelDisplay::PaintCells(wxDC& dc)
     PaintCells(dc, wxRegion(wxRect(GetClientSize())));
 }
 
+const wxBitmap& dxChannelDisplay::CellImage(int level, bool selected)
+{
+    wxBitmap& image = m_cellImages[selected][level];
+    if (image.IsOk())
+        return image;
+    image.Create(kCellWidth, kCellHeight, 24);
+    wxMemoryDC dc(image);
+    PrepareDc(dc, m_font);
+    dc.DrawRectangle(0, 0, kCellWidth, kCellHeight);
+    dc.DrawBitmap(m_levelBar, 0, 0, true);
+    dc.DrawRectangle(0, 0, kCellWidth, kCellHeight - level / kLevelsPerPixel);
+    dc.DrawBitmap(selected ? m_selectedCellFrame : m_cellFrame, 0, 0, true);
+    if (level != 0) {
+        const wxString percent = wxString::Format("%d", Percent(level));
+        dc.DrawText(percent, kCellWidth / 2 - dc.GetTextExtent(percent).x / 2, kPercentTop);
+    }
+    dc.SelectObject(wxNullBitmap);
+    return image;
+}
+
+void dxChannelDisplay::MakeNumberImage(int channel)
+{
+    NumberText& number = m_numbers[channel - 1];
+    number.made = true;
+    const wxString text = wxString::Format("%d", channel);
+    wxBitmap coverage(1, 1, 24);
+    {
+        wxMemoryDC dc(coverage);
+        dc.SetFont(m_font);
+        number.width = dc.GetTextExtent(text).x;
+        const wxSize extent = dc.GetTextExtent(text);
+        dc.SelectObject(wxNullBitmap);
+        coverage.Create(extent.x + 2 * kNumberMargin, extent.y + 2 * kNumberMargin, 24);
+        dc.SelectObject(coverage);
+        PrepareDc(dc, m_font);
+        dc.SetBrush(*wxBLACK_BRUSH);
+        dc.SetPen(*wxBLACK_PEN);
+        dc.DrawRectangle(wxPoint(0, 0), coverage.GetSize());
+        dc.DrawText(text, kNumberMargin, kNumberMargin);
+    }
+    // White text over black leaves its coverage in every colour; unequal colours mean smoothing
+    // per colour channel, which one alpha value cannot carry.
+    const wxImage rendered = coverage.ConvertToImage();
+    wxImage image(rendered.GetSize());
+    image.SetRGB(wxRect(image.GetSize()), 255, 255, 255);
+    image.InitAlpha();
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const unsigned char r = rendered.GetRed(x, y);
+            if (r != rendered.GetGreen(x, y) || r != rendered.GetBlue(x, y))
+                return;
+            image.SetAlpha(x, y, r);
+        }
+    wxBitmap blended(image);
+
+    // The image is used only where it gives exactly the pixels of the text, over the two most
+    // different cells.
+    for (const bool full : {false, true}) {
+        const wxBitmap& cell = CellImage(full ? 255 : 0, full);
+        wxBitmap byText(cell.GetSubBitmap(wxRect(0, 0, kCellWidth, kCellHeight)));
+        wxBitmap byImage(cell.GetSubBitmap(wxRect(0, 0, kCellWidth, kCellHeight)));
+        const int left = kCellWidth / 2 - number.width / 2;
+        {
+            wxMemoryDC dc(byText);
+            PrepareDc(dc, m_font);
+            dc.DrawText(text, left, kNumberTop);
+        }
+        {
+            wxMemoryDC dc(byImage);
+            dc.DrawBitmap(blended, left - kNumberMargin, kNumberTop - kNumberMargin, true);
+        }
+        const wxImage a = byText.ConvertToImage();
+        const wxImage b = byImage.ConvertToImage();
+        if (!std::equal(a.GetData(), a.GetData() + kCellWidth * kCellHeight * 3, b.GetData()))
+            return;
+    }
+    number.image = blended;
+}
+
+void dxChannelDisplay::DrawNumber(wxDC& dc, int channel, int x, int y)
+{
+    NumberText& number = m_numbers[channel - 1];
+    if (!number.made)
+        MakeNumberImage(channel);
+    const int left = x + kCellWidth / 2 - number.width / 2;
+    if (number.image.IsOk())
+        dc.DrawBitmap(number.image, left - kNumberMargin, y + kNumberTop - kNumberMargin, true);
+    else
+        dc.DrawText(wxString::Format("%d", channel), left, y + kNumberTop);
+}
+
 void dxChannelDisplay::PaintCells(wxDC& dc, const wxRegion& area)
 {
-    const wxFont font(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, "");
-    dc.SetFont(font);
-    // Cells lie on whole pixels; smoothed rectangle edges would leave partly covered pixels.
-    if (wxGraphicsContext* context = dc.GetGraphicsContext())
-        context->SetAntialiasMode(wxANTIALIAS_NONE);
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-
+    PrepareDc(dc, m_font);
     const int pos = GetScrollPos(wxVERTICAL);
     const wxSize client = GetClientSize();
     const int columns = client.x / kCellWidth;
     const int rows = (client.y - kTopBand) / kCellHeight;
 
-    dc.SetBrush(wxBrush(kBackground, wxBRUSHSTYLE_SOLID));
-    dc.SetPen(wxPen(kBackground, 1, wxPENSTYLE_SOLID));
     dc.DrawRectangle(0, 0, client.x, client.y);
     if (client.y < kMinPaintHeight || client.x < kCellWidth)
         return;
 
-    dc.SetTextForeground(*wxWHITE);
     int i = pos;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c, ++i) {
@@ -142,27 +240,18 @@ void dxChannelDisplay::PaintCells(wxDC& dc, const wxRegion& area)
             const int y = kTopBand + r * kCellHeight;
             if (area.Contains(wxRect(x, y, kCellWidth, kCellHeight)) == wxOutRegion)
                 continue;
-            const int level = m_levels[i];
-            dc.DrawBitmap(m_levelBar, x, y, true);
-            dc.DrawRectangle(x, y, kCellWidth, kCellHeight - level / kLevelsPerPixel);
-            dc.DrawBitmap((m_flags[i] & ChannelSelected) ? m_selectedCellFrame : m_cellFrame, x, y,
-                          true);
-
-            const wxString number = wxString::Format("%d", i + 1);
-            dc.DrawText(number, x + kCellWidth / 2 - dc.GetTextExtent(number).x / 2,
-                        y + kNumberTop);
-            if (level != 0) {
-                const wxString percent = wxString::Format("%d", Percent(level));
-                dc.DrawText(percent, x + kCellWidth / 2 - dc.GetTextExtent(percent).x / 2,
-                            y + kPercentTop);
-            }
+            dc.DrawBitmap(CellImage(m_levels[i], (m_flags[i] & ChannelSelected) != 0), x, y,
+                          false);
+            DrawNumber(dc, i + 1, x, y);
         }
     }
 }
 
 void dxChannelDisplay::OnPaint(wxPaintEvent&)
 {
-    wxBufferedPaintDC dc(this, wxBUFFER_CLIENT_AREA);
+    // The toolkit buffers every paint already where it can; a second buffer of the whole client
+    // area would be copied out on each paint of a few cells.
+    wxAutoBufferedPaintDC dc(this);
     if (m_updateScrollbar) {
         m_updateScrollbar = false;
         const int columns = Columns();

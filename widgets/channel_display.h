@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include <wx/bitmap.h>
+#include <wx/font.h>
 #include <wx/region.h>
 #include <wx/timer.h>
 #include <wx/window.h>
@@ -61,6 +62,15 @@ private:
     int Columns() const;
     int Rows() const;
     void DragStep(const wxMouseEvent& event, int factor);
+    // The cell of a channel at level without its number: bar, frame and percentage, made on
+    // first use and kept, since a changed cell is redrawn 20 times a second.
+    const wxBitmap& CellImage(int level, bool selected);
+    // Draws the number of a channel (1-based) centred at the top of the cell at (x, y): from an
+    // image made once where that image gives the very pixels of the text, else as text.
+    void DrawNumber(wxDC& dc, int channel, int x, int y);
+    // Makes the image of a channel number, or leaves it invalid where blending it would not
+    // give the same pixels as drawing the text (the desktop smooths text per colour channel).
+    void MakeNumberImage(int channel);
 
     void OnPaint(wxPaintEvent& event);
     void OnMouse(wxMouseEvent& event);
@@ -73,6 +83,14 @@ private:
     wxBitmap m_cellFrame;
     wxBitmap m_selectedCellFrame;
     wxBitmap m_levelBar;
+    wxFont m_font;
+    wxBitmap m_cellImages[2][256];   // by selected, then level
+    struct NumberText {
+        bool made = false;
+        int width = 0;      // of the text
+        wxBitmap image;     // white, the text's coverage as alpha, kNumberMargin pixels around it
+    };
+    NumberText m_numbers[kChannels];
     wxTimer m_refreshTimer;
     bool m_updateScrollbar = false;
     int m_mouseState = MouseIdle;

@@ -1,5 +1,7 @@
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <signal.h>
@@ -125,6 +127,66 @@ TEST_F(CuebankExportTest, ProgressReportsGrowingTimesAndCanCancel)
         EXPECT_FALSE(ExportCuebank(memory, Path(), &error,
                                    [&](uint64_t) { return calls++ < cancelAt; }));
         EXPECT_EQ(error, "cancelled");
+        EXPECT_FALSE(std::filesystem::exists(Path()));
+    }
+}
+
+// Each write is logged as 'W' with where it goes, each progress report as 'P'. The file is
+// written out in parts that follow each other, then its header again at offset 0; a report
+// follows every part but the last, so a slow medium never keeps a dialog waiting for more than
+// one write.
+TEST_F(CuebankExportTest, WriteCheckSeesEveryWriteAndAReportFollowsEach)
+{
+    StepSlots memory;
+    FillVariedMemory(memory);
+    std::string events;
+    std::vector<std::pair<uint64_t, size_t>> writes;
+    ASSERT_TRUE(ExportCuebank(
+        memory, Path(), nullptr,
+        [&](uint64_t) {
+            events += 'P';
+            return true;
+        },
+        [&](uint64_t offset, size_t size) {
+            events += 'W';
+            writes.emplace_back(offset, size);
+            return 0;
+        }));
+    const uint64_t fileSize = ReadBytes(Path()).size();
+    ASSERT_GE(writes.size(), 4u) << "the export is written in several parts";
+    EXPECT_EQ(writes.back(), (std::pair<uint64_t, size_t>{0, 420}));
+    uint64_t next = 0;
+    for (size_t i = 0; i + 1 < writes.size(); ++i) {
+        EXPECT_EQ(writes[i].first, next) << "write " << i;
+        next += writes[i].second;
+    }
+    EXPECT_EQ(next, fileSize);
+    EXPECT_EQ(events.substr(events.size() - 2), "WW") << "the last part and the header";
+    EXPECT_EQ(events.substr(0, events.size() - 2).find("WW"), std::string::npos) << events;
+}
+
+TEST_F(CuebankExportTest, WriteFailingHalfWayFailsWithItsReasonAndLeavesNoFile)
+{
+    StepSlots memory;
+    FillVariedMemory(memory);
+    const struct {
+        const char* what;
+        int failingWrite;  // counted from 0
+    } cases[] = {{"the first write", 0}, {"a later part", 2}, {"the header at the end", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int writes = 0;
+        bool headerSeen = false;
+        std::string error;
+        EXPECT_FALSE(ExportCuebank(memory, Path(), &error, {}, [&](uint64_t offset, size_t size) {
+            const bool header = writes > 0 && offset == 0 && size == 420;
+            headerSeen |= header;
+            const bool fail = c.failingWrite < 0 ? header : writes == c.failingWrite;
+            ++writes;
+            return fail ? ENOSPC : 0;
+        }));
+        EXPECT_EQ(error, std::string(std::strerror(ENOSPC)));
+        EXPECT_EQ(headerSeen, c.failingWrite < 0);
         EXPECT_FALSE(std::filesystem::exists(Path()));
     }
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <tuple>
@@ -612,3 +613,88 @@ TEST_F(ImageTest, OnlyThePlaceholderStepAloneIsAPlaceholderMemory)
 }
 
 }  // namespace
+
+// Each case is one memory (memory 5 of the show); the expected text is what the user is told,
+// empty when the image keeps every step. The image is also written and read back, so the rule
+// and the encoder must agree on every step: kept steps come back as they were, lost ones do not.
+TEST_F(ImageTest, LeftOutStepsAreTheOnesTheImageDoesNotGiveBack)
+{
+    uint8_t zero[kChannels] = {};
+    uint8_t lit[kChannels];
+    std::memset(lit, 0x40, kChannels);
+    using Step = std::tuple<int, TimeValue, TimeValue, const uint8_t*>;  // slot, fade, duration
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        const char* told;
+    } cases[] = {
+        {"clean", {{0, 1000, 500, lit}, {1, 0, kTimeStop, lit}, {2, 0, kTimeOff, zero}}, ""},
+        {"no steps", {}, ""},
+        {"gap", {{0, 0, 500, lit}, {1, 0, 500, lit}, {4, 0, 500, lit}, {5, 0, 500, lit},
+                 {7, 0, 500, lit}},
+         "Memory 5: steps 5\u20136, 8 come after step 3, which is empty."},
+        {"deleted middle step", {{0, 0, 500, lit}, {1, 0, 500, lit}, {3, 0, 500, lit}},
+         "Memory 5: step 4 comes after step 3, which is empty."},
+        {"first slot empty", {{1, 0, 500, lit}},
+         "Memory 5: step 2 comes after step 1, which is empty."},
+        {"step without duration", {{0, 0, 500, lit}, {1, 0, kNoTime, lit}, {2, 0, 500, lit},
+                                   {3, 0, 500, lit}},
+         "Memory 5: step 2 has no duration, and steps 3\u20134 come after it."},
+        {"last step without duration", {{0, 0, 500, lit}, {1, 300, kNoTime, zero}},
+         "Memory 5: step 2 has no duration."},
+        {"placeholder alone", {{0, 0, kNoTime, zero}}, ""},
+        {"placeholder with levels", {{0, 0, kNoTime, lit}}, "Memory 5: step 1 has no duration."},
+        {"placeholder with a fade", {{0, 100, kNoTime, zero}}, "Memory 5: step 1 has no duration."},
+        {"placeholder and an added step", {{0, 0, kNoTime, zero}, {1, 2000, 5000, lit}},
+         "Memory 5: step 2 comes after step 1, which has no duration."},
+        {"placeholder and steps after a gap", {{0, 0, kNoTime, zero}, {9, 0, 500, lit},
+                                               {99, 0, 500, lit}},
+         "Memory 5: steps 10, 100 come after step 1, which has no duration."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetShow(m_ref);
+        StepSlots& memory = m_show.memories[4];
+        for (const auto& [slot, fade, duration, levels] : c.steps)
+            memory.SetStep(slot, fade, duration, levels);
+        const std::vector<LeftOutSteps> list = FindLeftOutSteps(m_ref);
+        EXPECT_EQ(DescribeLeftOutSteps(list), c.told);
+
+        std::vector<int> lost;
+        for (const LeftOutSteps& memoryLost : list) {
+            EXPECT_EQ(memoryLost.memory, 4);
+            if (memoryLost.endSlotLeftOut)
+                lost.push_back(memoryLost.endSlot);
+            lost.insert(lost.end(), memoryLost.later.begin(), memoryLost.later.end());
+        }
+        Image image;
+        ASSERT_TRUE(Encode(image));
+        auto back = std::make_unique<ShowData>();
+        ShowRef backRef = back->Ref();
+        ASSERT_TRUE(DecodeImage(backRef, image.data()));
+        const StepSlots& read = back->memories[4];
+        for (const auto& [slot, fade, duration, levels] : c.steps) {
+            const bool same = read.GetFadeTime(slot) == fade &&
+                              read.GetDuration(slot) == duration &&
+                              std::memcmp(read.GetLevels(slot), levels, kChannels) == 0;
+            const bool told = std::find(lost.begin(), lost.end(), slot) != lost.end();
+            EXPECT_NE(same, told) << "slot " << slot;
+        }
+    }
+}
+
+// Memory 30 fills all 100 slots: nothing follows its kept run.
+TEST_F(ImageTest, LeftOutStepsAreListedByMemory)
+{
+    uint8_t lit[kChannels];
+    std::memset(lit, 9, kChannels);
+    ResetShow(m_ref);
+    m_show.memories[0].SetStep(0, 0, 100, lit);
+    m_show.memories[2].SetStep(2, 0, 100, lit);
+    m_show.memories[11].SetStep(0, 0, kNoTime, lit);
+    for (int j = 0; j < kSlots; ++j)
+        m_show.memories[29].SetStep(j, 0, 100, lit);
+    EXPECT_EQ(DescribeLeftOutSteps(FindLeftOutSteps(m_ref)),
+              "Memory 3: step 3 comes after step 1, which is empty.\n"
+              "Memory 12: step 1 has no duration.");
+}

@@ -1,12 +1,17 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/panel.h>
 
+#include "resources/cell_frame.xpm"
+#include "resources/cell_frame_selected.xpm"
+#include "resources/level_bar.xpm"
 #include "show/command_line.h"
 #include "tests/gui/gui_test.h"
 #include "widgets/channel_editor.h"
@@ -392,6 +397,60 @@ TEST_F(ChannelWidgetTest, PaintDrawsBarsFramesAndTexts)
     EXPECT_EQ(At(partial, 5, 0, 16, 30), wxColour(0, 0, 0xFF));
     EXPECT_EQ(At(partial, 4, 0, 16, 30), wxColour(64, 64, 64));
     EXPECT_EQ(At(partial, 4, 0, 16, 1), wxColour(64, 64, 64));
+}
+
+// The grid drawn step by step from the cell pictures and the font, as a cell is defined: the
+// widget's images made once must give exactly these pixels.
+wxImage DrawnCellByCell(const dxChannelDisplay* widget)
+{
+    const wxSize size = widget->GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetFont(wxFont(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
+        if (wxGraphicsContext* context = dc.GetGraphicsContext())
+            context->SetAntialiasMode(wxANTIALIAS_NONE);
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        const wxColour background(64, 64, 64);
+        dc.SetBrush(wxBrush(background));
+        dc.SetPen(wxPen(background));
+        dc.SetTextForeground(*wxWHITE);
+        dc.DrawRectangle(wxPoint(0, 0), size);
+        const wxBitmap bar(level_bar_xpm), frame(cell_frame_xpm), selected(cell_frame_selected_xpm);
+        const int columns = size.x / kCell;
+        for (int i = 0; i < columns * ((size.y - kBand) / kCellHeight); ++i) {
+            const int x = (i % columns) * kCell;
+            const int y = kBand + (i / columns) * kCellHeight;
+            const int level = widget->m_levels[i];
+            dc.DrawBitmap(bar, x, y, true);
+            dc.DrawRectangle(x, y, kCell, kCellHeight - level / 4);
+            dc.DrawBitmap((widget->m_flags[i] & ChannelSelected) ? selected : frame, x, y, true);
+            const wxString number = wxString::Format("%d", i + 1);
+            dc.DrawText(number, x + kCell / 2 - dc.GetTextExtent(number).x / 2, y + 5);
+            if (level != 0) {
+                const wxString percent = wxString::Format("%d", (level * 100 + 128) / 255);
+                dc.DrawText(percent, x + kCell / 2 - dc.GetTextExtent(percent).x / 2, y + 45);
+            }
+        }
+    }
+    return bitmap.ConvertToImage();
+}
+
+TEST_F(ChannelWidgetTest, PaintGivesThePixelsOfTheCellDrawnStepByStep)
+{
+    SetClientSize(editor, wxSize(16 * kCell, kBand + 4 * kCellHeight));
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 64; ++i) {
+            editor->m_levels[i] = static_cast<uint8_t>(i * 4 + round + (i % 3) * 85);
+            editor->m_flags[i] = ((i + round) % 3 == 0) ? ChannelSelected : 0;
+        }
+        const wxImage painted = Render(editor);
+        const wxImage expected = DrawnCellByCell(editor);
+        ASSERT_EQ(painted.GetSize(), expected.GetSize());
+        const size_t bytes = painted.GetWidth() * painted.GetHeight() * 3;
+        EXPECT_TRUE(std::equal(painted.GetData(), painted.GetData() + bytes, expected.GetData()));
+    }
 }
 
 TEST_F(ChannelWidgetTest, PaintLeavesCellsPastTheLastChannelEmpty)

@@ -8,6 +8,7 @@
 #include "app/editor_frame.h"
 #include "show/device_image.h"
 #include "tests/gui/gui_test.h"
+#include "tests/gui/steps_left_out_expectation.h"
 #include "tests/usb/emulated_controller.h"
 #include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
@@ -45,7 +46,7 @@ protected:
     {
         for (int tick = 1; tick <= limit; ++tick) {
             frame->PollTick();
-            if (frame->IsConnected())
+            if (frame->Session().IsConnected())
                 return tick;
         }
         return -1;
@@ -60,15 +61,11 @@ protected:
     NoControllerTest() : ConnectionTest(false) {}
 };
 
-TEST_F(NoControllerTest, AttemptsAtOneSecondThenEveryFiveSeconds)
+TEST_F(NoControllerTest, ShowsNoDeviceAndRefusesTransfers)
 {
-    for (int tick = 1; tick <= 24; ++tick)
+    for (int tick = 1; tick <= 25; ++tick)
         frame->PollTick();
-    EXPECT_EQ(frame->RetryCountdown(), 40);
-    frame->PollTick();  // the 25th tick tries and fails
-    EXPECT_FALSE(frame->IsConnected());
-    EXPECT_EQ(frame->RetryCountdown(), 5000);
-    EXPECT_EQ(DeviceStatus(), "No Device found") << "a failed attempt changes no text";
+    EXPECT_EQ(DeviceStatus(), "No Device found");
 
     wxTEST_DIALOG(SendCommand(frame, ID_Import),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Device not Connected"));
@@ -76,54 +73,35 @@ TEST_F(NoControllerTest, AttemptsAtOneSecondThenEveryFiveSeconds)
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Device not Connected"));
 }
 
-TEST_F(ConnectionTest, ConnectsOnTheTwentyFifthTickAndStreamsMergedLevels)
+TEST_F(ConnectionTest, ShowsTheConnectionAndTheLiveLevelsAndGrabsThem)
 {
     std::vector<uint8_t> live(kChannels, 0);
     live[0] = 200;
     live[1] = 5;
     controller.SetLiveLevels(live);
 
-    EXPECT_EQ(ConnectByTicks(), 25);
+    EXPECT_EQ(ConnectByTicks(), 25) << "the frame's ticks drive the session";
     EXPECT_EQ(DeviceStatus(), "Device Connected");
-    EXPECT_EQ(frame->RetryCountdown(), 1000);
-    EXPECT_EQ(frame->LiveLevelCount(), kChannels);
+    EXPECT_EQ(frame->LiveDisplay()->m_levels[0], 0) << "the display follows the first exchange";
 
     frame->Editor()->m_levels[0] = 10;
     frame->Editor()->m_levels[1] = 50;
     frame->PollTick();
-    std::vector<uint8_t> sent = controller.ReceivedLevels();
-    ASSERT_EQ(sent.size(), static_cast<size_t>(kChannels));
-    EXPECT_EQ(sent[0], 200) << "merge: the higher live level is sent";
-    EXPECT_EQ(sent[1], 50);
-    EXPECT_EQ(frame->Editor()->m_levels[0], 10) << "the editor keeps its own levels";
+    EXPECT_EQ(controller.ReceivedLevels()[1], 50) << "the editor's levels are sent";
     EXPECT_EQ(frame->LiveDisplay()->m_levels[0], 200);
+    EXPECT_EQ(frame->LiveDisplay()->m_levels[1], 5);
 
+    EXPECT_TRUE(frame->Session().Merge());
     SendCommand(frame, ID_MergeDmx);
-    frame->PollTick();
-    sent = controller.ReceivedLevels();
-    EXPECT_EQ(sent[0], 10) << "without merge the editor's level is sent";
+    EXPECT_FALSE(frame->Session().Merge()) << "the menu command switches merging";
 
     SendCommand(frame, ID_GrabDmx);
     EXPECT_EQ(frame->Editor()->m_levels[0], 200);
     EXPECT_EQ(frame->Editor()->m_levels[1], 5);
-}
-
-TEST_F(ConnectionTest, WrongReplyKeepsTheConnectionAndUnplugEndsIt)
-{
-    ASSERT_GT(ConnectByTicks(), 0);
-    controller.FailRequest(ControllerFault::WrongCode);
-    frame->PollTick();
-    EXPECT_TRUE(frame->IsConnected());
-    EXPECT_EQ(DeviceStatus(), "Device Connected");
 
     controller.Unplug();
     frame->PollTick();
-    EXPECT_FALSE(frame->IsConnected());
     EXPECT_EQ(DeviceStatus(), "No Device");
-    EXPECT_EQ(frame->RetryCountdown(), 5000);
-
-    controller.Replug();
-    EXPECT_EQ(ConnectByTicks(200), 125) << "the next attempt comes 5000 ms later";
 }
 
 TEST_F(ConnectionTest, ImportReplacesTheShowAndExportWritesIt)
@@ -166,11 +144,9 @@ TEST_F(ConnectionTest, UnplugDuringImportLeavesTheShowAndReportsFailure)
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Failed"));
     EXPECT_EQ(DeviceStatus(), "Failed");
     EXPECT_EQ(frame->CueList(0)->GetDuration(3), 200) << "the show is untouched";
-    EXPECT_TRUE(frame->IsConnected()) << "the next tick decides";
 
     frame->PollTick();
     EXPECT_EQ(DeviceStatus(), "No Device");
-    EXPECT_FALSE(frame->IsConnected());
 }
 
 TEST_F(ConnectionTest, ExportOfAShowThatDoesNotFitWritesNothing)
@@ -188,7 +164,33 @@ TEST_F(ConnectionTest, ExportOfAShowThatDoesNotFitWritesNothing)
     EXPECT_EQ(DeviceStatus(), "Device Connected");
 }
 
-TEST_F(ConnectionTest, FailedExportKeepsFailedUntilTheConnectionIsLost)
+TEST_F(ConnectionTest, ExportAsksBeforeLeavingStepsOut)
+{
+    ASSERT_GT(ConnectByTicks(), 0);
+    std::vector<uint8_t> levels(kChannels, 3);
+    frame->CueList(6)->SetStep(0, 0, kNoTime, levels.data());
+    frame->CueList(6)->SetStep(1, 0, 500, levels.data());
+    const char* const lost = "Memory 7: step 1 has no duration, and step 2 comes after it.";
+    const std::vector<uint8_t> before(kImageSize, 0);
+    controller.SetMemory(before);
+    controller.ClearLog();
+
+    wxTEST_DIALOG(SendCommand(frame, ID_Export),
+                  guitest::ExpectStepsLeftOut(frame, lost, "Export anyway?", wxID_NO));
+    EXPECT_TRUE(controller.Requests().empty()) << "nothing is sent to the controller";
+    EXPECT_EQ(controller.Memory(), before);
+    EXPECT_EQ(DeviceStatus(), "Device Connected");
+
+    wxTEST_DIALOG(SendCommand(frame, ID_Export),
+                  guitest::ExpectStepsLeftOut(frame, lost, "Export anyway?", wxID_YES),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Export Done"));
+    std::vector<uint8_t> expected(kImageSize);
+    ASSERT_TRUE(frame->EncodeImage(expected.data()));
+    EXPECT_EQ(controller.Memory(), expected);
+    EXPECT_EQ(controller.FinishCount(), 1);
+}
+
+TEST_F(ConnectionTest, FailedExportShowsFailed)
 {
     ASSERT_GT(ConnectByTicks(), 0);
     controller.FailRequest(ControllerFault::StallWrite, 10);
@@ -196,7 +198,6 @@ TEST_F(ConnectionTest, FailedExportKeepsFailedUntilTheConnectionIsLost)
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Failed"));
     EXPECT_EQ(DeviceStatus(), "Failed");
     frame->PollTick();
-    EXPECT_TRUE(frame->IsConnected());
     EXPECT_EQ(DeviceStatus(), "Failed") << "a good tick changes no text";
 }
 

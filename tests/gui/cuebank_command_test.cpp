@@ -1,16 +1,23 @@
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/stopwatch.h>
 
 #include "app/command_ids.h"
 #include "app/editor_frame.h"
 #include "files/cuebank_export.h"
 #include "show/show_model.h"
+#include "show/time_value.h"
+#include "tests/gui/dialog_answer.h"
 #include "tests/gui/gui_test.h"
+#include "tests/gui/message_box_expectation.h"
 #include "widgets/cue_list.h"
 
 namespace {
@@ -21,6 +28,18 @@ using guitest::SendCommand;
 class CuebankCommandTest : public guitest::FrameTest {
 protected:
     wxString Path(const char* name) const { return temp.Path(name); }
+
+    // Memory 1 becomes 100 slow fades in which every channel changes in every frame: an
+    // export of tens of megabytes, written out in many parts.
+    void FillLongExport()
+    {
+        std::vector<uint8_t> levels(kChannels);
+        for (int s = 0; s < kSlots; ++s) {
+            for (int c = 0; c < kChannels; ++c)
+                levels[c] = (c + s) % 2 ? 255 : 0;
+            frame->CueList(0)->SetStep(s, 20000, 20000, levels.data());
+        }
+    }
 
     guitest::TempFolder temp;
 };
@@ -54,6 +73,66 @@ TEST_F(CuebankCommandTest, WriteFailureIsReportedAndLeavesNoFile)
     const wxString path = Path("missing/SHOW_01_.S01");
     wxTEST_DIALOG(EXPECT_FALSE(frame->ExportCuebank(path)),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Export Error"));
+    EXPECT_FALSE(wxFileName::Exists(path));
+}
+
+// The progress dialog is shown without a modal loop, so the test looks for it and presses its
+// Cancel from inside the export, between two writes that a slow medium makes take 40 ms each.
+wxGenericProgressDialog* FindProgressDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxGenericProgressDialog*>(window))
+            return dialog;
+    return nullptr;
+}
+
+TEST_F(CuebankCommandTest, ProgressShowsAfterHalfASecondAndCancelRemovesTheFile)
+{
+    FillLongExport();
+    const wxString path = Path("SHOW_01_.S01");
+    wxStopWatch sinceStart;
+    long shownAt = -1;
+    wxString message;
+    int writes = 0;
+    frame->SetCuebankWriteCheck([&](uint64_t, size_t) {
+        ++writes;
+        wxGenericProgressDialog* dialog = FindProgressDialog();
+        if (dialog && shownAt < 0) {
+            shownAt = sinceStart.Time();
+            message = dialog->GetMessage();
+            guitest::Click(dialog, wxID_CANCEL);
+        }
+        wxMilliSleep(40);
+        return 0;
+    });
+    EXPECT_FALSE(frame->ExportCuebank(path));
+
+    ASSERT_GE(shownAt, 0) << "no progress dialog in " << writes << " writes";
+    EXPECT_GE(shownAt, 500);
+    wxString recorded;
+    ASSERT_TRUE(message.StartsWith("Recorded ", &recorded)) << message;
+    EXPECT_GT(ParseTimeText(recorded.ToStdString()), 0) << message;
+    EXPECT_FALSE(wxFileName::Exists(path)) << "the partial file is removed";
+    EXPECT_EQ(FindProgressDialog(), nullptr);
+    EXPECT_TRUE(frame->IsEnabled());
+}
+
+TEST_F(CuebankCommandTest, WriteFailingHalfWayIsReportedAndLeavesNoFile)
+{
+    FillLongExport();
+    const wxString path = Path("SHOW_01_.S01");
+    uint64_t failedAt = 0;
+    frame->SetCuebankWriteCheck([&](uint64_t offset, size_t) {
+        if (offset < 1000000)
+            return 0;
+        failedAt = offset;
+        return ENOSPC;
+    });
+    const wxString text = wxString::Format("The Cuebank file \"%s\" could not be written: %s.",
+                                           path, std::strerror(ENOSPC));
+    wxTEST_DIALOG(EXPECT_FALSE(frame->ExportCuebank(path)),
+                  guitest::ExpectMessageBox(text, "Export Error", wxOK | wxCENTRE, wxID_OK));
+    EXPECT_GE(failedAt, 1000000u);
     EXPECT_FALSE(wxFileName::Exists(path));
 }
 

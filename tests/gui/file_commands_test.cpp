@@ -15,13 +15,18 @@
 #include "app/editor_frame.h"
 #include "show/device_image.h"
 #include "tests/gui/gui_test.h"
+#include "tests/gui/steps_left_out_expectation.h"
+#include "tests/gui/store_cue_expectation.h"
 #include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
 
 namespace {
 
 using guitest::ExpectFileDialog;
+using guitest::ExpectStepsLeftOut;
 using guitest::SendCommand;
+
+constexpr char kTitle[] = "Corvane Editor by Varden lighting";
 
 class FileCommandsTest : public guitest::FrameTest {
 protected:
@@ -156,6 +161,79 @@ TEST_F(FileCommandsTest, ShowTooLargeIsRefusedWithoutTouchingTheFile)
     wxTEST_DIALOG(EXPECT_FALSE(frame->SaveSettingsFile(path)),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Total Maximum number of steps is 126"));
     EXPECT_EQ(guitest::ReadFileBytes(path), before);
+}
+
+std::vector<char> Bytes(const std::vector<uint8_t>& image)
+{
+    return std::vector<char>(image.begin(), image.end());
+}
+
+// Memory 3 holds steps 1 and 3; the image keeps step 1 only. The question is asked after the
+// file dialog; No writes nothing and leaves the path and the title, Yes saves as without it.
+TEST_F(FileCommandsTest, SaveAndSaveAsAskBeforeLeavingStepsOut)
+{
+    const char* const gap = "Memory 3: step 3 comes after step 2, which is empty.";
+    std::vector<uint8_t> levels(kChannels, 60);
+    frame->CueList(2)->SetStep(0, 1000, 2000, levels.data());
+    frame->CueList(2)->SetStep(2, 0, 500, levels.data());
+    const wxString path = Path("venue.cvn");
+
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVE), ExpectFileDialog(path),
+                  ExpectStepsLeftOut(frame, gap, "Save anyway?", wxID_NO));
+    EXPECT_FALSE(wxFileName::Exists(path));
+    EXPECT_TRUE(frame->FilePath().empty());
+    EXPECT_EQ(frame->GetTitle(), kTitle);
+
+    std::vector<uint8_t> image(kImageSize);
+    ASSERT_TRUE(frame->EncodeImage(image.data()));
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVE), ExpectFileDialog(path),
+                  ExpectStepsLeftOut(frame, gap, "Save anyway?", wxID_YES));
+    EXPECT_EQ(guitest::ReadFileBytes(path), Bytes(image));
+    EXPECT_EQ(frame->GetTitle(), wxString(kTitle) + " - venue");
+
+    frame->CueList(2)->SetStep(1, 0, 700, levels.data());
+    frame->CueList(2)->SetStep(5, 0, 700, levels.data());
+    const char* const later = "Memory 3: step 6 comes after step 4, which is empty.";
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVE),
+                  ExpectStepsLeftOut(frame, later, "Save anyway?", wxID_NO));
+    EXPECT_EQ(guitest::ReadFileBytes(path), Bytes(image)) << "the file is untouched";
+
+    const wxString other = Path("other.cvn");
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVEAS), ExpectFileDialog(other),
+                  ExpectStepsLeftOut(frame, later, "Save anyway?", wxID_NO));
+    EXPECT_FALSE(wxFileName::Exists(other));
+    EXPECT_EQ(frame->FilePath(), path);
+    EXPECT_EQ(frame->GetTitle(), wxString(kTitle) + " - venue");
+
+    ASSERT_TRUE(frame->EncodeImage(image.data()));
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVEAS), ExpectFileDialog(other),
+                  ExpectStepsLeftOut(frame, later, "Save anyway?", wxID_YES));
+    EXPECT_EQ(guitest::ReadFileBytes(other), Bytes(image));
+    EXPECT_EQ(frame->FilePath(), other);
+    EXPECT_EQ(frame->GetTitle(), wxString(kTitle) + " - other");
+}
+
+// After Open every empty memory shows the placeholder as its step 1, so Add Step gives step 2,
+// which no image can hold: Save names it, and on Yes writes the file as before.
+TEST_F(FileCommandsTest, StepAddedToAnEmptyMemoryOfAnOpenedShowIsNamedAtSave)
+{
+    const wxString path = Path("venue.cvn");
+    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    const std::vector<char> saved = guitest::ReadFileBytes(path);
+    frame->ApplyViewMode(ID_ViewOrbis);
+    SendCommand(frame, wxID_NEW);
+    wxTEST_DIALOG(SendCommand(frame, wxID_OPEN), ExpectFileDialog(path));
+    frame->Notebook().SetSelection(3);
+    guitest::Pump();
+    ASSERT_EQ(frame->CueList(3)->GetItemCount(), 1) << "the placeholder shows as a step";
+
+    wxTEST_DIALOG(SendCommand(frame, ID_AddStep), wxExpectModal<dxStoreCueDlg>());
+    ASSERT_EQ(frame->CueList(3)->GetItemCount(), 2);
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVE),
+                  ExpectStepsLeftOut(frame,
+                                     "Memory 4: step 2 comes after step 1, which has no duration.",
+                                     "Save anyway?", wxID_YES));
+    EXPECT_EQ(guitest::ReadFileBytes(path), saved);
 }
 
 }  // namespace

@@ -207,6 +207,27 @@ TEST_F(ToolProgram, BuildRefusesAShowOnePageTooLarge)
     }
 }
 
+TEST_F(ToolProgram, BuildNamesTheStepsAFileCannotHoldAndWritesItAllTheSame)
+{
+    auto show = EmptyShow();
+    uint8_t levels[kChannels] = {};
+    levels[0] = 255;
+    for (int j = 0; j < 4; ++j)
+        show->memories[2].SetStep(j, 0, j == 0 ? kNoTime : 1000, levels);
+    show->memories[6].SetStep(0, 0, 1000, levels);
+    show->memories[6].SetStep(2, 0, 1000, levels);
+    WriteJson(ShowToJson(*show), "gaps.json");
+    SaveShow(*show, "expected.cvn");
+
+    const Outcome run = Tool({"build", "gaps.json", "-o", "gaps.cvn"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "corvane-tool: gaps.cvn: written without these steps:\n"
+                       "  Memory 3: step 1 has no duration, and steps 2\u20134 come after it.\n"
+                       "  Memory 7: step 3 comes after step 2, which is empty.\n");
+    EXPECT_EQ(ReadFile(Path("gaps.cvn")), ReadFile(Path("expected.cvn")));
+}
+
 TEST_F(ToolProgram, BadInputGivesOneMessageStatusOneAndNoFile)
 {
     WriteFile(Path("short.cvn"), Bytes(kImageSize - 1, '\xFF'));

@@ -167,6 +167,22 @@ int Dump(const ToolRequest& request, std::ostream& out, std::ostream& err)
     return kExitDone;
 }
 
+// Names the steps of the show that the file written to path could not hold, as the editor
+// does before it saves; the file is written all the same.
+void ReportLeftOutSteps(std::ostream& err, const std::string& path, const ShowRef& show)
+{
+    const std::vector<LeftOutSteps> lost = FindLeftOutSteps(show);
+    if (lost.empty())
+        return;
+    err << kProgram << ": " << path << ": written without these steps:\n";
+    const std::string lines = DescribeLeftOutSteps(lost);
+    for (size_t start = 0; start < lines.size();) {
+        const size_t end = std::min(lines.find('\n', start), lines.size());
+        err << "  " << lines.substr(start, end - start) << '\n';
+        start = end + 1;
+    }
+}
+
 int Build(const ToolRequest& request, std::ostream& err)
 {
     auto show = std::make_unique<ShowData>();
@@ -174,8 +190,10 @@ int Build(const ToolRequest& request, std::ostream& err)
         return kExitFailed;
     std::string error;
     int pageLimit = 0;
-    if (SaveShowFile(show->Ref(), request.output, &error, &pageLimit))
+    if (SaveShowFile(show->Ref(), request.output, &error, &pageLimit)) {
+        ReportLeftOutSteps(err, request.output, show->Ref());
         return kExitDone;
+    }
     if (pageLimit != 0)
         return Fail(err, request.input, TooManyStepsMessage(pageLimit));
     return Fail(err, request.output, "cannot write: " + error);
