@@ -249,6 +249,19 @@ TEST_F(ToolProgram, BadInputGivesOneMessageStatusOneAndNoFile)
     json = ShowToJson(*EmptyShow());
     json["settings"]["groups"][0] = "zero";
     WriteJson(json, "type.json");
+    WriteFile(Path("overflow.json"), "1e400");
+    json = ShowToJson(*EmptyShow());
+    json["preheat"][9] = 12345;
+    std::string text = FormatJson(json);
+    text.replace(text.find("12345"), 5, "1e400");
+    WriteFile(Path("level-overflow.json"), text);
+    json = ShowToJson(*EmptyShow());
+    json["memories"][0]["memory"] = 0u;
+    WriteJson(json, "memory-zero.json");
+    json = ShowToJson(*EmptyShow());
+    json["memories"][2]["steps"].push_back(
+        {{"step", 0u}, {"fade", 0}, {"duration", 0}, {"levels", std::vector<int>(kChannels)}});
+    WriteJson(json, "step-zero.json");
     fs::create_directory(Path("folder"));
     WriteFile(Path("old.cvn"), "old content");
 
@@ -274,6 +287,19 @@ TEST_F(ToolProgram, BadInputGivesOneMessageStatusOneAndNoFile)
          "corvane-tool: level.json: preheat[9]: level 256 is outside 0..255\n"},
         {{"build", "type.json", "-o", "old.cvn"},
          "corvane-tool: type.json: settings.groups[0]: expected an integer, found string\n"},
+        {{"build", "overflow.json", "-o", "out.cvn"},
+         "corvane-tool: overflow.json: invalid JSON: number overflow parsing '1e400' at line 1, "
+         "column 5\n"},
+        {{"build", "level-overflow.json", "-o", "old.cvn"},
+         "corvane-tool: level-overflow.json: invalid JSON: number overflow parsing '1e400' at "
+         "line 31, column 36\n"},
+        {{"build", "memory-zero.json", "-o", "out.cvn"},
+         "corvane-tool: memory-zero.json: memories[0].memory: memory 0 is outside 1..30\n"},
+        {{"build", "step-zero.json", "-o", "old.cvn"},
+         "corvane-tool: step-zero.json: memories[2].steps[0].step: step 0 is outside 1..100\n"},
+        {{"cuebank", "overflow.json", "--memory", "1"},
+         "corvane-tool: overflow.json: invalid JSON: number overflow parsing '1e400' at line 1, "
+         "column 5\n"},
         {{"build", "valid.json", "--output", "absent/out.cvn"},
          "corvane-tool: absent/out.cvn: cannot write: No such file or directory\n"},
         {{"cuebank", "level.json", "--memory", "1"},
