@@ -10,7 +10,7 @@
 #include <wx/statusbr.h>
 
 #include "app/command_ids.h"
-#include "resources/corvane_icon.xpm"
+#include "app/window_icons.h"
 #include "show/device_image.h"
 #include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
@@ -30,7 +30,7 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
     wxFrame::Create(parent, id, title, pos, size, wxDEFAULT_FRAME_STYLE, "frame");
     m_timer.SetOwner(this, ID_PollTimer);
     wxTheApp->SetVendorName("Varden lighting");
-    SetIcon(wxIcon(corvane_icon_xpm));
+    SetIcons(dxWindowIcons());
     BuildMenuBar();
     m_timer.Start(ControllerSession::kPollMs, wxTIMER_CONTINUOUS);
 

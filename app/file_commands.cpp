@@ -1,8 +1,8 @@
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/stopwatch.h>
@@ -67,11 +67,17 @@ void dxEditorFrame::OnSaveAs(wxCommandEvent&)
 bool dxEditorFrame::LoadSettingsFile(const wxString& path)
 {
     ShowRef show = Document();
-    if (!LoadShowFile(show, path.utf8_string())) {
+    InputFile input;
+    if (!LoadShowFile(show, path.utf8_string(), &input)) {
         // A file too short to be an image is ignored; one that cannot be read at all is reported.
-        if (!wxFileName::IsFileReadable(path))
-            wxMessageBox(wxString::Format("Cannot read the file \"%s\".", path), "Open Error",
-                         wxOK | wxCENTRE);
+        if (input.result != InputResult::Read) {
+            const wxString reason =
+                wxString::FromUTF8(input.result == InputResult::NotAFile
+                                       ? "it is " + input.what + ", not a file"
+                                       : std::string(std::strerror(input.error)));
+            wxMessageBox(wxString::Format("Cannot read the file \"%s\": %s.", path, reason),
+                         "Open Error", wxOK | wxCENTRE);
+        }
         return false;
     }
     m_editor->ClearLevels();

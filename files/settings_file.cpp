@@ -77,6 +77,54 @@ bool KeepOwnerAndMode(int fd, const struct stat& old)
     return fchmod(fd, old.st_mode & kPermissionBits) == 0 && ownerKept;
 }
 
+// Whether the user may not write the file itself, which the rename of a save would otherwise
+// replace with only the folder's permission. Root may write any file, so for root a file without
+// any write permission bit counts as read-only, as editors treat it. The check uses the effective
+// ids, as opening the file for writing would.
+bool IsReadOnly(const std::string& path, const struct stat& info)
+{
+    if (geteuid() == 0)
+        return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+// Creates a new file beside path under a name no file had; -1 with errno when that fails.
+int CreateTemp(const std::string& path, std::string* temp)
+{
+    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+        *temp = TempCandidate(path);
+        const int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Copies the file at from into the new file fd; 0 or the error.
+int CopyInto(const std::string& from, int fd)
+{
+    const int in = open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    uint8_t buffer[65536];
+    int err = 0;
+    for (;;) {
+        const ssize_t n = ReadFully(in, buffer, sizeof buffer);
+        if (n < 0) {
+            err = errno;
+            break;
+        }
+        err = WriteFully(fd, buffer, static_cast<size_t>(n));
+        if (err != 0 || static_cast<size_t>(n) < sizeof buffer)
+            break;
+    }
+    close(in);
+    if (err == 0 && fsync(fd) != 0)
+        err = errno;
+    return err;
+}
+
 // Makes the rename itself durable. The new file is already in place when this runs, so a folder
 // that cannot be synced (some file systems refuse) does not turn the save into a failure.
 void SyncFolder(const std::string& folder)
@@ -90,16 +138,61 @@ void SyncFolder(const std::string& folder)
 
 }  // namespace
 
-bool ReadImageFile(const std::string& path, uint8_t* image)
+bool KeepPreviousVersion(const std::string& path)
 {
-    if (!image || path.empty())
+    struct stat old;
+    if (stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
         return false;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string backup = path + '~';
+    std::string temp;
+    bool linked = false;
+    for (int attempt = 0; attempt < kTempNameAttempts && !linked; ++attempt) {
+        temp = TempCandidate(backup);
+        linked = link(path.c_str(), temp.c_str()) == 0;
+        if (!linked && errno != EEXIST)
+            break;
+    }
+    if (!linked)
+        return CopyPreviousVersion(path);
+    if (rename(temp.c_str(), backup.c_str()) == 0)
+        return true;
+    unlink(temp.c_str());
+    return false;
+}
+
+bool CopyPreviousVersion(const std::string& path)
+{
+    struct stat old;
+    if (stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+        return false;
+    const std::string backup = path + '~';
+    std::string temp;
+    const int fd = CreateTemp(backup, &temp);
     if (fd < 0)
         return false;
-    const bool whole = ReadFully(fd, image, kImageSize) == kImageSize;
-    close(fd);
-    return whole;
+    KeepOwnerAndMode(fd, old);
+    const int err = CopyInto(path, fd);
+    if (close(fd) == 0 && err == 0 && rename(temp.c_str(), backup.c_str()) == 0)
+        return true;
+    unlink(temp.c_str());
+    return false;
+}
+
+bool ReadImageFile(const std::string& path, uint8_t* image, InputFile* input)
+{
+    InputFile read;
+    if (path.empty())
+        read.error = ENOENT;
+    else
+        read = ReadInputFile(path, kImageSize, InputLimit::FirstBytes);
+    const bool whole = read.result == InputResult::Read && read.data.size() == kImageSize;
+    if (image && read.result == InputResult::Read)
+        std::memcpy(image, read.data.data(), read.data.size());
+    if (input) {
+        *input = std::move(read);
+        input->data.clear();
+    }
+    return image && whole;
 }
 
 bool WriteFileSafely(const std::string& path, const void* data, size_t size, std::string* error)
@@ -116,17 +209,16 @@ bool WriteFileSafely(const std::string& path, const void* data, size_t size, std
     if (exists && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode))
         return Fail(error, EINVAL);
     const bool replacing = exists && S_ISREG(old.st_mode);
+    if (replacing && IsReadOnly(target, old)) {
+        if (error)
+            *error = kReadOnlyReason;
+        return false;
+    }
 
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {
-        temp = TempCandidate(target);
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
-        if (fd < 0 && errno != EEXIST)
-            return Fail(error, errno);
-    }
+    const int fd = CreateTemp(target, &temp);
     if (fd < 0)
-        return Fail(error, EEXIST);
+        return Fail(error, errno);
 
     if (replacing)
         KeepOwnerAndMode(fd, old);
@@ -136,6 +228,9 @@ bool WriteFileSafely(const std::string& path, const void* data, size_t size, std
     // Some file systems report a failed write only when the file is closed.
     if (close(fd) != 0 && err == 0)
         err = errno;
+    // The backup is a convenience: one that cannot be made does not stop the save.
+    if (err == 0 && replacing)
+        KeepPreviousVersion(target);
     if (err == 0 && rename(temp.c_str(), target.c_str()) != 0)
         err = errno;
     if (err != 0) {
@@ -162,11 +257,10 @@ bool SaveShowFile(const ShowRef& show, const std::string& path, std::string* err
     return WriteFileSafely(path, image.data(), image.size(), error);
 }
 
-bool LoadShowFile(ShowRef& show, const std::string& path, uint8_t* editorLevels,
-                  uint8_t* editorFlags)
+bool LoadShowFile(ShowRef& show, const std::string& path, InputFile* input)
 {
     std::vector<uint8_t> image(kImageSize);
-    if (!ReadImageFile(path, image.data()))
+    if (!ReadImageFile(path, image.data(), input))
         return false;
-    return DecodeImage(show, image.data(), editorLevels, editorFlags);
+    return DecodeImage(show, image.data());
 }

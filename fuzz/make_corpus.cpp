@@ -1,5 +1,6 @@
-// Writes the seed images of the image fuzzer into the folder named on the command line: an empty
-// show, a rich show, an older-layout image and an erased controller.
+// Writes the seed images of the image fuzzer into the folder named on the command line
+// (fuzz/corpus/image_fuzzer): an empty show, a rich show, an older-layout image and an erased
+// controller.
 
 #include <cstdio>
 #include <cstring>

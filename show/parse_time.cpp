@@ -15,6 +15,7 @@ TimeValue ParseTimeText(const std::string& text)
 
     int tenths = 0, seconds = 0, minutes = 0, hours = 0;
     Field current = Field::Seconds;
+    bool minutesMarked = false;
     // A time is written in ASCII only, so any byte of another character's UTF-8 form makes the
     // text unreadable.
     for (const char ch : text) {
@@ -37,15 +38,19 @@ TimeValue ParseTimeText(const std::string& text)
         } else if (c == 'm' || c == 'M' || c == ':') {
             // A minutes mark ends the minutes after an hours mark, otherwise it turns the seconds
             // typed so far into minutes. ':' does the same, so that "1h02:03" (the way times of
-            // an hour and more are shown) reads back unchanged.
+            // an hour and more are shown) reads back unchanged. Once a mark has set the minutes,
+            // a second one would replace them ("1:30:00" as 30:00), so the text is unreadable.
             if (current == Field::Tenths)
                 return kNoTime;
             if (current == Field::Minutes) {
                 current = Field::Seconds;
             } else {
+                if (minutesMarked)
+                    return kNoTime;
                 minutes = seconds;
                 seconds = 0;
             }
+            minutesMarked = true;
         } else if (c != 's') {
             return kNoTime;
         }

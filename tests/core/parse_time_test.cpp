@@ -36,6 +36,20 @@ TEST(ParseTimeText, ReadsTypedTimes)
         {"1.5m", kNoTime},
         {"1.5:", kNoTime},
         {"2h3h", kNoTime},
+        {":30", 30000},
+        {"1:", 60000},
+        {"1h:30", 3630000},
+        {"0:30h5m", 108300000},
+        // A second minutes mark would replace the minutes the first one set.
+        {"1:30:00", kNoTime},
+        {"1m30:00", kNoTime},
+        {"1:30m", kNoTime},
+        {"1m30m", kNoTime},
+        {"1:30:", kNoTime},
+        {"::", kNoTime},
+        {"1h02:03:04", kNoTime},
+        {"1h02m03m", kNoTime},
+        {"1h02:03m", kNoTime},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseTimeText(c.text), c.value) << "text \"" << c.text << "\"";

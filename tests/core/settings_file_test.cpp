@@ -10,16 +10,20 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "files/input_file.h"
 #include "files/settings_file.h"
 #include "sample_show.h"
 #include "tests/support/temp_folder.h"
 #include "show/device_image.h"
+#include "unprivileged_child.h"
 
 namespace {
 
@@ -93,6 +97,88 @@ TEST_F(SettingsFileTest, ReadsTheFirstImageOfFilesLongEnough)
     Bytes image(kImageSize);
     EXPECT_FALSE(ReadImageFile(Path("missing.cvn"), image.data()));
     EXPECT_FALSE(ReadImageFile(m_folder, image.data())) << "a folder is not an image";
+
+    // A pipe without a writer would block a plain open and read; it is refused at once.
+    ASSERT_EQ(mkfifo(Path("pipe.cvn").c_str(), 0600), 0);
+    InputFile input;
+    EXPECT_FALSE(ReadImageFile(Path("pipe.cvn"), image.data(), &input));
+    EXPECT_EQ(input.result, InputResult::NotAFile);
+    EXPECT_EQ(input.what, "a named pipe");
+    WriteRaw(Path("short.cvn"), Bytes(100, 1));
+    EXPECT_FALSE(ReadImageFile(Path("short.cvn"), image.data(), &input));
+    EXPECT_EQ(input.result, InputResult::Read) << "a short file was read: it is only too short";
+    EXPECT_EQ(input.size, 100u);
+}
+
+// A listening socket in the file system, closed when the object goes.
+class BoundSocket {
+public:
+    explicit BoundSocket(const std::string& path) : m_fd(socket(AF_UNIX, SOCK_STREAM, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() < sizeof address.sun_path)
+            std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        m_bound = m_fd >= 0 &&
+                  bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~BoundSocket()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool Bound() const { return m_bound; }
+
+private:
+    int m_fd;
+    bool m_bound = false;
+};
+
+TEST_F(SettingsFileTest, OnlyRegularFilesAreReadAndOnlyUpToTheLimit)
+{
+    const Bytes hundred = Pattern(100, 9);
+    WriteRaw(Path("hundred"), hundred);
+    fs::create_directory(Path("folder"));
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+    const BoundSocket socketFile(Path("socket"));
+    ASSERT_TRUE(socketFile.Bound());
+    // A file far larger than the limit is refused from its size alone, without reading it.
+    WriteRaw(Path("sparse"), Bytes());
+    ASSERT_EQ(truncate(Path("sparse").c_str(), off_t{1} << 40), 0);
+
+    const struct {
+        std::string path;
+        size_t limit;
+        InputLimit mode;
+        InputResult result;
+        size_t bytes;
+        std::string problem;
+    } cases[] = {
+        {Path("hundred"), 64, InputLimit::FirstBytes, InputResult::Read, 64, ""},
+        {Path("hundred"), 100, InputLimit::WholeFile, InputResult::Read, 100, ""},
+        {Path("hundred"), 200, InputLimit::FirstBytes, InputResult::Read, 100, ""},
+        {Path("hundred"), 99, InputLimit::WholeFile, InputResult::TooLarge, 0,
+         "is too large: 100 bytes, more than 99"},
+        {Path("sparse"), 100, InputLimit::WholeFile, InputResult::TooLarge, 0,
+         "is too large: 1099511627776 bytes, more than 100"},
+        {Path("missing"), 100, InputLimit::FirstBytes, InputResult::CannotOpen, 0,
+         "cannot open: No such file or directory"},
+        {Path("folder"), 100, InputLimit::FirstBytes, InputResult::NotAFile, 0,
+         "is a folder, not a file"},
+        {Path("pipe"), 100, InputLimit::WholeFile, InputResult::NotAFile, 0,
+         "is a named pipe, not a file"},
+        {Path("socket"), 100, InputLimit::WholeFile, InputResult::NotAFile, 0,
+         "is a socket, not a file"},
+        {"/dev/zero", 100, InputLimit::FirstBytes, InputResult::NotAFile, 0,
+         "is a character device, not a file"},
+    };
+    for (const auto& c : cases) {
+        const InputFile input = ReadInputFile(c.path, c.limit, c.mode);
+        const std::string name = c.path + " limit " + std::to_string(c.limit);
+        EXPECT_EQ(input.result, c.result) << name;
+        EXPECT_EQ(input.data, std::string(hundred.begin(), hundred.begin() + c.bytes)) << name;
+        EXPECT_EQ(InputProblem(input, c.limit), c.problem) << name;
+    }
 }
 
 TEST_F(SettingsFileTest, SavingAndLoadingGivesTheShowBack)
@@ -110,26 +196,23 @@ TEST_F(SettingsFileTest, SavingAndLoadingGivesTheShowBack)
 
     auto loaded = std::make_unique<ShowData>();
     ShowRef loadedRef = loaded->Ref();
-    uint8_t levels[kChannels];
-    std::memset(levels, 9, kChannels);
-    ASSERT_TRUE(LoadShowFile(loadedRef, Path("show.cvn"), levels));
+    ASSERT_TRUE(LoadShowFile(loadedRef, Path("show.cvn")));
     ExpectSameShow(*m_show, *loaded);
-    EXPECT_EQ(levels[511], 0) << "loading resets the editor levels";
 }
 
 TEST_F(SettingsFileTest, FilesThatAreNoImageChangeNothing)
 {
     FillSampleShow(*m_show);
     WriteRaw(Path("short.cvn"), Bytes(65535, 2));
-    uint8_t levels[kChannels];
-    std::memset(levels, 9, kChannels);
-    EXPECT_FALSE(LoadShowFile(m_ref, Path("short.cvn"), levels));
-    EXPECT_FALSE(LoadShowFile(m_ref, Path("missing.cvn"), levels));
+    InputFile input;
+    EXPECT_FALSE(LoadShowFile(m_ref, Path("short.cvn"), &input));
+    EXPECT_EQ(input.result, InputResult::Read) << "a short file is read, only too short";
+    EXPECT_FALSE(LoadShowFile(m_ref, Path("missing.cvn"), &input));
+    EXPECT_EQ(input.result, InputResult::CannotOpen);
 
     auto expected = std::make_unique<ShowData>();
     FillSampleShow(*expected);
     ExpectSameShow(*expected, *m_show);
-    EXPECT_EQ(levels[0], 9);
 }
 
 TEST_F(SettingsFileTest, AnUnknownVersionLoadsAsAnEmptyShow)
@@ -240,7 +323,148 @@ TEST_F(SettingsFileTest, SavingThroughASymbolicLinkKeepsTheLink)
     ASSERT_TRUE(WriteFileSafely(Path("link.cvn"), data.data(), data.size(), &error)) << error;
     EXPECT_TRUE(fs::is_symlink(Path("link.cvn")));
     EXPECT_EQ(ReadRaw(Path("real.cvn")), data);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"link.cvn", "real.cvn"}));
+    EXPECT_EQ(ReadRaw(Path("real.cvn~")), Pattern(10, 0)) << "the backup is beside the file itself";
+    EXPECT_EQ(Names(), (std::vector<std::string>{"link.cvn", "real.cvn", "real.cvn~"}));
+}
+
+TEST_F(SettingsFileTest, EachSaveKeepsTheVersionItReplaces)
+{
+    const Bytes versions[] = {Pattern(300, 1), Pattern(200, 2), Pattern(100, 3)};
+    std::string error;
+    ASSERT_TRUE(WriteFileSafely(Path("show.cvn"), versions[0].data(), versions[0].size(), &error));
+    EXPECT_EQ(Names(), std::vector<std::string>{"show.cvn"}) << "a new file replaces nothing";
+    for (int i = 1; i < 3; ++i) {
+        const Bytes& next = versions[i];
+        ASSERT_TRUE(WriteFileSafely(Path("show.cvn"), next.data(), next.size(), &error)) << error;
+    }
+    EXPECT_EQ(ReadRaw(Path("show.cvn")), versions[2]);
+    EXPECT_EQ(ReadRaw(Path("show.cvn~")), versions[1]) << "one generation: the one just replaced";
+    EXPECT_EQ(Names(), (std::vector<std::string>{"show.cvn", "show.cvn~"}));
+}
+
+TEST_F(SettingsFileTest, ABackupThatCannotBeMadeDoesNotStopTheSave)
+{
+    WriteRaw(Path("show.cvn"), Pattern(10, 0));
+    fs::create_directory(Path("show.cvn~"));
+    WriteRaw(Path("show.cvn~/kept"), Pattern(5, 5));
+    const Bytes data = Pattern(50, 4);
+    std::string error;
+    ASSERT_TRUE(WriteFileSafely(Path("show.cvn"), data.data(), data.size(), &error)) << error;
+    EXPECT_EQ(ReadRaw(Path("show.cvn")), data);
+    EXPECT_EQ(ReadRaw(Path("show.cvn~/kept")), Pattern(5, 5)) << "the folder in the way is kept";
+    EXPECT_EQ(Names(), (std::vector<std::string>{"show.cvn", "show.cvn~"})) << "no temporary file";
+}
+
+// A hard link where the file system allows one; a copy, with the file's mode, where it does not.
+TEST_F(SettingsFileTest, TheBackupIsALinkOrAWholeCopy)
+{
+    const Bytes current = Pattern(700, 3);
+    const auto inode = [](const std::string& path) {
+        struct stat info;
+        return stat(path.c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "link");
+        WriteRaw(Path("show.cvn"), current);
+        ASSERT_EQ(chmod(Path("show.cvn").c_str(), 0640), 0);
+        WriteRaw(Path("show.cvn~"), Pattern(20, 1));
+        EXPECT_TRUE(copy ? CopyPreviousVersion(Path("show.cvn"))
+                         : KeepPreviousVersion(Path("show.cvn")));
+        EXPECT_EQ(ReadRaw(Path("show.cvn~")), current);
+        EXPECT_EQ(Mode(Path("show.cvn~")), 0640u);
+        EXPECT_EQ(inode(Path("show.cvn~")) == inode(Path("show.cvn")), !copy);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"show.cvn", "show.cvn~"}));
+        fs::remove(Path("show.cvn"));
+    }
+
+    EXPECT_FALSE(KeepPreviousVersion(Path("missing.cvn")));
+    EXPECT_FALSE(CopyPreviousVersion(Path("missing.cvn")));
+    WriteRaw(Path("show.cvn"), current);
+    fs::remove(Path("show.cvn~"));
+    fs::create_directory(Path("show.cvn~"));
+    EXPECT_FALSE(CopyPreviousVersion(Path("show.cvn"))) << "a folder in the way";
+    EXPECT_EQ(Names(), (std::vector<std::string>{"show.cvn", "show.cvn~"})) << "no temporary file";
+}
+
+// Root may write any file; a file without a write bit is still one the user meant to protect.
+TEST_F(SettingsFileTest, AFileWithoutWritePermissionIsRefusedAndKept)
+{
+    const Bytes old = Pattern(10, 0);
+    WriteRaw(Path("locked.cvn"), old);
+    ASSERT_EQ(chmod(Path("locked.cvn").c_str(), 0444), 0);
+    ASSERT_EQ(symlink("locked.cvn", Path("link.cvn").c_str()), 0);
+    const Bytes data = Pattern(50, 4);
+    for (const char* name : {"locked.cvn", "link.cvn"}) {
+        std::string error;
+        EXPECT_FALSE(WriteFileSafely(Path(name), data.data(), data.size(), &error)) << name;
+        EXPECT_EQ(error, kReadOnlyReason) << name;
+    }
+    EXPECT_EQ(ReadRaw(Path("locked.cvn")), old);
+    EXPECT_EQ(Mode(Path("locked.cvn")), 0444u);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"link.cvn", "locked.cvn"}))
+        << "no backup, no temporary file";
+
+    std::string error;
+    EXPECT_TRUE(WriteFileSafely(Path("beside.cvn"), data.data(), data.size(), &error)) << error;
+}
+
+// As an ordinary user, a file the user may not write is refused although the folder would let a
+// rename replace it; one the user may write is replaced and kept as before.
+TEST_F(SettingsFileTest, AnOrdinaryUserReplacesOnlyFilesTheUserMayWrite)
+{
+    const Bytes old = Pattern(10, 0);
+    const Bytes data = Pattern(50, 4);
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool othersFile;  // left to root, the test's own user
+        bool replaced;
+    };
+    const Case all[] = {
+        {"own.cvn", 0644, false, true},
+        {"own-locked.cvn", 0444, false, false},
+        {"own-group.cvn", 0464, false, false},
+        {"roots.cvn", 0644, true, false},
+        {"roots-open.cvn", 0666, true, true},
+    };
+    const bool root = geteuid() == 0;
+    std::vector<Case> cases;
+    for (const Case& c : all) {
+        if (c.othersFile && !root)
+            continue;  // only root can make a file the child does not own
+        WriteRaw(Path(c.name), old);
+        ASSERT_EQ(chmod(Path(c.name).c_str(), c.mode), 0);
+        if (root && !c.othersFile) {
+            ASSERT_EQ(chown(Path(c.name).c_str(), testsupport::kUnprivilegedId,
+                            testsupport::kUnprivilegedId),
+                      0);
+        }
+        cases.push_back(c);
+    }
+
+    const auto saveAll = [&]() {
+        std::string failures;
+        for (const auto& c : cases) {
+            std::string error;
+            const bool saved = WriteFileSafely(Path(c.name), data.data(), data.size(), &error);
+            if (saved != c.replaced)
+                failures += std::string(c.name) + ": " +
+                            (saved ? "replaced" : "refused: " + error) + "\n";
+            else if (!saved && error != kReadOnlyReason)
+                failures += std::string(c.name) + ": reason " + error + "\n";
+            if (ReadRaw(Path(c.name)) != (c.replaced ? data : old))
+                failures += std::string(c.name) + ": wrong content\n";
+            if (c.replaced && ReadRaw(Path(c.name) + "~") != old)
+                failures += std::string(c.name) + ": the replaced version is not kept\n";
+        }
+        std::string error;
+        if (!WriteFileSafely(Path("new.cvn"), data.data(), data.size(), &error))
+            failures += "new.cvn beside them: " + error + "\n";
+        return failures;
+    };
+    EXPECT_PASSES_UNPRIVILEGED(m_folder, saveAll);
+    for (const Case& c : cases)
+        EXPECT_EQ(fs::exists(Path(c.name) + "~"), c.replaced) << c.name;
 }
 
 }  // namespace

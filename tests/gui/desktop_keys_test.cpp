@@ -150,8 +150,9 @@ TEST_F(StartFileTest, ShortFileIsIgnoredAndMissingFileIsReported)
             for (int i = 0; i < 5; ++i)
                 guitest::Pump();
         },
-        guitest::ExpectMessageBox("Cannot read the file \"" + missing + "\".", "Open Error",
-                                  wxOK | wxCENTRE, wxID_OK));
+        guitest::ExpectMessageBox("Cannot read the file \"" + missing +
+                                      "\": No such file or directory.",
+                                  "Open Error", wxOK | wxCENTRE, wxID_OK));
     EXPECT_EQ(frame->GetTitle(), kBaseTitle);
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include <wx/filename.h>
@@ -15,6 +16,7 @@
 #include "app/editor_frame.h"
 #include "show/device_image.h"
 #include "tests/gui/gui_test.h"
+#include "tests/gui/message_box_expectation.h"
 #include "tests/gui/steps_left_out_expectation.h"
 #include "tests/gui/store_cue_expectation.h"
 #include "widgets/channel_editor.h"
@@ -23,8 +25,36 @@
 namespace {
 
 using guitest::ExpectFileDialog;
+using guitest::ExpectMessageBox;
 using guitest::ExpectStepsLeftOut;
 using guitest::SendCommand;
+
+// Answers the "Open Error" box after checking its text, and while it is up runs the event loop
+// until the window's poll timer has ticked twice more: the controller link goes on meanwhile.
+class ExpectOpenErrorWhileTicking
+    : public wxExpectModalBase<wxMessageDialog, ExpectOpenErrorWhileTicking> {
+public:
+    ExpectOpenErrorWhileTicking(const wxString& message, const int* ticks, bool* ticked)
+        : m_message(message), m_ticks(ticks), m_ticked(ticked)
+    {
+        m_description = "Open Error \"" + message + "\"";
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        EXPECT_EQ(dialog->GetMessage(), m_message);
+        EXPECT_EQ(dialog->GetCaption(), "Open Error");
+        const int start = *m_ticks;
+        *m_ticked = guitest::PumpUntil([&] { return *m_ticks >= start + 2; });
+        return wxID_OK;
+    }
+
+private:
+    wxString m_message;
+    const int* m_ticks;
+    bool* m_ticked;
+};
 
 constexpr char kTitle[] = "Corvane Editor by Varden lighting";
 
@@ -131,6 +161,79 @@ TEST_F(FileCommandsTest, NonAsciiNamesAreKeptOnDisk)
 
     ASSERT_TRUE(frame->ExportCuebank(temp.Path(wxString::FromUTF8(name + ".s01"))));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder + name + ".s01"));
+}
+
+TEST_F(FileCommandsTest, OpeningAPipeIsRefusedAtOnceWhileTheLinkGoesOn)
+{
+    const wxString pipe = Path("pipe.cvn");
+    ASSERT_EQ(mkfifo(pipe.utf8_string().c_str(), 0600), 0);
+    // Shared with the handler, which lives as long as the window.
+    const auto ticks = std::make_shared<int>(0);
+    frame->Bind(wxEVT_TIMER, [ticks](wxTimerEvent& event) {
+        if (event.GetId() == ID_PollTimer)
+            ++*ticks;
+        event.Skip();
+    });
+    ASSERT_TRUE(frame->PollTimer().IsRunning());
+    std::vector<uint8_t> levels(kChannels, 1);
+    frame->CueList(0)->SetStep(0, 0, 100, levels.data());
+
+    bool ticked = false;
+    wxTEST_DIALOG(SendCommand(frame, wxID_OPEN), ExpectFileDialog(pipe),
+                  ExpectOpenErrorWhileTicking("Cannot read the file \"" + pipe +
+                                                  "\": it is a named pipe, not a file.",
+                                              ticks.get(), &ticked));
+    EXPECT_TRUE(ticked) << "the poll timer stopped while the box was up";
+    EXPECT_TRUE(frame->FilePath().empty());
+    EXPECT_EQ(frame->CueList(0)->GetDuration(0), 100) << "the show is untouched";
+
+    const wxString missing = Path("gone.cvn");
+    wxTEST_DIALOG(EXPECT_FALSE(frame->LoadSettingsFile(missing)),
+                  ExpectMessageBox("Cannot read the file \"" + missing +
+                                       "\": No such file or directory.",
+                                   "Open Error", wxOK | wxCENTRE, wxID_OK));
+}
+
+TEST_F(FileCommandsTest, SaveOverAReadOnlyFileIsRefusedAndSaveAsStillWritesBeside)
+{
+    const wxString path = Path("venue.cvn");
+    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    ASSERT_EQ(chmod(path.utf8_string().c_str(), 0444), 0);
+    const std::vector<char> before = guitest::ReadFileBytes(path);
+    std::vector<uint8_t> levels(kChannels, 9);
+    frame->CueList(4)->SetStep(0, 0, 300, levels.data());
+
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVE),
+                  ExpectMessageBox("The show could not be saved to \"" + path +
+                                       "\": the file is read-only.\nThe file on disk was not "
+                                       "changed.",
+                                   "Save Error", wxOK | wxCENTRE, wxID_OK));
+    EXPECT_EQ(guitest::ReadFileBytes(path), before);
+    EXPECT_FALSE(wxFileName::Exists(path + "~")) << "nothing on disk changes";
+    EXPECT_EQ(frame->FilePath(), path);
+
+    const wxString beside = Path("venue-2.cvn");
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVEAS), ExpectFileDialog(beside));
+    EXPECT_EQ(frame->FilePath(), beside);
+    EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting - venue-2");
+    EXPECT_EQ(guitest::ReadFileBytes(path), before);
+}
+
+TEST_F(FileCommandsTest, EachSaveKeepsTheVersionItReplacesBesideTheFile)
+{
+    const wxString path = Path("show.cvn");
+    std::vector<std::vector<char>> versions;
+    std::vector<uint8_t> levels(kChannels, 0);
+    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    versions.push_back(guitest::ReadFileBytes(path));
+    for (int i = 1; i < 3; ++i) {
+        levels[0] = static_cast<uint8_t>(i);
+        frame->CueList(0)->SetStep(0, 0, 100 * i, levels.data());
+        SendCommand(frame, wxID_SAVE);
+        versions.push_back(guitest::ReadFileBytes(path));
+    }
+    ASSERT_NE(versions[1], versions[2]);
+    EXPECT_EQ(guitest::ReadFileBytes(path + "~"), versions[1]);
 }
 
 TEST_F(FileCommandsTest, FailedSaveKeepsTheFileAndThePath)

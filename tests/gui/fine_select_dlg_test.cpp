@@ -29,7 +29,7 @@ TEST(FineSelectDlg, RowsBuiltAfterShowingJoinTheLayout)
     EXPECT_TRUE(PumpUntil([dialog] {
         wxTheApp->ProcessIdle();
         return dialog->BuiltChannels() == kChannels;
-    }));
+    }, 30000)) << "a loaded machine builds the rows slowly; only a dialog that stops building fails";
     Pump();
 
     for (int n = 1; n <= kChannels; ++n)

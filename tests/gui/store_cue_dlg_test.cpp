@@ -137,6 +137,7 @@ TEST_F(ShownStoreDialog, OkRefusesTimesTheControllerCannotHoldAndStaysOpen)
         {"1h49:14", "5s", kLongestMessage},
         {"90", "5s", kFormatMessage},
         {"5s", "1.25", kFormatMessage},
+        {"5s", "1:30:00", kFormatMessage},
     };
     Open(3, 2000, 5000);
     for (const Case& c : cases) {

@@ -237,9 +237,20 @@ TEST(ShowJson, BadInputIsRefusedWithTheFieldNamed)
          "settings.switch_delays[0]: -2147483649 is not a 32-bit integer"},
         {[](ShowJson& j) { j["settings"]["switch_delays"][1] = 0.5; },
          "settings.switch_delays[1]: 0.5 is not a 32-bit integer"},
+        {[](ShowJson& j) { j["settings"]["merge_mode"] = -1; },
+         "settings.merge_mode: option byte -1 is outside 0..255"},
+        {[](ShowJson& j) { j["settings"]["groups"][31] = -2147483649LL; },
+         "settings.groups[31]: -2147483649 is not a 32-bit integer"},
+        {[](ShowJson& j) { j["settings"]["groups"][0] = 18446744073709551615ULL; },
+         "settings.groups[0]: 18446744073709551615 is not a 32-bit integer"},
         {[](ShowJson& j) { j["settings"]["switch_modes"] = -1; },
          "settings.switch_modes: switch mode word -1 is outside 0..4294967295"},
+        {[](ShowJson& j) { j["settings"]["switch_modes"] = 4294967296LL; },
+         "settings.switch_modes: switch mode word 4294967296 is outside 0..4294967295"},
         {[](ShowJson& j) { j["preheat"][5] = 256; }, "preheat[5]: level 256 is outside 0..255"},
+        {[](ShowJson& j) { j["preheat"][0] = -1; }, "preheat[0]: level -1 is outside 0..255"},
+        {[](ShowJson& j) { j["mask"][0] = 18446744073709551615ULL; },
+         "mask[0]: level 18446744073709551615 is outside 0..255"},
         {[](ShowJson& j) { j["mask"] = "none"; },
          "mask: expected an array of 512 levels, found string"},
         {[](ShowJson& j) { j["mask16"][0] = 128; },
@@ -252,22 +263,34 @@ TEST(ShowJson, BadInputIsRefusedWithTheFieldNamed)
          "memories[4].memory: memory 31 is outside 1..30"},
         {[](ShowJson& j) { j["memories"][4]["memory"] = 0; },
          "memories[4].memory: memory 0 is outside 1..30"},
+        {[](ShowJson& j) { j["memories"][4]["memory"] = -1; },
+         "memories[4].memory: memory -1 is outside 1..30"},
         {[](ShowJson& j) { j["memories"][4]["memory"] = 2; },
          "memories[4].memory: memory 2 is listed twice"},
         {[](ShowJson& j) { j["memories"][1]["steps"][1]["step"] = 101; },
          "memories[1].steps[1].step: step 101 is outside 1..100"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][0]["step"] = 0; },
+         "memories[1].steps[0].step: step 0 is outside 1..100"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][0]["step"] = -1; },
+         "memories[1].steps[0].step: step -1 is outside 1..100"},
         {[](ShowJson& j) { j["memories"][1]["steps"][1]["step"] = 1; },
          "memories[1].steps[1].step: step 1 is listed twice"},
         {[](ShowJson& j) { j["memories"][1]["steps"][0].erase("duration"); },
          "memories[1].steps[0]: missing field \"duration\""},
         {[](ShowJson& j) { j["memories"][1]["steps"][0]["fade"] = 4294967294LL; },
          "memories[1].steps[0].fade: 4294967294 is not a 32-bit integer"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][0]["fade"] = -2147483649LL; },
+         "memories[1].steps[0].fade: -2147483649 is not a 32-bit integer"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][1]["duration"] = -2147483649LL; },
+         "memories[1].steps[1].duration: -2147483649 is not a 32-bit integer"},
         {[](ShowJson& j) { j["memories"][1]["steps"][0]["duration"] = 1e10; },
          "memories[1].steps[0].duration: 10000000000.0 is not a 32-bit integer"},
         {[](ShowJson& j) { j["memories"][1]["steps"][0]["fade"] = -1; },
          "memories[1].steps[0].fade: a step's fade time cannot be -1 (no time)"},
         {[](ShowJson& j) { j["memories"][1]["steps"][1]["levels"][511] = 300; },
          "memories[1].steps[1].levels[511]: level 300 is outside 0..255"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][1]["levels"][0] = -1; },
+         "memories[1].steps[1].levels[0]: level -1 is outside 0..255"},
         {[](ShowJson& j) { j["memories"][1]["steps"][1]["levels"][7] = true; },
          "memories[1].steps[1].levels[7]: expected an integer, found boolean"},
         {[](ShowJson& j) {
@@ -284,15 +307,69 @@ TEST(ShowJson, BadInputIsRefusedWithTheFieldNamed)
         std::string error;
         EXPECT_FALSE(ShowFromJson(json, *show, &error)) << c.message;
         EXPECT_EQ(error, c.message);
+        // Read from text, the library keeps every non-negative integer as unsigned.
+        error.clear();
+        EXPECT_FALSE(ParseShowJson(FormatJson(json), *show, &error)) << c.message;
+        EXPECT_EQ(error, c.message) << "read from text";
     }
+}
+
+TEST(ShowJson, TheLowestValueOfEveryRangeIsAccepted)
+{
+    ShowJson json = SmallShowJson();
+    ShowJson& settings = json["settings"];
+    for (const char* name : kOptionNames)
+        settings[name] = 0u;
+    settings["groups"][0] = INT32_MIN;
+    settings["switch_delays"][0] = INT32_MIN;
+    settings["switch_modes"] = 0u;
+    json["mask16"][0] = -128;
+    ShowJson& step = json["memories"][0]["steps"][0] = json["memories"][1]["steps"][0];
+    step["step"] = 1u;
+    step["fade"] = INT32_MIN;
+    step["duration"] = INT32_MIN;
+    step["levels"][3] = 0u;
+    json["memories"][1]["memory"] = 30u;
+    json["memories"].erase(29);
+
+    auto show = std::make_unique<ShowData>();
+    std::string error;
+    ASSERT_TRUE(ParseShowJson(FormatJson(json), *show, &error)) << error;
+    for (int i = 0; i < kOptionBytes; ++i)
+        EXPECT_EQ(OptionByte(show->settings, i), 0) << kOptionNames[i];
+    EXPECT_EQ(show->settings.groups[0], INT32_MIN);
+    EXPECT_EQ(show->settings.switchDelays[0], INT32_MIN);
+    EXPECT_EQ(show->mask16[0], 0x80);
+    EXPECT_EQ(show->memories[0].GetFadeTime(0), INT32_MIN);
+    EXPECT_EQ(show->memories[0].GetDuration(0), INT32_MIN);
+    EXPECT_EQ(show->memories[0].GetLevels(0)[0], 255);
+    EXPECT_EQ(show->memories[0].GetLevels(0)[3], 0);
+    EXPECT_EQ(show->memories[29].GetDuration(1), 1000) << "memory 2's steps, listed as 30";
+    EXPECT_EQ(show->memories[1].NextFreeSlot(), 0);
 }
 
 TEST(ShowJson, TextThatIsNotJsonSaysWhere)
 {
-    ShowData show;
-    std::string error;
-    EXPECT_FALSE(ParseShowJson("{\n  \"settings\": [1, 2,\n", show, &error));
-    EXPECT_EQ(error.rfind("invalid JSON: parse error at line 3, column 1", 0), 0u) << error;
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"{\n  \"settings\": [1, 2,\n",
+         "invalid JSON: parse error at line 3, column 1: syntax error while parsing value - "
+         "unexpected end of input; expected '[', '{', or a literal"},
+        {"1e400", "invalid JSON: number overflow parsing '1e400' at line 1, column 5"},
+        {"\n-1E+999 ", "invalid JSON: number overflow parsing '-1E+999' at line 2, column 7"},
+        {"{\n  \"preheat\": [0, 1e400, 0]\n}",
+         "invalid JSON: number overflow parsing '1e400' at line 2, column 22"},
+    };
+    for (const auto& c : cases) {
+        auto show = std::make_unique<ShowData>();
+        show->settings.groups[0] = 7;
+        std::string error;
+        EXPECT_FALSE(ParseShowJson(c.text, *show, &error)) << c.text;
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(show->settings.groups[0], 0) << "the show is reset";
+    }
 }
 
 TEST(ShowJson, MemoriesLeftOutAreEmpty)

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include "show_json.h"
 #include "tests/support/temp_folder.h"
 #include "tool_commands.h"
+#include "unprivileged_child.h"
 
 namespace {
 
@@ -58,11 +61,15 @@ class ToolProgram : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_temp.Ok()); }
 
-    Outcome Tool(const std::vector<std::string>& args)
+    // With timeoutSeconds, a run that takes longer is stopped and ends with status 124.
+    Outcome Tool(const std::vector<std::string>& args, int timeoutSeconds = 0)
     {
         const fs::path out = m_dir / ".stdout";
         const fs::path err = m_dir / ".stderr";
-        std::string command = "cd " + Quote(m_dir) + " && " + Quote(CORVANE_TOOL_BINARY);
+        std::string command = "cd " + Quote(m_dir) + " && ";
+        if (timeoutSeconds > 0)
+            command += "timeout " + std::to_string(timeoutSeconds) + " ";
+        command += Quote(CORVANE_TOOL_BINARY);
         for (const std::string& arg : args)
             command += " " + Quote(arg);
         command += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
@@ -237,6 +244,19 @@ TEST_F(ToolProgram, BadInputGivesOneMessageStatusOneAndNoFile)
     json = ShowToJson(*EmptyShow());
     json["settings"]["groups"][0] = "zero";
     WriteJson(json, "type.json");
+    WriteFile(Path("overflow.json"), "1e400");
+    json = ShowToJson(*EmptyShow());
+    json["preheat"][9] = 12345;
+    std::string text = FormatJson(json);
+    text.replace(text.find("12345"), 5, "1e400");
+    WriteFile(Path("level-overflow.json"), text);
+    json = ShowToJson(*EmptyShow());
+    json["memories"][0]["memory"] = 0u;
+    WriteJson(json, "memory-zero.json");
+    json = ShowToJson(*EmptyShow());
+    json["memories"][2]["steps"].push_back(
+        {{"step", 0u}, {"fade", 0}, {"duration", 0}, {"levels", std::vector<int>(kChannels)}});
+    WriteJson(json, "step-zero.json");
     fs::create_directory(Path("folder"));
     WriteFile(Path("old.cvn"), "old content");
 
@@ -262,6 +282,19 @@ TEST_F(ToolProgram, BadInputGivesOneMessageStatusOneAndNoFile)
          "corvane-tool: level.json: preheat[9]: level 256 is outside 0..255\n"},
         {{"build", "type.json", "-o", "old.cvn"},
          "corvane-tool: type.json: settings.groups[0]: expected an integer, found string\n"},
+        {{"build", "overflow.json", "-o", "out.cvn"},
+         "corvane-tool: overflow.json: invalid JSON: number overflow parsing '1e400' at line 1, "
+         "column 5\n"},
+        {{"build", "level-overflow.json", "-o", "old.cvn"},
+         "corvane-tool: level-overflow.json: invalid JSON: number overflow parsing '1e400' at "
+         "line 31, column 36\n"},
+        {{"build", "memory-zero.json", "-o", "out.cvn"},
+         "corvane-tool: memory-zero.json: memories[0].memory: memory 0 is outside 1..30\n"},
+        {{"build", "step-zero.json", "-o", "old.cvn"},
+         "corvane-tool: step-zero.json: memories[2].steps[0].step: step 0 is outside 1..100\n"},
+        {{"cuebank", "overflow.json", "--memory", "1"},
+         "corvane-tool: overflow.json: invalid JSON: number overflow parsing '1e400' at line 1, "
+         "column 5\n"},
         {{"build", "valid.json", "--output", "absent/out.cvn"},
          "corvane-tool: absent/out.cvn: cannot write: No such file or directory\n"},
         {{"cuebank", "level.json", "--memory", "1"},
@@ -278,6 +311,99 @@ TEST_F(ToolProgram, BadInputGivesOneMessageStatusOneAndNoFile)
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(Files(), before) << "no file is created or changed: " << c.message;
     }
+}
+
+// Reading a pipe or a device would wait or never end: such inputs are refused before a read.
+TEST_F(ToolProgram, InputsThatAreNoFilesAreRefusedAtOnce)
+{
+    ASSERT_EQ(mkfifo(Path("fifo.cvn").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(Path("fifo.json").c_str(), 0600), 0);
+    fs::create_directory(Path("folder.json"));
+    // Sparse: one byte more than a JSON show may have costs no disk space. In a folder of its
+    // own, so that the check that no file changed does not read it.
+    fs::create_directory(Path("big"));
+    WriteFile(Path("big/huge.json"), "");
+    fs::resize_file(Path("big/huge.json"), (uint64_t{64} << 20) + 1);
+    WriteFile(Path("old.cvn"), "old content");
+
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"info", "fifo.cvn"}, "corvane-tool: fifo.cvn: is a named pipe, not a file\n"},
+        {{"dump", "/dev/zero"}, "corvane-tool: /dev/zero: is a character device, not a file\n"},
+        {{"cuebank", "fifo.cvn", "--memory", "1", "-o", "out.s01"},
+         "corvane-tool: fifo.cvn: is a named pipe, not a file\n"},
+        {{"build", "fifo.json", "-o", "old.cvn"},
+         "corvane-tool: fifo.json: is a named pipe, not a file\n"},
+        {{"build", "/dev/zero", "-o", "old.cvn"},
+         "corvane-tool: /dev/zero: is a character device, not a file\n"},
+        {{"build", "folder.json", "-o", "out.cvn"},
+         "corvane-tool: folder.json: is a folder, not a file\n"},
+        {{"cuebank", "fifo.json", "--memory", "1", "-o", "out.s01"},
+         "corvane-tool: fifo.json: is a named pipe, not a file\n"},
+        {{"build", "big/huge.json", "-o", "old.cvn"},
+         "corvane-tool: big/huge.json: too large for a JSON show: 67108865 bytes, more than "
+         "67108864\n"},
+    };
+    for (const auto& c : cases) {
+        const auto before = Files();
+        const Outcome run = Tool(c.args, 5);
+        EXPECT_EQ(run.status, 1) << c.message << "(124: it did not end)";
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Files(), before) << "no file is created or changed: " << c.message;
+    }
+}
+
+TEST_F(ToolProgram, BuildKeepsTheFileItReplacesAndRefusesAProtectedOne)
+{
+    WriteJson(ShowToJson(*EmptyShow()), "empty.json");
+    WriteJson(ShowToJson(*SampleShow()), "sample.json");
+    WriteFile(Path("show.cvn"), "first");
+    ASSERT_EQ(Tool({"build", "empty.json", "-o", "show.cvn"}).status, 0);
+    const Bytes empty = ReadFile(Path("show.cvn"));
+    EXPECT_EQ(ReadFile(Path("show.cvn~")), "first");
+    ASSERT_EQ(Tool({"build", "sample.json", "-o", "show.cvn"}).status, 0);
+    EXPECT_EQ(ReadFile(Path("show.cvn~")), empty) << "the version just replaced";
+
+    WriteFile(Path("locked.cvn"), "locked");
+    ASSERT_EQ(chmod(Path("locked.cvn").c_str(), 0444), 0);
+    const auto before = Files();
+    const Outcome run = Tool({"build", "sample.json", "-o", "locked.cvn"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "corvane-tool: locked.cvn: cannot write: the file is read-only\n");
+    EXPECT_EQ(Files(), before);
+}
+
+TEST_F(ToolProgram, AsAnOrdinaryUserBuildRefusesAFileTheUserProtected)
+{
+    WriteJson(ShowToJson(*SampleShow()), "show.json");
+    WriteFile(Path("locked.cvn"), "locked");
+    ASSERT_EQ(chmod(Path("locked.cvn").c_str(), 0444), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(Path("locked.cvn").c_str(), testsupport::kUnprivilegedId,
+                        testsupport::kUnprivilegedId),
+                  0);
+    }
+    ASSERT_EQ(mkfifo(Path("fifo.cvn").c_str(), 0666), 0);
+
+    const auto run = [&]() {
+        std::string failures;
+        const Outcome build = Tool({"build", "show.json", "-o", "locked.cvn"}, 5);
+        if (build.status != 1 ||
+            build.err != "corvane-tool: locked.cvn: cannot write: the file is read-only\n")
+            failures += "build: status " + std::to_string(build.status) + ", " + build.err;
+        if (ReadFile(Path("locked.cvn")) != "locked")
+            failures += "locked.cvn was changed\n";
+        const Outcome info = Tool({"info", "fifo.cvn"}, 5);
+        if (info.status != 1 || info.err != "corvane-tool: fifo.cvn: is a named pipe, not a file\n")
+            failures += "info: status " + std::to_string(info.status) + ", " + info.err;
+        return failures;
+    };
+    const auto before = Files();
+    EXPECT_PASSES_UNPRIVILEGED(m_dir, run, CORVANE_TOOL_BINARY);
+    EXPECT_EQ(Files(), before);
 }
 
 TEST_F(ToolProgram, UsageErrorsExitWithTwo)

@@ -98,32 +98,41 @@ bool ShowReader::Object(const ShowJson& value, const std::string& path,
     return true;
 }
 
-bool ShowReader::Integer(const ShowJson& value, const std::string& path, const Range& range,
-                         int64_t* out)
+// True when value is an integer in range, stored in *out.
+bool Fits(const ShowJson& value, const Range& range, int64_t* out)
 {
-    bool inRange = false;
     int64_t number = 0;
+    // The library keeps every non-negative integer it reads from text as unsigned, so both kinds
+    // are checked against both ends of the range.
     if (value.is_number_unsigned()) {
         const uint64_t u = value.get<uint64_t>();
-        inRange = u <= static_cast<uint64_t>(range.max);
+        if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+            return false;
         number = static_cast<int64_t>(u);
     } else if (value.is_number_integer()) {
         number = value.get<int64_t>();
-        inRange = number >= range.min && number <= range.max;
-    } else if (!range.name && value.is_number()) {
-        return Fail(path, Shown(value) + " is not a 32-bit integer");
     } else {
-        return Fail(path, std::string("expected an integer, found ") +
-                              (value.is_number() ? Shown(value) : value.type_name()));
+        return false;
     }
-    if (!inRange) {
-        if (!range.name)
-            return Fail(path, Shown(value) + " is not a 32-bit integer");
-        return Fail(path, std::string(range.name) + " " + Shown(value) + " is outside " +
-                              std::to_string(range.min) + ".." + std::to_string(range.max));
-    }
+    if (number < range.min || number > range.max)
+        return false;
     *out = number;
     return true;
+}
+
+bool ShowReader::Integer(const ShowJson& value, const std::string& path, const Range& range,
+                         int64_t* out)
+{
+    if (Fits(value, range, out))
+        return true;
+    const bool integer = value.is_number_integer();  // signed or unsigned
+    if (!integer && !(value.is_number() && !range.name))
+        return Fail(path, std::string("expected an integer, found ") +
+                              (value.is_number() ? Shown(value) : value.type_name()));
+    if (!range.name)
+        return Fail(path, Shown(value) + " is not a 32-bit integer");
+    return Fail(path, std::string(range.name) + " " + Shown(value) + " is outside " +
+                          std::to_string(range.min) + ".." + std::to_string(range.max));
 }
 
 bool ShowReader::Array(const ShowJson& value, const std::string& path, size_t count,
@@ -145,7 +154,8 @@ bool ShowReader::Table(const ShowJson& value, const std::string& path, const Ran
         return false;
     for (size_t c = 0; c < kChannels; ++c) {
         int64_t number = 0;
-        if (!Integer(value[c], Index(path, c), range, &number))
+        // The path of a value is made only for a message, as tables are long.
+        if (!Fits(value[c], range, &number) && !Integer(value[c], Index(path, c), range, &number))
             return false;
         // Negative fine-channel values are the same bytes read as signed.
         out[c] = static_cast<uint8_t>(number);
@@ -264,6 +274,54 @@ bool ShowReader::Read(const ShowJson& json)
     return true;
 }
 
+// Reads text only to learn where the library stops reading it.
+class ErrorLocator : public nlohmann::json_sax<ShowJson> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string&,
+                     const ShowJson::exception&) override
+    {
+        m_position = position;
+        return false;
+    }
+
+    std::size_t Position() const { return m_position; }
+
+private:
+    std::size_t m_position = std::string::npos;
+};
+
+// " at line L, column C" for the place where parsing text stops, counted as the library counts
+// for its syntax errors; empty when text parses.
+std::string PlaceOfError(const std::string& text)
+{
+    ErrorLocator locator;
+    if (ShowJson::sax_parse(text, &locator) || locator.Position() == std::string::npos)
+        return "";
+    const size_t end = std::min(locator.Position(), text.size());
+    const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + end, '\n'));
+    const size_t lineStart = line == 1 ? 0 : text.rfind('\n', end - 1) + 1;
+    return " at line " + std::to_string(line) + ", column " + std::to_string(end - lineStart);
+}
+
+// The library's message starts with its own exception id in brackets; the rest is for people.
+std::string WithoutId(const std::string& what)
+{
+    const size_t start = what.find("] ");
+    return start == std::string::npos ? what : what.substr(start + 2);
+}
+
 ShowJson Levels(const uint8_t* levels)
 {
     return ShowJson(std::vector<int>(levels, levels + kChannels));
@@ -324,20 +382,19 @@ bool ShowFromJson(const ShowJson& json, ShowData& show, std::string* error)
 
 bool ParseShowJson(const std::string& text, ShowData& show, std::string* error)
 {
-    ShowJson json;
+    std::string problem;
     try {
-        json = ShowJson::parse(text);
+        const ShowJson json = ShowJson::parse(text);
+        return ShowFromJson(json, show, error);
     } catch (const ShowJson::parse_error& e) {
-        ShowRef ref = show.Ref();
-        ResetShow(ref);
-        if (error) {
-            // nlohmann's text starts with its own exception id in brackets; the rest says where.
-            const std::string what = e.what();
-            const size_t start = what.find("] ");
-            *error = "invalid JSON: " +
-                     (start == std::string::npos ? what : what.substr(start + 2));
-        }
-        return false;
+        problem = "invalid JSON: " + WithoutId(e.what());
+    } catch (const ShowJson::exception& e) {
+        // A number too large for a double ends the parse with an exception that names no place.
+        problem = "invalid JSON: " + WithoutId(e.what()) + PlaceOfError(text);
     }
-    return ShowFromJson(json, show, error);
+    ShowRef ref = show.Ref();
+    ResetShow(ref);
+    if (error)
+        *error = problem;
+    return false;
 }

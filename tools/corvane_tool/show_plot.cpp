@@ -185,8 +185,9 @@ std::string AxisTime(int64_t ms)
     if (ms <= INT32_MAX)
         return TimeText(static_cast<TimeValue>(ms));
     char text[48];
-    std::snprintf(text, sizeof text, "%lldh%02d:%02d", static_cast<long long>(ms / 3600000),
-                  static_cast<int>(ms % 3600000 / 60000), static_cast<int>(ms % 60000 / 1000));
+    std::snprintf(text, sizeof text, "%lldh%02d:%02d", static_cast<long long>(ms / kMsPerHour),
+                  static_cast<int>(ms % kMsPerHour / kMsPerMinute),
+                  static_cast<int>(ms % kMsPerMinute / kMsPerSecond));
     return text;
 }
 

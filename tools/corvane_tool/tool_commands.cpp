@@ -6,13 +6,11 @@
 #include <cstring>
 #include <memory>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "command_line.h"
 #include "files/cuebank_export.h"
-#include "files/file_io.h"
+#include "files/input_file.h"
 #include "files/settings_file.h"
 #include "json_text.h"
 #include "show/device_image.h"
@@ -26,6 +24,9 @@ namespace {
 
 constexpr char kProgram[] = "corvane-tool";
 constexpr char kJsonExtension[] = ".json";
+// Several times the largest show written out in full, low enough that a file that is no show
+// cannot take the machine's memory.
+constexpr size_t kJsonShowLimit = size_t{64} << 20;
 
 // Tells about a failure with a file: "corvane-tool: PATH: problem".
 bool Report(std::ostream& err, const std::string& path, const std::string& problem)
@@ -40,69 +41,34 @@ int Fail(std::ostream& err, const std::string& path, const std::string& problem)
     return kExitFailed;
 }
 
-std::string SystemError(int error)
-{
-    return std::strerror(error);
-}
-
-// Opens path for reading; a folder is refused. On success *size holds the file's length.
-bool OpenInput(const std::string& path, int* fd, off_t* size, std::ostream& err)
-{
-    *fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (*fd < 0)
-        return Report(err, path, "cannot open: " + SystemError(errno));
-    struct stat info;
-    std::string problem;
-    if (fstat(*fd, &info) != 0)
-        problem = "cannot read: " + SystemError(errno);
-    else if (S_ISDIR(info.st_mode))
-        problem = "is a folder, not a file";
-    if (!problem.empty()) {
-        close(*fd);
-        return Report(err, path, problem);
-    }
-    *size = info.st_size;
-    return true;
-}
-
-// Reads the image of a show file as the editor does: its first kImageSize bytes.
+// Reads the image of a show file as the editor does: its first kImageSize bytes. *size holds the
+// file's length.
 bool ReadShowImage(const std::string& path, std::vector<uint8_t>& image, std::ostream& err,
-                   off_t* size)
+                   uint64_t* size)
 {
-    int fd = -1;
-    if (!OpenInput(path, &fd, size, err))
-        return false;
-    close(fd);
     image.assign(kImageSize, 0);
-    if (ReadImageFile(path, image.data()))
+    InputFile input;
+    const bool read = ReadImageFile(path, image.data(), &input);
+    *size = input.size;
+    if (read)
         return true;
-    if (*size < kImageSize)
-        return Report(err, path,
-                      "too short for a show file: " + std::to_string(*size) +
-                          " bytes, a show file holds " + std::to_string(kImageSize));
-    return Report(err, path, "cannot read: " + SystemError(errno));
+    if (input.result != InputResult::Read)
+        return Report(err, path, InputProblem(input, kImageSize));
+    return Report(err, path,
+                  "too short for a show file: " + std::to_string(input.size) +
+                      " bytes, a show file holds " + std::to_string(kImageSize));
 }
 
 bool ReadText(const std::string& path, std::string& text, std::ostream& err)
 {
-    int fd = -1;
-    off_t size = 0;
-    if (!OpenInput(path, &fd, &size, err))
-        return false;
-    text.clear();
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ReadFully(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            const int error = errno;
-            close(fd);
-            return Report(err, path, "cannot read: " + SystemError(error));
-        }
-        text.append(buffer, static_cast<size_t>(n));
-        if (static_cast<size_t>(n) < sizeof buffer)
-            break;
-    }
-    close(fd);
+    InputFile input = ReadInputFile(path, kJsonShowLimit, InputLimit::WholeFile);
+    if (input.result == InputResult::TooLarge)
+        return Report(err, path,
+                      "too large for a JSON show: " + std::to_string(input.size) +
+                          " bytes, more than " + std::to_string(kJsonShowLimit));
+    if (input.result != InputResult::Read)
+        return Report(err, path, InputProblem(input, kJsonShowLimit));
+    text = std::move(input.data);
     return true;
 }
 
@@ -142,7 +108,7 @@ void WarnOfUnknownLayout(const std::string& path, const std::vector<uint8_t>& im
 int Info(const ToolRequest& request, std::ostream& out, std::ostream& err)
 {
     std::vector<uint8_t> image;
-    off_t size = 0;
+    uint64_t size = 0;
     if (!ReadShowImage(request.input, image, err, &size))
         return kExitFailed;
     out << "File: " << request.input;
@@ -155,7 +121,7 @@ int Info(const ToolRequest& request, std::ostream& out, std::ostream& err)
 int Dump(const ToolRequest& request, std::ostream& out, std::ostream& err)
 {
     std::vector<uint8_t> image;
-    off_t size = 0;
+    uint64_t size = 0;
     if (!ReadShowImage(request.input, image, err, &size))
         return kExitFailed;
     WarnOfUnknownLayout(request.input, image, err);
@@ -222,7 +188,7 @@ bool ReadShow(const std::string& path, ShowData& show, std::ostream& err)
     if (IsJsonName(path))
         return ReadJsonShow(path, show, err);
     std::vector<uint8_t> image;
-    off_t size = 0;
+    uint64_t size = 0;
     if (!ReadShowImage(path, image, err, &size))
         return false;
     ShowRef ref = show.Ref();
@@ -274,7 +240,7 @@ bool ReadShowAsSaved(const std::string& path, ShowData& show, std::vector<uint8_
         if (!EncodeImage(show.Ref(), image.data(), &pageLimit))
             return Report(err, path, TooManyStepsMessage(pageLimit));
     } else {
-        off_t size = 0;
+        uint64_t size = 0;
         if (!ReadShowImage(path, image, err, &size))
             return false;
         WarnOfUnknownLayout(path, image, err);

@@ -1,0 +1,101 @@
+// Reads any bytes as a JSON show the way `corvane-tool build` does. When the show is accepted it
+// is encoded, the image decoded and the show encoded again; aborts when the two images differ
+// beyond what the decoder deliberately does not take back, when a decoded memory holds other
+// steps than the encoder keeps, or when the show's own dump is not read back as the same show.
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fuzz/kept_steps.h"
+#include "json_text.h"
+#include "show/device_image.h"
+#include "show_json.h"
+
+namespace {
+
+constexpr char kFuzzer[] = "show_json_fuzzer";
+constexpr uint8_t kErased = 0xFF;
+
+bool AllBytes(const uint8_t* bytes, uint8_t value)
+{
+    for (int c = 0; c < kChannels; ++c)
+        if (bytes[c] != value)
+            return false;
+    return true;
+}
+
+bool AnyAbove(const uint8_t* bytes, uint8_t value)
+{
+    for (int c = 0; c < kChannels; ++c)
+        if (bytes[c] > value)
+            return true;
+    return false;
+}
+
+// The decoder reads three things differently from how they were written: a preheat table of
+// only erased bytes is no table, a mask without a byte above 191 is no mask, and a group entry
+// of -1 is the entry's own index. Those places are compared with what the decoder makes of them;
+// every other byte of the two images must be the same.
+void ExpectSameImages(const ShowData& show, std::vector<uint8_t> first,
+                      const std::vector<uint8_t>& second)
+{
+    auto erasePage = [&](int page, int flagOffset) {
+        Expect(second[flagOffset] == kErased, kFuzzer, "table flag", -1, flagOffset);
+        std::memset(&first[page * kPageSize], kErased, kPageSize);
+        first[flagOffset] = kErased;
+    };
+    if (first[kPreheatFlagOffset] != kErased && AllBytes(show.preheat, kErased))
+        erasePage(kPreheatPage, kPreheatFlagOffset);
+    if (first[kMaskFlagOffset] != kErased && !AnyAbove(show.mask, 191))
+        erasePage(kMaskPage, kMaskFlagOffset);
+    for (int i = 0; i < kTableEntries; ++i) {
+        if (show.settings.groups[i] != -1)
+            continue;
+        for (int b = 0; b < 4; ++b)
+            first[kGroupTableOffset + 4 * i + b] = static_cast<uint8_t>(i >> (8 * b));
+    }
+    for (int i = 0; i < kImageSize; ++i)
+        Expect(first[i] == second[i], kFuzzer, "second image", -1, i);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Shows are large, so each is made once; the reader and the decoder reset them on every run.
+    static ShowData* const first = new ShowData;
+    static ShowData* const second = new ShowData;
+    static ShowData* const reread = new ShowData;
+    static std::vector<uint8_t> encoded(kImageSize);
+    static std::vector<uint8_t> reencoded(kImageSize);
+
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string error;
+    if (!ParseShowJson(text, *first, &error)) {
+        Expect(!error.empty(), kFuzzer, "refusal without a message");
+        return 0;
+    }
+
+    // What dump prints for the accepted show is read back as the same show.
+    const ShowJson json = ShowToJson(*first);
+    Expect(ParseShowJson(FormatJson(json), *reread, &error), kFuzzer, "reading of its own dump");
+    Expect(ShowToJson(*reread) == json, kFuzzer, "show read from its own dump");
+
+    ShowRef firstRef = first->Ref();
+    const ImagePages pages = CountImagePages(firstRef);
+    int pageLimit = 0;
+    if (!EncodeImage(firstRef, encoded.data(), &pageLimit)) {
+        Expect(pageLimit == pages.limit && pages.used > pageLimit, kFuzzer, "refused show");
+        return 0;
+    }
+    Expect(pageLimit == 0 && pages.used <= pages.limit, kFuzzer, "accepted show");
+
+    ShowRef secondRef = second->Ref();
+    Expect(DecodeImage(secondRef, encoded.data()), kFuzzer, "decode result");
+    ExpectKeptSteps(*first, *second, kFuzzer);
+    Expect(EncodeImage(secondRef, reencoded.data()), kFuzzer, "encode result");
+    ExpectSameImages(*first, encoded, reencoded);
+    return 0;
+}
