@@ -3,7 +3,6 @@
 // window (invalidated cells, a paint event, the X server) and once straight into a bitmap. The
 // second figure leaves the display server out, so it is the steadier one (for instance counted
 // under callgrind: instructions of dxChannelDisplay::PaintCells per call). Needs a display (Xvfb).
-#include <cstdio>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -15,11 +14,6 @@
 #include "widgets/channel_display.h"
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 // 9 x 5 cells, about what the live display pane shows in the editor's first layout.
 constexpr int kColumns = 9;
@@ -100,19 +94,3 @@ void ChannelDisplayPaintBitmap(benchmark::State& state)
 BENCHMARK(ChannelDisplayPaintBitmap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "cannot start wxWidgets (is there a display?)\n");
-        return 2;
-    }
-    wxTheApp->CallOnInit();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
-}

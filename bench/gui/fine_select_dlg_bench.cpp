@@ -2,7 +2,6 @@
 // construction until its panel has been painted on the screen, and until the rows built in idle
 // time are all there. Needs a display (Xvfb).
 #include <chrono>
-#include <cstdio>
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -11,11 +10,6 @@
 #include "dialogs/fine_select_dlg.h"
 
 namespace {
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 void DestroyAndFlush(wxDialog* dialog)
 {
@@ -86,19 +80,3 @@ void FineSelectDlgConstructToAllRows(benchmark::State& state)
 BENCHMARK(FineSelectDlgConstructToAllRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "cannot start wxWidgets (is there a display?)\n");
-        return 2;
-    }
-    wxTheApp->CallOnInit();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
-}
