@@ -242,6 +242,14 @@ bool IsPlaceholderMemory(const StepMemory& memory)
     return true;
 }
 
+bool IsEmptyMemory(const StepMemory& memory)
+{
+    for (int j = 0; j < kSlots; ++j)
+        if (memory.GetFadeTime(j) != kNoTime)
+            return IsPlaceholderMemory(memory);
+    return true;
+}
+
 LeftOutSteps FindLeftOutSteps(const StepMemory& memory)
 {
     LeftOutSteps lost;

@@ -66,6 +66,10 @@ int KeptSteps(const StepMemory& memory);
 // as the decoder reads it back: slot 0 with fade time 0, duration kNoTime and all levels 0.
 bool IsPlaceholderMemory(const StepMemory& memory);
 
+// True when memory holds no step worth playing or keeping: every slot empty, or only the
+// placeholder step of IsPlaceholderMemory. The one definition of "an empty memory".
+bool IsEmptyMemory(const StepMemory& memory);
+
 // The steps of one memory that its image leaves out although the memory holds them. The kept
 // run of steps ends at endSlot: an empty slot, or a step without a duration.
 struct LeftOutSteps {

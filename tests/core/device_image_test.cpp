@@ -590,20 +590,23 @@ TEST_F(ImageTest, OnlyThePlaceholderStepAloneIsAPlaceholderMemory)
         const char* what;
         std::vector<std::tuple<int, TimeValue, TimeValue, const uint8_t*>> steps;
         bool placeholder;
+        bool empty;
     } cases[] = {
-        {"the placeholder", {{0, 0, kNoTime, zero}}, true},
-        {"no step", {}, false},
-        {"a level", {{0, 0, kNoTime, lit}}, false},
-        {"a fade time", {{0, 100, kNoTime, zero}}, false},
-        {"a duration", {{0, 0, 0, zero}}, false},
-        {"in slot 1", {{1, 0, kNoTime, zero}}, false},
-        {"a later step", {{0, 0, kNoTime, zero}, {7, 0, 100, zero}}, false},
+        {"the placeholder", {{0, 0, kNoTime, zero}}, true, true},
+        {"no step", {}, false, true},
+        {"a level", {{0, 0, kNoTime, lit}}, false, false},
+        {"a fade time", {{0, 100, kNoTime, zero}}, false, false},
+        {"a duration", {{0, 0, 0, zero}}, false, false},
+        {"in slot 1", {{1, 0, kNoTime, zero}}, false, false},
+        {"a later step", {{0, 0, kNoTime, zero}, {7, 0, 100, zero}}, false, false},
+        {"only slot 99", {{99, 0, 100, zero}}, false, false},
     };
     for (const auto& c : cases) {
         StepSlots memory;
         for (const auto& [slot, fade, duration, levels] : c.steps)
             memory.SetStep(slot, fade, duration, levels);
         EXPECT_EQ(IsPlaceholderMemory(memory), c.placeholder) << c.what;
+        EXPECT_EQ(IsEmptyMemory(memory), c.empty) << c.what;
     }
 }
 

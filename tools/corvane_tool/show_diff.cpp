@@ -49,7 +49,7 @@ void CompareBits(std::vector<ShowDifference>& out, uint32_t a, uint32_t b)
 
 bool HasSteps(const StepSlots& memory)
 {
-    return memory.NextFreeSlot() != 0 && !IsPlaceholderMemory(memory);
+    return !IsEmptyMemory(memory);
 }
 
 void CompareMemory(std::vector<ShowDifference>& out, int m, const StepSlots& a,

@@ -90,7 +90,7 @@ std::string DescribeShowImage(const uint8_t* image)
     int withoutSteps = 0;
     for (int m = 0; m < kMemories; ++m) {
         const StepSlots& memory = show->memories[m];
-        if (IsPlaceholderMemory(memory) || memory.NextFreeSlot() == 0)
+        if (IsEmptyMemory(memory))
             ++withoutSteps;
         else
             DescribeMemory(out, m + 1, memory);

@@ -69,7 +69,7 @@ std::string ShowToText(const ShowData& show)
 
     for (int m = 0; m < kMemories; ++m) {
         const StepSlots& memory = show.memories[m];
-        if (IsPlaceholderMemory(memory) || memory.NextFreeSlot() == 0) {
+        if (IsEmptyMemory(memory)) {
             out << "memory " << m + 1 << " no steps\n";
             continue;
         }
