@@ -375,6 +375,10 @@ bool SafeFile::CommitInPlace(std::string* error)
         close(out);
         return Fail(error, NotAFile(info.st_mode));
     }
+    // A copy, as a link would share the content about to be overwritten; made before the room for
+    // the new content is taken, which lengthens the old file.
+    if (err == 0 && m_backup)
+        CopyPreviousVersion(m_target);
     // The room for the new content is taken first, so that a full disk or a size limit stops the
     // write before a byte of the old file changes.
     if (err == 0 && size > info.st_size && fallocate(out, 0, 0, size) != 0 &&
@@ -386,8 +390,6 @@ bool SafeFile::CommitInPlace(std::string* error)
         close(out);
         return Fail(error, err);
     }
-    if (err == 0 && m_backup)
-        CopyPreviousVersion(m_target);
     if (err == 0)
         err = CopyBytes(m_fd, out, static_cast<uint64_t>(size));
     if (err == 0 && ftruncate(out, size) != 0)

@@ -115,6 +115,7 @@ TEST_F(CuebankExportTest, ProgressReportsGrowingTimesAndCanCancel)
         return true;
     }));
     const uint32_t total = ReadCuebank(Path()).totalTime;
+    const auto written = ReadBytes(Path());
     ASSERT_GE(reports.size(), 3u);
     EXPECT_EQ(reports.front(), 0u);
     for (size_t i = 1; i + 1 < reports.size(); ++i)
@@ -129,8 +130,12 @@ TEST_F(CuebankExportTest, ProgressReportsGrowingTimesAndCanCancel)
         EXPECT_FALSE(ExportCuebank(memory, Path(), &error,
                                    [&](uint64_t) { return calls++ < cancelAt; }));
         EXPECT_EQ(error, "cancelled");
-        EXPECT_FALSE(std::filesystem::exists(Path()));
+        EXPECT_EQ(ReadBytes(Path()), written) << "cancelled at report " << cancelAt;
     }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file is left";
 }
 
 // Each write is logged as 'W' with where it goes, each progress report as 'P'. The file is
