@@ -79,7 +79,7 @@ std::string IndentedLeftOutSteps(const std::vector<LeftOutSteps>& leftOut)
     return text;
 }
 
-std::string DescribeShowImage(const uint8_t* image, const std::vector<LeftOutSteps>& leftOut)
+std::string DescribeShowImage(const uint8_t* image, const std::vector<LeftOutSteps>* leftOut)
 {
     auto show = std::make_unique<ShowData>();
     ShowRef ref = show->Ref();
@@ -100,8 +100,9 @@ std::string DescribeShowImage(const uint8_t* image, const std::vector<LeftOutSte
     if (withoutSteps > 0)
         out << "  " << withoutSteps << (withoutSteps == 1 ? " memory" : " memories")
             << " without steps (one placeholder page each)\n";
-    if (!leftOut.empty()) {
-        out << "Steps left out of the image:\n" << IndentedLeftOutSteps(leftOut);
+    const std::vector<LeftOutSteps> lost = leftOut ? *leftOut : FindLeftOutSteps(ref);
+    if (!lost.empty()) {
+        out << "Steps left out of an image:\n" << IndentedLeftOutSteps(lost);
     }
 
     DescribeSettings(out, show->settings);

@@ -121,6 +121,7 @@ int Info(const ToolRequest& request, std::ostream& out, std::ostream& err)
 {
     std::vector<uint8_t> image(kImageSize, 0);
     std::vector<LeftOutSteps> leftOut;
+    const std::vector<LeftOutSteps>* source = nullptr;
     uint64_t size = 0;
     std::string notAShow;
     if (IsJsonName(request.input)) {
@@ -128,21 +129,18 @@ int Info(const ToolRequest& request, std::ostream& out, std::ostream& err)
         if (!ReadJsonShow(request.input, *show, err))
             return kExitFailed;
         leftOut = FindLeftOutSteps(show->Ref());
+        source = &leftOut;
         int pageLimit = 0;
         if (!EncodeImage(show->Ref(), image.data(), &pageLimit))
             return Fail(err, request.input, TooManyStepsMessage(pageLimit));
     } else {
         if (!ReadShowImage(request.input, image, err, &size, &notAShow))
             return kExitFailed;
-        auto show = std::make_unique<ShowData>();
-        ShowRef ref = show->Ref();
-        DecodeImage(ref, image.data());
-        leftOut = FindLeftOutSteps(ref);
     }
     out << "File: " << request.input;
     if (size > kImageSize)
         out << " (" << size << " bytes: the first " << kImageSize << " are described)";
-    out << '\n' << DescribeShowImage(image.data(), leftOut);
+    out << '\n' << DescribeShowImage(image.data(), source);
     if (notAShow.empty())
         return kExitDone;
     err << kProgram << ": " << notAShow << '\n';
