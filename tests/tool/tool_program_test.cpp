@@ -66,7 +66,7 @@ protected:
     {
         const fs::path out = m_dir / ".stdout";
         const fs::path err = m_dir / ".stderr";
-        std::string command = "cd " + Quote(m_dir) + " && ";
+        std::string command = "cd " + Quote(m_dir) + " && " + m_shellPrefix;
         if (timeoutSeconds > 0)
             command += "timeout " + std::to_string(timeoutSeconds) + " ";
         command += Quote(CORVANE_TOOL_BINARY);
@@ -105,6 +105,8 @@ protected:
 
     testsupport::TempFolder m_temp;
     const fs::path m_dir = m_temp.Path();
+    // Shell commands run before the program, in the same shell.
+    std::string m_shellPrefix;
 };
 
 std::unique_ptr<ShowData> SampleShow()
@@ -478,6 +480,28 @@ TEST_F(ToolProgram, AnOutputThatIsTheInputIsRefused)
         EXPECT_EQ(run.err, "corvane-tool: " + c.output + ": cannot write: \"" + c.output +
                                "\" is \"" + c.input + "\", the show it is made from\n");
         EXPECT_EQ(Files(), before) << "no file is created or changed";
+    }
+}
+
+// Under a file size limit a write fails as on a full disk: the program reports it and leaves
+// neither a temporary file nor a changed old file.
+TEST_F(ToolProgram, AFileSizeLimitIsAnOrdinaryWriteError)
+{
+    auto show = SampleShow();
+    const uint8_t levels[kChannels] = {};
+    show->memories[0].SetStep(0, 0, 600000, levels);
+    WriteJson(ShowToJson(*show), "show.json");
+    WriteFile(Path("show.cvn"), "old show");
+    WriteFile(Path("SHOW_01_.S01"), "old recording");
+    m_shellPrefix = "ulimit -f 16; ";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"build", "show.json", "-o", "show.cvn"},
+          std::vector<std::string>{"cuebank", "show.json", "-m", "1"}}) {
+        const auto before = Files();
+        const Outcome run = Tool(args);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_THAT(run.err, HasSubstr("File too large")) << args[0];
+        EXPECT_EQ(Files(), before) << args[0];
     }
 }
 
