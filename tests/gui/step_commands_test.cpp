@@ -175,7 +175,7 @@ TEST_F(StepCommandsTest, TheStepNumberStopsAtTheLastStep)
         list->ClearStep(99);
         wxTEST_DIALOG(SendCommand(frame, command), StoreDialog(nullptr, 120));
         EXPECT_EQ(list->GetItemCount(), 1);
-        EXPECT_TRUE(list->IsUsed(99)) << "stored as step 100";
+        EXPECT_NE(list->GetFadeTime(99), kNoTime) << "stored as step 100";
     }
 }
 

@@ -75,7 +75,7 @@ TEST(StoreCueDlg, ShowsWhatTheCallerProposed)
         {-4, 500, kTimeStop, 1, 100, "0.5s", "STOP"},
         {13, 2000, 5000, 13, 100, "2.0s", "5.0s"},
         {100, 0, kTimeOff, 100, 100, "0s", "OFF"},
-        {130, 754300, 3723000, 130, 130, "12:34", "1h02:03"},
+        {130, 754300, 3723000, 130, 130, "12:34.3", "1h02:03"},
         // Tenths are shown wherever the value has them.
         {5, 61500, kMaxWordTime, 5, 100, "1:01.5", "1h49:13.2"},
     };
