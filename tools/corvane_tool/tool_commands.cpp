@@ -101,18 +101,25 @@ bool IsJsonName(const std::string& path)
     });
 }
 
-// Reads a show file, or a JSON show when the name says so, with its times as they are.
-bool ReadShow(const std::string& path, ShowData& show, std::ostream& err)
+// Reads a show file into show as the editor opens it; image receives the file's image.
+bool ReadImageShow(const std::string& path, ShowData& show, std::vector<uint8_t>& image,
+                   std::ostream& err)
 {
-    if (IsJsonName(path))
-        return ReadJsonShow(path, show, err);
-    std::vector<uint8_t> image;
     uint64_t size = 0;
     if (!ReadShowImage(path, image, err, &size))
         return false;
     ShowRef ref = show.Ref();
     DecodeImage(ref, image.data());
     return true;
+}
+
+// Reads a show file, or a JSON show when the name says so, with its times as they are.
+bool ReadShow(const std::string& path, ShowData& show, std::ostream& err)
+{
+    if (IsJsonName(path))
+        return ReadJsonShow(path, show, err);
+    std::vector<uint8_t> image;
+    return ReadImageShow(path, show, image, err);
 }
 
 // Describes a show file, or the image `build` would make of a JSON show. A file that is not a
@@ -248,18 +255,14 @@ int Cuebank(const ToolRequest& request, std::ostream& err, bool showProgress)
 bool ReadShowAsSaved(const std::string& path, ShowData& show, std::vector<uint8_t>& image,
                      std::ostream& err)
 {
-    if (IsJsonName(path)) {
-        if (!ReadJsonShow(path, show, err))
-            return false;
-        image.assign(kImageSize, 0);
-        int pageLimit = 0;
-        if (!EncodeImage(show.Ref(), image.data(), &pageLimit))
-            return Report(err, path, TooManyStepsMessage(pageLimit));
-    } else {
-        uint64_t size = 0;
-        if (!ReadShowImage(path, image, err, &size))
-            return false;
-    }
+    if (!IsJsonName(path))
+        return ReadImageShow(path, show, image, err);
+    if (!ReadJsonShow(path, show, err))
+        return false;
+    image.assign(kImageSize, 0);
+    int pageLimit = 0;
+    if (!EncodeImage(show.Ref(), image.data(), &pageLimit))
+        return Report(err, path, TooManyStepsMessage(pageLimit));
     ShowRef ref = show.Ref();
     DecodeImage(ref, image.data());
     return true;
