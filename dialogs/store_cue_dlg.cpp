@@ -88,8 +88,8 @@ bool dxStoreCueDlg::TimeFits(int fieldId, TimeValue proposed)
     if (!field)
         return true;
     const wxString text = field->GetValue();
-    // A time longer than the controller holds reads back shorter from its text, so confirming it
-    // unchanged would store a time the user never chose.
+    // A time longer than the controller holds comes only from a file (an older layout's STOP):
+    // while it is shown unchanged, the message says that it is the time shown that cannot be kept.
     const bool showsTooLong =
         proposed > kMaxWordTime && text == wxString::FromUTF8(TimeFieldText(proposed));
     if (ParseTimeText(text.utf8_string()) <= kMaxWordTime && !showsTooLong)
