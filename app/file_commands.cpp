@@ -1,4 +1,3 @@
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -67,17 +66,9 @@ void dxEditorFrame::OnSaveAs(wxCommandEvent&)
 bool dxEditorFrame::LoadSettingsFile(const wxString& path)
 {
     ShowRef show = Document();
-    InputFile input;
-    if (!LoadShowFile(show, path.utf8_string(), &input)) {
-        // A file too short to be an image is ignored; one that cannot be read at all is reported.
-        if (input.result != InputResult::Read) {
-            const wxString reason =
-                wxString::FromUTF8(input.result == InputResult::NotAFile
-                                       ? "it is " + input.what + ", not a file"
-                                       : std::string(std::strerror(input.error)));
-            wxMessageBox(wxString::Format("Cannot read the file \"%s\": %s.", path, reason),
-                         "Open Error", wxOK | wxCENTRE);
-        }
+    std::string error;
+    if (!LoadShowFile(show, path.utf8_string(), nullptr, &error)) {
+        wxMessageBox(wxString::FromUTF8(error), "Open Error", wxOK | wxCENTRE);
         return false;
     }
     m_editor->ClearLevels();
@@ -124,6 +115,13 @@ bool dxEditorFrame::ExportCuebank(const wxString& path)
 {
     if (m_currentMemory < 0 || m_currentMemory >= kMemories)
         return false;
+    const std::string sameFile = OutputIsInputProblem(path.utf8_string(), m_filePath.utf8_string());
+    if (!sameFile.empty()) {
+        wxMessageBox(wxString::Format("The Cuebank file could not be written: %s.",
+                                      wxString::FromUTF8(sameFile)),
+                     "Export Error", wxOK | wxCENTRE);
+        return false;
+    }
 
     std::unique_ptr<wxProgressDialog> progress;
     bool cancelled = false;

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,6 +31,10 @@ int main(int argc, char** argv)
     case EditorStart::Run:
         break;
     }
+
+    // A file size limit then makes a write fail with EFBIG, which the safe writer reports and
+    // recovers from, instead of killing the editor with the unsaved show.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     // wxWidgets 3.2's AUI cannot dock a floating pane again on native Wayland; XWayland can.
     if (PreferX11Backend(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"),

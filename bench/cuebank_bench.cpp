@@ -110,6 +110,9 @@ bool WriteRaw(const std::string& path, uint64_t size)
         ok = ::write(fd, chunk.data(), n) == static_cast<ssize_t>(n);
         size -= n;
     }
+    // The export flushes its file to disk before it renames it over the old one; so does the
+    // copy it is measured against.
+    ok = ok && ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
 }
 
@@ -134,7 +137,8 @@ struct Stopwatch {
 
 // 100 steps, each a 20 s fade and 10 minutes long: two million frames. The argument is the
 // number of channels in use: all 512 with random levels is the hardest case for the encoder.
-// The export is timed against writing the same number of bytes to the same folder in 1 MiB writes.
+// The export is timed against writing the same number of bytes to the same folder in 1 MiB writes,
+// flushed to disk as the export's file is.
 void BM_WholeExport(benchmark::State& state)
 {
     constexpr TimeValue kFade = 20000;

@@ -20,14 +20,6 @@ const wxString kCrossfadeChoices[] = {"0s", "1s", "5s", "10s", "30s", "1:00s", "
 const wxString kDurationChoices[] = {"STOP", "0s", "1s",    "5s",    "10s",
                                      "30s",  "1:00s", "2:00s", "OFF"};
 
-// The longest time with its tenths, which the display text of a time leaves out from a minute on.
-wxString LongestTimeText()
-{
-    const TimeValue t = kMaxWordTime;
-    return wxString::Format("%dh%02d:%02d.%d", t / kMsPerHour, t % kMsPerHour / kMsPerMinute,
-                            t % kMsPerMinute / kMsPerSecond, t % kMsPerSecond / 100);
-}
-
 }  // namespace
 
 dxStoreCueDlg::dxStoreCueDlg(int stepNumber, TimeValue crossfade, TimeValue duration)
@@ -96,17 +88,18 @@ bool dxStoreCueDlg::TimeFits(int fieldId, TimeValue proposed)
     if (!field)
         return true;
     const wxString text = field->GetValue();
-    // A time longer than the controller holds reads back shorter from its display text, so
-    // confirming it unchanged would store a time the user never chose.
+    // A time longer than the controller holds comes only from a file (an older layout's STOP):
+    // while it is shown unchanged, the message says that it is the time shown that cannot be kept.
     const bool showsTooLong =
-        proposed > kMaxWordTime && text == wxString::FromUTF8(TimeText(proposed));
+        proposed > kMaxWordTime && text == wxString::FromUTF8(TimeFieldText(proposed));
     if (ParseTimeText(text.utf8_string()) <= kMaxWordTime && !showsTooLong)
         return true;
 
     wxString message;
     if (showsTooLong)
         message << "The time shown is longer than the controller can hold.\n";
-    message << "The longest time the controller can hold is " << LongestTimeText() << ".";
+    message << "The longest time the controller can hold is "
+            << wxString::FromUTF8(TimeFieldText(kMaxWordTime)) << ".";
     wxMessageBox(message, "Message", wxOK | wxCENTRE);
     field->SetFocus();
     return false;

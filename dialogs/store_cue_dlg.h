@@ -3,6 +3,7 @@
 
 #include <wx/dialog.h>
 
+#include "show/show_model.h"
 #include "show/time_value.h"
 
 // Asks for the number, crossfade time and duration of a step about to be stored. The caller
@@ -12,8 +13,8 @@ public:
     static constexpr int kStepNumberId = 6000;
     static constexpr int kCrossfadeId = 6001;
     static constexpr int kDurationId = 6002;
-    // Numbers up to this are offered; those above the last step are confirmed but never stored.
-    static constexpr int kHighestNumber = 120;
+    // Numbers up to the last step are offered; a number proposed above it is shown as it is.
+    static constexpr int kHighestNumber = kSlots;
 
     dxStoreCueDlg(int stepNumber, TimeValue crossfade, TimeValue duration);
 

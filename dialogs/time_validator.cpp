@@ -68,7 +68,8 @@ bool dxTimeValidator::TransferToWindow()
     wxTextEntry* entry = TextEntryOf(GetWindow());
     if (!entry)
         return false;
-    entry->SetValue(wxString::FromUTF8(TimeText(*m_value)));
+    // With its tenths, so that a time shown and confirmed unchanged keeps its value.
+    entry->SetValue(wxString::FromUTF8(TimeFieldText(*m_value)));
     return true;
 }
 

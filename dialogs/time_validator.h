@@ -7,7 +7,8 @@
 
 class wxKeyEvent;
 
-// Binds a text entry (a wxTextCtrl or wxComboBox) to a time: shows the time as text, reads the
+// Binds a text entry (a wxTextCtrl or wxComboBox) to a time: shows the time as text (with its
+// tenths, TimeFieldText), reads the
 // typed text back, refuses text that is not a time and keeps letters other than the hour and
 // minute marks out of the field.
 class dxTimeValidator : public wxValidator {

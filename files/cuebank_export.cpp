@@ -51,6 +51,12 @@ bool ExportCuebank(const StepMemory& memory, const std::string& path, std::strin
         writer.RepeatFrame(0, kCuebankFrameMs, repeats);
         frames += 1 + repeats;
     }
+    // The flush to disk can take as long as the writes; the caller's progress covers it, and a
+    // cancel up to the last moment leaves the old file.
+    if (!writer.Finish())
+        return Fail(writer, error, writer.Error());
+    if (progress && !progress(frames * kCuebankFrameMs))
+        return Fail(writer, error, "cancelled");
     if (!writer.Close())
         return Fail(writer, error, writer.Error());
     return true;

@@ -11,9 +11,6 @@
 #include <emmintrin.h>
 #endif
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -162,34 +159,26 @@ CuebankWriter::CuebankWriter(int universeCount)
     std::fill(std::begin(m_needsFullFrame), std::end(m_needsFullFrame), true);
 }
 
-CuebankWriter::~CuebankWriter()
-{
-    if (m_fd >= 0)
-        Discard();
-}
-
 bool CuebankWriter::Open(const std::string& path)
 {
     if (m_fd >= 0)
         return false;
     m_error.clear();
-    m_path.clear();
+    m_finished = false;
     std::memset(m_lastFrames, 0, sizeof m_lastFrames);
     std::fill(std::begin(m_needsFullFrame), std::end(m_needsFullFrame), true);
     m_totalTime = 0;
     m_used = 0;
     m_flushed = 0;
 
-    m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (m_fd < 0) {
-        FailWithErrno(errno);
+    // A recording is made again from the show at any time, so the file it replaces is not kept.
+    std::string error;
+    if (!m_file.Open(path, Backup::None, &error)) {
+        Fail(error);
         return false;
     }
-    // Only a regular file can be left half written; a device or pipe path is never removed.
-    struct stat info;
-    if (::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode))
-        m_path = path;
-    // Placeholder until Close() knows the sizes.
+    m_fd = m_file.Descriptor();
+    // Placeholder until Finish() knows the sizes.
     std::memset(m_buffer.get(), 0, kCuebankHeaderSize);
     m_used = kCuebankHeaderSize;
     return true;
@@ -197,7 +186,7 @@ bool CuebankWriter::Open(const std::string& path)
 
 void CuebankWriter::WriteFrame(int universe, const uint8_t* levels, int32_t timeMs)
 {
-    if (m_fd < 0 || Failed() || !levels || !AcceptsUniverse(universe))
+    if (m_fd < 0 || m_finished || Failed() || !levels || !AcceptsUniverse(universe))
         return;
     if (m_needsFullFrame[universe]) {
         WriteFullFrame(universe, levels, timeMs);
@@ -221,7 +210,7 @@ void CuebankWriter::WriteFrame(int universe, const uint8_t* levels, int32_t time
 
 void CuebankWriter::RepeatFrame(int universe, int32_t timeMs, uint32_t count)
 {
-    if (m_fd < 0 || Failed() || !AcceptsUniverse(universe) || count == 0)
+    if (m_fd < 0 || m_finished || Failed() || !AcceptsUniverse(universe) || count == 0)
         return;
     if (m_needsFullFrame[universe]) {
         WriteFullFrame(universe, m_lastFrames[universe], timeMs);
@@ -252,10 +241,13 @@ void CuebankWriter::RepeatFrame(int universe, int32_t timeMs, uint32_t count)
     }
 }
 
-bool CuebankWriter::Close()
+bool CuebankWriter::Finish()
 {
     if (m_fd < 0)
         return false;
+    if (m_finished)
+        return !Failed();
+    m_finished = true;
     if (uint8_t* end = Reserve(kCuebankEndRecordSize)) {
         std::memset(end, 0, kCuebankEndRecordSize);
         m_used += kCuebankEndRecordSize;
@@ -272,19 +264,27 @@ bool CuebankWriter::Close()
                 FailWithErrno(err);
         }
     }
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0 && errno != EINTR)
-        FailWithErrno(errno);
+    std::string error;
+    if (!Failed() && !m_file.Flush(&error))
+        Fail(error);
+    return !Failed();
+}
+
+bool CuebankWriter::Close()
+{
+    if (m_fd < 0)
+        return false;
+    std::string error;
+    if (Finish() && !m_file.Commit(&error))
+        Fail(error);
+    Discard();
     return !Failed();
 }
 
 void CuebankWriter::Discard()
 {
-    CloseDescriptor();
-    if (!m_path.empty())
-        ::unlink(m_path.c_str());
-    m_path.clear();
+    m_file.Abandon();
+    m_fd = -1;
 }
 
 void CuebankWriter::WriteFullFrame(int universe, const uint8_t* levels, int32_t timeMs)
@@ -358,11 +358,4 @@ void CuebankWriter::Fail(const std::string& reason)
 void CuebankWriter::FailWithErrno(int error)
 {
     Fail(std::strerror(error));
-}
-
-void CuebankWriter::CloseDescriptor()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "files/safe_file.h"
 #include "show/show_model.h"
 
 // Cuebank show file: a 420-byte header, one record per frame (8-byte record header and data)
@@ -30,21 +31,23 @@ using CuebankWriteCheck = std::function<int(uint64_t offset, size_t size)>;
 // Writes DMX frames into a Cuebank show file. The first frame of each universe is written in
 // full, every later one as the difference from the frame before it of the same universe.
 // Output is buffered and every write is checked: after the first failure the writer ignores
-// further frames, remembers the reason and Close() returns false.
+// further frames, remembers the reason and Close() returns false. The file goes in place of any
+// file at the path only when Close() succeeds (see SafeFile): until then, and after a failure or
+// Discard(), the old file is as it was.
 class CuebankWriter {
 public:
     // universeCount is clamped to 1..4.
     explicit CuebankWriter(int universeCount);
-    // A file still open is unfinished: it is removed.
-    ~CuebankWriter();
+    // A file still open is unfinished: it is discarded.
+    ~CuebankWriter() = default;
 
     CuebankWriter(const CuebankWriter&) = delete;
     CuebankWriter& operator=(const CuebankWriter&) = delete;
 
     int UniverseCount() const { return m_universeCount; }
 
-    // Creates path (overwriting an existing file) and writes a placeholder header. False when the
-    // file cannot be created or a file is already open.
+    // Starts the file that will replace path and writes a placeholder header. False, with the
+    // reason in Error(), when SafeFile refuses path or a file is already open.
     bool Open(const std::string& path);
 
     // Writes one frame of 512 levels for universe. Ignored for a universe outside the count, null
@@ -55,12 +58,16 @@ public:
     // first), as WriteFrame would, without comparing levels.
     void RepeatFrame(int universe, int32_t timeMs, uint32_t count);
 
-    // Writes the end record and the final header and closes the file. False when any write,
-    // including these, failed, or when the recording does not fit the header's fields.
+    // Writes the end record and the final header and flushes the file to disk, leaving it to
+    // Close() to put in place. False when any write, including these, failed, or when the
+    // recording does not fit the header's fields.
+    bool Finish();
+
+    // Finishes the file when Finish() has not run and puts it in place of the file at the path.
+    // False when anything failed; the old file is then as it was.
     bool Close();
 
-    // Closes the file without finishing it and removes the file this writer last opened, when
-    // that is a regular file.
+    // Drops the file without finishing it: the old file at the path is as it was.
     void Discard();
 
     bool Failed() const { return !m_error.empty(); }
@@ -87,14 +94,14 @@ private:
     bool WriteAllowed(uint64_t offset, size_t size);
     void Fail(const std::string& reason);
     void FailWithErrno(int error);
-    void CloseDescriptor();
 
-    int m_fd = -1;
+    SafeFile m_file;
+    int m_fd = -1;  // m_file's, while it is open
+    bool m_finished = false;
     int m_universeCount;
     uint8_t m_lastFrames[kCuebankMaxUniverses][kChannels];
     bool m_needsFullFrame[kCuebankMaxUniverses];
     int64_t m_totalTime = 0;
-    std::string m_path;
     std::string m_error;
     std::unique_ptr<uint8_t[]> m_buffer;
     size_t m_used = 0;

@@ -10,11 +10,7 @@
 
 #include "files/file_io.h"
 
-namespace {
-
-constexpr size_t kReadChunk = 65536;
-
-const char* KindOf(mode_t mode)
+const char* KindOfFile(mode_t mode)
 {
     if (S_ISDIR(mode))
         return "a folder";
@@ -28,6 +24,10 @@ const char* KindOf(mode_t mode)
         return "a block device";
     return "a special file";
 }
+
+namespace {
+
+constexpr size_t kReadChunk = 65536;
 
 class Descriptor {
 public:
@@ -57,7 +57,7 @@ InputFile ReadInputFile(const std::string& path, size_t limit, InputLimit mode)
         struct stat info;
         if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
             input.result = InputResult::NotAFile;
-            input.what = KindOf(info.st_mode);
+            input.what = KindOfFile(info.st_mode);
         }
         return input;
     }
@@ -69,7 +69,7 @@ InputFile ReadInputFile(const std::string& path, size_t limit, InputLimit mode)
     }
     if (!S_ISREG(info.st_mode)) {
         input.result = InputResult::NotAFile;
-        input.what = KindOf(info.st_mode);
+        input.what = KindOfFile(info.st_mode);
         return input;
     }
     input.size = static_cast<uint64_t>(info.st_size);

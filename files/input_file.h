@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include <sys/types.h>
+
 // How a read with ReadInputFile ended.
 enum class InputResult {
     Read,        // data holds the bytes read; a file shorter than the limit gives fewer
@@ -24,6 +26,10 @@ struct InputFile {
     int error = 0;      // errno for CannotOpen and CannotRead
     std::string what;   // for NotAFile: "a folder", "a named pipe", "a socket", ...
 };
+
+// What a file that is not a regular one is, for a message: "a folder", "a named pipe", "a
+// socket", "a character device", "a block device".
+const char* KindOfFile(mode_t mode);
 
 // Reads at most limit bytes from the start of the file at path, which must be a regular file.
 // The file is opened without waiting, so a named pipe without a writer or a terminal does not

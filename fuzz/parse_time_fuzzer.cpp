@@ -1,6 +1,7 @@
 // Reads any bytes as a typed time and aborts when the result is not one a typed time can have,
-// or when the display text of an ordinary result does not read back as that time as shown:
-// tenths are shown below one minute only.
+// when a text without a digit reads as a time, when the display text of an ordinary result does
+// not read back as that time as shown (tenths are shown below one minute only), or when the text
+// of the time in a field does not read back as the time itself.
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     Expect(value >= 0 && value < kLongestTypedTime && value % 100 == 0, "time out of reach", text,
            value);
+    Expect(text.empty() || text.find_first_of("0123456789") != std::string::npos,
+           "time without a digit", text, value);
+    const std::string field = TimeFieldText(value);
+    Expect(ParseTimeText(field) == value, "field text read back differently", field,
+           ParseTimeText(field));
 
     const TimeValue shown = value < kMsPerMinute ? value : value / kMsPerSecond * kMsPerSecond;
     const std::string written = TimeText(value);

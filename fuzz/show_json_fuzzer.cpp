@@ -1,10 +1,13 @@
 // Reads any bytes as a JSON show the way `corvane-tool build` does. When the show is accepted it
 // is encoded, the image decoded and the show encoded again; aborts when the two images differ
 // beyond what the decoder deliberately does not take back, when a decoded memory holds other
-// steps than the encoder keeps, or when the show's own dump is not read back as the same show.
+// steps than the encoder keeps, when the show's own dump is not read back as the same show, when
+// an accepted show holds a time that an image would change, or when the text gives a field twice
+// in one object and is accepted all the same.
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,29 @@ void ExpectSameImages(const ShowData& show, std::vector<uint8_t> first,
         Expect(first[i] == second[i], kFuzzer, "second image", -1, i);
 }
 
+// Whether the JSON text gives a key twice in one object, told apart from the reader's own check:
+// the library's parse with a callback sees every key of every object in turn.
+bool GivesAFieldTwice(const std::string& text)
+{
+    std::vector<std::set<std::string>> open;
+    bool twice = false;
+    ShowJson::parser_callback_t note = [&](int, ShowJson::parse_event_t event, ShowJson& value) {
+        if (event == ShowJson::parse_event_t::object_start)
+            open.emplace_back();
+        else if (event == ShowJson::parse_event_t::object_end)
+            open.pop_back();
+        else if (event == ShowJson::parse_event_t::key && !open.empty())
+            twice = twice || !open.back().insert(value.get<std::string>()).second;
+        return true;
+    };
+    try {
+        static_cast<void>(ShowJson::parse(text, note));
+    } catch (const ShowJson::exception&) {
+        return false;
+    }
+    return twice;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -76,6 +102,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!ParseShowJson(text, *first, &error)) {
         Expect(!error.empty(), kFuzzer, "refusal without a message");
         return 0;
+    }
+    Expect(!GivesAFieldTwice(text), kFuzzer, "acceptance of a field given twice");
+    for (int m = 0; m < kMemories; ++m) {
+        for (int j = 0; j < kSlots; ++j) {
+            if (!first->memories[m].IsUsed(j))
+                continue;
+            Expect(ImageKeepsTime(first->memories[m].GetFadeTime(j)) &&
+                       ImageKeepsTime(first->memories[m].GetDuration(j)),
+                   kFuzzer, "accepted time", m, j);
+        }
     }
 
     // What dump prints for the accepted show is read back as the same show.

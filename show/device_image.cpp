@@ -378,3 +378,9 @@ std::string TooManyStepsMessage(int pageLimit)
 {
     return "Total Maximum number of steps is " + std::to_string(pageLimit);
 }
+
+bool ImageKeepsTime(TimeValue time)
+{
+    return time == kNoTime || time == kTimeStop || time == kTimeOff ||
+           (time >= 0 && time <= kMaxWordTime) || time == kOlderStopDuration;
+}

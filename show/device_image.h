@@ -114,4 +114,9 @@ bool EncodeImage(const ShowRef& show, uint8_t* image, int* pageLimit = nullptr);
 // What the user is told when a show does not fit: the largest number of pages that fit.
 std::string TooManyStepsMessage(int pageLimit);
 
+// Whether an image keeps the time as it is, to its 100 ms: none, STOP, OFF, 0 up to kMaxWordTime,
+// and kOlderStopDuration (an older image's STOP, which a save must keep). Any other time would be
+// changed by a save: clamped, or taken for a special value.
+bool ImageKeepsTime(TimeValue time);
+
 #endif

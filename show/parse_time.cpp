@@ -16,11 +16,22 @@ TimeValue ParseTimeText(const std::string& text)
     int tenths = 0, seconds = 0, minutes = 0, hours = 0;
     Field current = Field::Seconds;
     bool minutesMarked = false;
+    bool anyMark = false;
+    bool anyDigit = false;
+    // Whether the character before was a digit: a mark that ends a field needs a digit of that
+    // field, so that a stray mark (":5", "m5", "h") is refused rather than read as zero.
+    bool afterDigit = false;
     // A time is written in ASCII only, so any byte of another character's UTF-8 form makes the
     // text unreadable.
-    for (const char ch : text) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (c >= '0' && c <= '9') {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool digit = c >= '0' && c <= '9';
+        const bool endsField = c == 'h' || c == 'H' || c == 'm' || c == 'M' || c == ':';
+        if (endsField && !afterDigit)
+            return kNoTime;
+        afterDigit = digit;
+        anyDigit = anyDigit || digit;
+        if (digit) {
             int& field = current == Field::Tenths    ? tenths
                          : current == Field::Seconds ? seconds
                                                      : minutes;
@@ -30,7 +41,9 @@ TimeValue ParseTimeText(const std::string& text)
         } else if (c == '.') {
             current = Field::Tenths;
         } else if (c == 'h' || c == 'H') {
-            if (current != Field::Seconds)
+            // Only the first mark may be an hours mark: a later one would turn minutes or
+            // seconds already typed into hours ("5:1h", "1h30:01h").
+            if (anyMark)
                 return kNoTime;
             hours = seconds;
             seconds = 0;
@@ -51,9 +64,12 @@ TimeValue ParseTimeText(const std::string& text)
                 seconds = 0;
             }
             minutesMarked = true;
-        } else if (c != 's') {
+        } else if (c != 's' || i + 1 != text.size()) {
             return kNoTime;
         }
+        anyMark = anyMark || !digit;
     }
+    if (!anyDigit && !text.empty())
+        return kNoTime;
     return tenths * 100 + seconds * kMsPerSecond + minutes * kMsPerMinute + hours * kMsPerHour;
 }

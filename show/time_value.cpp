@@ -34,6 +34,15 @@ std::string TimeText(TimeValue value)
     return Formatted("%uh%02u:%02u", v / hour, (v % hour) / minute, (v % minute) / second);
 }
 
+std::string TimeFieldText(TimeValue value)
+{
+    const std::string text = TimeText(value);
+    const TimeValue tenths = value % kMsPerSecond / 100;
+    if (value < kMsPerMinute || tenths == 0)
+        return text;
+    return text + Formatted(".%d", tenths);
+}
+
 TimeValue WordToTime(uint16_t word)
 {
     if (word <= kLongestTimeWord)

@@ -24,6 +24,11 @@ constexpr TimeValue kMaxWordTime = kLongestTimeWord * kMsPerTimeWord;
 // The display text of a time: "0s", "2.5s", "12:34", "1h02:03", "-", "STOP", "OFF".
 std::string TimeText(TimeValue value);
 
+// The text of a time in a field where it is edited: TimeText's, with the tenths also from one
+// minute on where the value has them ("1:01.5", "1h49:13.2"), so that the text reads back as the
+// value to the 100 ms an image keeps.
+std::string TimeFieldText(TimeValue value);
+
 // The time a 16-bit image word stands for: a count of 100 ms, or one of the special values.
 TimeValue WordToTime(uint16_t word);
 

@@ -115,20 +115,27 @@ TEST_F(CuebankExportTest, ProgressReportsGrowingTimesAndCanCancel)
         return true;
     }));
     const uint32_t total = ReadCuebank(Path()).totalTime;
-    ASSERT_GE(reports.size(), 2u);
+    const auto written = ReadBytes(Path());
+    ASSERT_GE(reports.size(), 3u);
     EXPECT_EQ(reports.front(), 0u);
-    for (size_t i = 1; i < reports.size(); ++i)
+    for (size_t i = 1; i + 1 < reports.size(); ++i)
         EXPECT_GT(reports[i], reports[i - 1]);
-    EXPECT_LE(reports.back(), total);
+    EXPECT_EQ(reports.back(), total) << "the last report, after the flush, is the whole recording";
 
-    for (size_t cancelAt : {size_t{0}, size_t{1}}) {
+    // A cancel at the start, during the recording and after the flush leaves the file as it was.
+    const size_t lastReport = reports.size() - 1;
+    for (size_t cancelAt : {size_t{0}, size_t{1}, lastReport}) {
         size_t calls = 0;
         std::string error;
         EXPECT_FALSE(ExportCuebank(memory, Path(), &error,
                                    [&](uint64_t) { return calls++ < cancelAt; }));
         EXPECT_EQ(error, "cancelled");
-        EXPECT_FALSE(std::filesystem::exists(Path()));
+        EXPECT_EQ(ReadBytes(Path()), written) << "cancelled at report " << cancelAt;
     }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file is left";
 }
 
 // Each write is logged as 'W' with where it goes, each progress report as 'P'. The file is
@@ -161,8 +168,9 @@ TEST_F(CuebankExportTest, WriteCheckSeesEveryWriteAndAReportFollowsEach)
         next += writes[i].second;
     }
     EXPECT_EQ(next, fileSize);
-    EXPECT_EQ(events.substr(events.size() - 2), "WW") << "the last part and the header";
-    EXPECT_EQ(events.substr(0, events.size() - 2).find("WW"), std::string::npos) << events;
+    EXPECT_EQ(events.substr(events.size() - 3), "WWP")
+        << "the last part, the header and a report once they are on disk";
+    EXPECT_EQ(events.substr(0, events.size() - 3).find("WW"), std::string::npos) << events;
 }
 
 TEST_F(CuebankExportTest, WriteFailingHalfWayFailsWithItsReasonAndLeavesNoFile)
@@ -196,7 +204,7 @@ TEST_F(CuebankExportTest, MissingFolderFailsWithTheReason)
     StepSlots memory;
     std::string error;
     EXPECT_FALSE(ExportCuebank(memory, m_folder.Path("missing/show.s01"), &error));
-    EXPECT_EQ(error, std::string(std::strerror(ENOENT)));
+    EXPECT_EQ(error, "the folder \"" + m_folder.Path("missing") + "\" does not exist");
 }
 
 // Exports in a child whose file size limit is limitBytes; returns 0 when the export failed with

@@ -225,19 +225,16 @@ TEST_F(CuebankWriterTest, DiscardRemovesTheFileAndAnUnclosedWriterLeavesNone)
     EXPECT_FALSE(std::filesystem::exists(Path()));
 }
 
-TEST_F(CuebankWriterTest, FullDeviceFailsCloseAndTheDeviceIsNotRemoved)
+TEST_F(CuebankWriterTest, ADeviceIsRefusedAndTheLinkToItKept)
 {
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
-    // A link keeps the device itself safe whatever Discard does.
     const std::string link = m_folder.Path("full");
     std::filesystem::create_symlink("/dev/full", link);
     CuebankWriter writer(1);
-    ASSERT_TRUE(writer.Open(link));
-    writer.WriteFrame(0, Filled(1).data(), 30);
+    EXPECT_FALSE(writer.Open(link));
+    EXPECT_EQ(writer.Error(), "it is a character device, not a file");
     EXPECT_FALSE(writer.Close());
-    EXPECT_EQ(writer.Error(), std::string(std::strerror(ENOSPC)));
-    writer.Discard();
     EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 
@@ -255,7 +252,7 @@ TEST_F(CuebankWriterTest, MissingFolderFailsToOpen)
 {
     CuebankWriter writer(1);
     EXPECT_FALSE(writer.Open(m_folder.Path("missing/show.s01")));
-    EXPECT_EQ(writer.Error(), std::string(std::strerror(ENOENT)));
+    EXPECT_EQ(writer.Error(), "the folder \"" + m_folder.Path("missing") + "\" does not exist");
     writer.WriteFrame(0, Filled(1).data(), 30);
     EXPECT_FALSE(writer.Close());
 }

@@ -36,10 +36,27 @@ TEST(ParseTimeText, ReadsTypedTimes)
         {"1.5m", kNoTime},
         {"1.5:", kNoTime},
         {"2h3h", kNoTime},
-        {":30", 30000},
         {"1:", 60000},
-        {"1h:30", 3630000},
-        {"0:30h5m", 108300000},
+        {"5.", 5000},
+        {".5", 500},
+        // A mark needs a digit of its own field right before it, 'h' is only the first mark, 's'
+        // only the last character, and a text needs a digit.
+        {":30", kNoTime},
+        {":5", kNoTime},
+        {"m5", kNoTime},
+        {"h", kNoTime},
+        {":", kNoTime},
+        {".", kNoTime},
+        {"s", kNoTime},
+        {"1h:30", kNoTime},
+        {"1hm", kNoTime},
+        {"0:30h5m", kNoTime},
+        {"5:1h", kNoTime},
+        {"1h30:01h", kNoTime},
+        {"1h02:03h", kNoTime},
+        {"1m2h", kNoTime},
+        {"1s5", kNoTime},
+        {"1ss", kNoTime},
         // A second minutes mark would replace the minutes the first one set.
         {"1:30:00", kNoTime},
         {"1m30:00", kNoTime},
@@ -63,6 +80,23 @@ TEST(ParseTimeText, ReadsBackEveryTextTimeTextWrites)
         const TimeValue shown = v < 60000 ? v / 100 * 100 : v / 1000 * 1000;
         ASSERT_EQ(ParseTimeText(TimeText(v)), shown) << "value " << v << " text " << TimeText(v);
     }
+}
+
+TEST(TimeFieldText, ShowsTenthsThatReadBackUnchanged)
+{
+    const struct {
+        TimeValue value;
+        const char* text;
+    } cases[] = {
+        {0, "0s"},          {2500, "2.5s"},          {60000, "1:00"},
+        {61500, "1:01.5"},  {61550, "1:01.5"},       {3723000, "1h02:03"},
+        {kMaxWordTime, "1h49:13.2"}, {kNoTime, "-"}, {kTimeStop, "STOP"},
+        {kTimeOff, "OFF"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TimeFieldText(c.value), c.text) << "value " << c.value;
+    for (TimeValue v = 0; v <= kMaxWordTime; v += kMsPerTimeWord)
+        ASSERT_EQ(ParseTimeText(TimeFieldText(v)), v) << "text " << TimeFieldText(v);
 }
 
 }  // namespace

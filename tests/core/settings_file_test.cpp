@@ -200,30 +200,51 @@ TEST_F(SettingsFileTest, SavingAndLoadingGivesTheShowBack)
     ExpectSameShow(*m_show, *loaded);
 }
 
-TEST_F(SettingsFileTest, FilesThatAreNoImageChangeNothing)
+// Only a file of exactly one image with a known layout byte is a show; anything else is refused
+// with the words the editor shows, and the show is left as it was.
+TEST_F(SettingsFileTest, FilesThatAreNotShowsAreRefusedWithTheirReason)
 {
     FillSampleShow(*m_show);
+    Bytes unknown(kImageSize, 1);
+    unknown.back() = 7;
+    WriteRaw(Path("unknown.cvn"), unknown);
     WriteRaw(Path("short.cvn"), Bytes(65535, 2));
-    InputFile input;
-    EXPECT_FALSE(LoadShowFile(m_ref, Path("short.cvn"), &input));
-    EXPECT_EQ(input.result, InputResult::Read) << "a short file is read, only too short";
-    EXPECT_FALSE(LoadShowFile(m_ref, Path("missing.cvn"), &input));
-    EXPECT_EQ(input.result, InputResult::CannotOpen);
+    WriteRaw(Path("long.cvn"), Bytes(65537, 2));
+    WriteRaw(Path("empty.cvn"), Bytes());
+    WriteRaw(Path("show.json"), Bytes(97482, '{'));
+    const struct {
+        const char* name;
+        std::string message;
+    } cases[] = {
+        {"unknown.cvn", "is not a show file: its layout byte is 7."},
+        {"short.cvn", "is not a show file: it is 65 535 bytes long, a show file is 65 536."},
+        {"long.cvn", "is not a show file: it is 65 537 bytes long, a show file is 65 536."},
+        {"empty.cvn", "is not a show file: it is 0 bytes long, a show file is 65 536."},
+        {"show.json", "is not a show file: it is 97 482 bytes long, a show file is 65 536."},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(LoadShowFile(m_ref, Path(c.name), nullptr, &error)) << c.name;
+        EXPECT_EQ(error, "\"" + Path(c.name) + "\" " + c.message);
+    }
+    std::string error;
+    EXPECT_FALSE(LoadShowFile(m_ref, Path("missing.cvn"), nullptr, &error));
+    EXPECT_EQ(error, "Cannot read the file \"" + Path("missing.cvn") +
+                         "\": No such file or directory.");
+    EXPECT_FALSE(LoadShowFile(m_ref, m_folder, nullptr, &error));
+    EXPECT_EQ(error, "Cannot read the file \"" + m_folder + "\": it is a folder, not a file.");
 
     auto expected = std::make_unique<ShowData>();
     FillSampleShow(*expected);
     ExpectSameShow(*expected, *m_show);
-}
 
-TEST_F(SettingsFileTest, AnUnknownVersionLoadsAsAnEmptyShow)
-{
-    FillSampleShow(*m_show);
-    Bytes file(kImageSize, 1);
-    file.back() = 7;
-    WriteRaw(Path("other.cvn"), file);
-    EXPECT_TRUE(LoadShowFile(m_ref, Path("other.cvn")));
-    EXPECT_FALSE(m_show->memories[0].IsUsed(0));
-    EXPECT_EQ(m_show->settings.mergeMode, 0);
+    // Both layout bytes are shows.
+    for (const uint8_t version : {kImageVersionCurrent, kImageVersionOlder}) {
+        Bytes image(kImageSize, 0);
+        image[kVersionOffset] = version;
+        WriteRaw(Path("other.cvn"), image);
+        EXPECT_TRUE(LoadShowFile(m_ref, Path("other.cvn"), nullptr, &error)) << error;
+    }
 }
 
 TEST_F(SettingsFileTest, AShowThatDoesNotFitLeavesTheFileUntouched)
@@ -275,24 +296,27 @@ TEST_F(SettingsFileTest, FailuresNameTheReason)
 {
     const Bytes data = Pattern(100, 4);
     fs::create_directory(Path("folder"));
+    WriteRaw(Path("file"), Bytes(3, 1));
     ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
     const struct {
         std::string path;
-        int err;
+        std::string error;
     } cases[] = {
-        {Path("missing/show.cvn"), ENOENT},
-        {Path("folder"), EISDIR},
-        {Path("pipe"), EINVAL},
-        {"", ENOENT},
+        {Path("missing/show.cvn"), "the folder \"" + Path("missing") + "\" does not exist"},
+        {Path("file/show.cvn"), "\"" + Path("file") + "\" is not a folder"},
+        {Path("folder"), "it is a folder"},
+        {Path("pipe"), "it is a named pipe, not a file"},
+        {"/dev/null", "it is a character device, not a file"},
+        {"", std::strerror(ENOENT)},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(WriteFileSafely(c.path, data.data(), data.size(), &error)) << c.path;
-        EXPECT_EQ(error, std::string(std::strerror(c.err))) << c.path;
+        EXPECT_EQ(error, c.error) << c.path;
     }
     EXPECT_TRUE(fs::is_directory(Path("folder")));
     EXPECT_TRUE(fs::is_fifo(Path("pipe")));
-    EXPECT_EQ(Names(), (std::vector<std::string>{"folder", "pipe"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"file", "folder", "pipe"}));
 }
 
 TEST_F(SettingsFileTest, ReplacingKeepsTheModeAndANewFileFollowsTheUmask)

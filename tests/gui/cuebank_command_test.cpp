@@ -5,6 +5,8 @@
 #include <iterator>
 #include <vector>
 
+#include <unistd.h>
+
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
@@ -86,10 +88,12 @@ wxGenericProgressDialog* FindProgressDialog()
     return nullptr;
 }
 
-TEST_F(CuebankCommandTest, ProgressShowsAfterHalfASecondAndCancelRemovesTheFile)
+TEST_F(CuebankCommandTest, ProgressShowsAfterHalfASecondAndCancelLeavesTheOldFile)
 {
     FillLongExport();
     const wxString path = Path("SHOW_01_.S01");
+    const std::vector<char> old = {'o', 'l', 'd'};
+    std::ofstream(path.ToStdString(), std::ios::binary).write(old.data(), old.size());
     wxStopWatch sinceStart;
     long shownAt = -1;
     wxString message;
@@ -112,15 +116,17 @@ TEST_F(CuebankCommandTest, ProgressShowsAfterHalfASecondAndCancelRemovesTheFile)
     wxString recorded;
     ASSERT_TRUE(message.StartsWith("Recorded ", &recorded)) << message;
     EXPECT_GT(ParseTimeText(recorded.ToStdString()), 0) << message;
-    EXPECT_FALSE(wxFileName::Exists(path)) << "the partial file is removed";
+    EXPECT_EQ(guitest::ReadFileBytes(path), old) << "the old recording is as it was";
     EXPECT_EQ(FindProgressDialog(), nullptr);
     EXPECT_TRUE(frame->IsEnabled());
 }
 
-TEST_F(CuebankCommandTest, WriteFailingHalfWayIsReportedAndLeavesNoFile)
+TEST_F(CuebankCommandTest, WriteFailingHalfWayIsReportedAndLeavesTheOldFile)
 {
     FillLongExport();
     const wxString path = Path("SHOW_01_.S01");
+    const std::vector<char> old = {'o', 'l', 'd'};
+    std::ofstream(path.ToStdString(), std::ios::binary).write(old.data(), old.size());
     uint64_t failedAt = 0;
     frame->SetCuebankWriteCheck([&](uint64_t offset, size_t) {
         if (offset < 1000000)
@@ -133,7 +139,27 @@ TEST_F(CuebankCommandTest, WriteFailingHalfWayIsReportedAndLeavesNoFile)
     wxTEST_DIALOG(EXPECT_FALSE(frame->ExportCuebank(path)),
                   guitest::ExpectMessageBox(text, "Export Error", wxOK | wxCENTRE, wxID_OK));
     EXPECT_GE(failedAt, 1000000u);
-    EXPECT_FALSE(wxFileName::Exists(path));
+    EXPECT_EQ(guitest::ReadFileBytes(path), old);
+}
+
+// The export never writes over the show file that is open, through whatever name.
+TEST_F(CuebankCommandTest, ExportOntoTheOpenShowFileIsRefused)
+{
+    std::vector<uint8_t> levels(kChannels, 1);
+    frame->CueList(0)->SetStep(0, 0, 100, levels.data());
+    const wxString show = Path("show.cvn");
+    ASSERT_TRUE(frame->SaveSettingsFile(show));
+    const std::vector<char> saved = guitest::ReadFileBytes(show);
+    const wxString link = Path("link.s01");
+    ASSERT_EQ(symlink("show.cvn", link.utf8_string().c_str()), 0);
+    for (const wxString& path : {show, link}) {
+        const wxString text = wxString::Format(
+            "The Cuebank file could not be written: \"%s\" is \"%s\", the show it is made from.",
+            path, show);
+        wxTEST_DIALOG(EXPECT_FALSE(frame->ExportCuebank(path)),
+                      guitest::ExpectMessageBox(text, "Export Error", wxOK | wxCENTRE, wxID_OK));
+        EXPECT_EQ(guitest::ReadFileBytes(show), saved);
+    }
 }
 
 }  // namespace

@@ -127,7 +127,8 @@ TEST_F(StartFileTest, NamedShowOpensAfterTheWindowIsShown)
     EXPECT_EQ(frame->CueList(4)->GetItemCount(), 1);
 }
 
-TEST_F(StartFileTest, ShortFileIsIgnoredAndMissingFileIsReported)
+// A file that is no show, or none at all, is reported as File > Open reports it.
+TEST_F(StartFileTest, ShortFileAndMissingFileAreReported)
 {
     const wxString shortFile = temp.Path("short.cvn");
     {
@@ -137,23 +138,26 @@ TEST_F(StartFileTest, ShortFileIsIgnoredAndMissingFileIsReported)
         fwrite(bytes.data(), 1, bytes.size(), out);
         fclose(out);
     }
-    dxEditorApp::OpenWhenShown(frame, shortFile.utf8_string());
-    for (int i = 0; i < 5; ++i)
-        guitest::Pump();
-    EXPECT_EQ(frame->GetTitle(), kBaseTitle);
-    EXPECT_TRUE(frame->FilePath().empty());
-
     const wxString missing = temp.Path("gone.cvn");
-    wxTEST_DIALOG(
-        {
-            dxEditorApp::OpenWhenShown(frame, missing.utf8_string());
-            for (int i = 0; i < 5; ++i)
-                guitest::Pump();
-        },
-        guitest::ExpectMessageBox("Cannot read the file \"" + missing +
-                                      "\": No such file or directory.",
-                                  "Open Error", wxOK | wxCENTRE, wxID_OK));
-    EXPECT_EQ(frame->GetTitle(), kBaseTitle);
+    const struct {
+        wxString path;
+        wxString message;
+    } cases[] = {
+        {shortFile, "\"" + shortFile +
+                        "\" is not a show file: it is 65 535 bytes long, a show file is 65 536."},
+        {missing, "Cannot read the file \"" + missing + "\": No such file or directory."},
+    };
+    for (const auto& c : cases) {
+        wxTEST_DIALOG(
+            {
+                dxEditorApp::OpenWhenShown(frame, c.path.utf8_string());
+                for (int i = 0; i < 5; ++i)
+                    guitest::Pump();
+            },
+            guitest::ExpectMessageBox(c.message, "Open Error", wxOK | wxCENTRE, wxID_OK));
+        EXPECT_EQ(frame->GetTitle(), kBaseTitle);
+        EXPECT_TRUE(frame->FilePath().empty());
+    }
 }
 
 // Tab from the crossfade time reaches the duration time, so "Tab, type" changes the duration.

@@ -124,23 +124,42 @@ TEST_F(FileCommandsTest, SaveAsProposesTheCurrentPath)
     EXPECT_EQ(frame->FilePath(), Path("second.cvn"));
 }
 
-TEST_F(FileCommandsTest, ShortFileIsIgnoredAndLongFileIsRead)
+// A file that is not a show (a JSON dump, a short or long file, an unknown layout byte) is refused
+// with a box; the open show, its path and its title stay, so that Save cannot write over it.
+TEST_F(FileCommandsTest, FilesThatAreNotShowsAreRefusedAndTheShowStays)
 {
-    const wxString shortFile = Path("short.cvn");
-    std::ofstream(shortFile.ToStdString(), std::ios::binary) << std::string(kImageSize - 1, '\0');
     std::vector<uint8_t> levels(kChannels, 1);
-    frame->CueList(0)->SetStep(0, 0, 0, levels.data());
-    EXPECT_FALSE(frame->LoadSettingsFile(shortFile));
-    EXPECT_EQ(frame->CueList(0)->GetItemCount(), 1) << "the show is untouched";
-    EXPECT_TRUE(frame->FilePath().empty());
+    frame->CueList(0)->SetStep(0, 0, 700, levels.data());
+    const wxString show = Path("show.cvn");
+    ASSERT_TRUE(frame->SaveSettingsFile(show));
+    const wxString title = frame->GetTitle();
 
-    const wxString longFile = Path("long");
-    std::string bytes(kImageSize + 1, '\0');
-    bytes[kImageSize - 1] = 7;  // an unknown version byte: the show is only reset
-    std::ofstream(longFile.ToStdString(), std::ios::binary) << bytes;
-    EXPECT_TRUE(frame->LoadSettingsFile(longFile));
-    EXPECT_EQ(frame->CueList(0)->GetItemCount(), 0);
-    EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting - long");
+    std::string layout(kImageSize, '\0');
+    layout[kImageSize - 1] = 7;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* problem;
+    } cases[] = {
+        {"show.json", "{ \"settings\": {} }\n",
+         "it is 19 bytes long, a show file is 65 536."},
+        {"short.cvn", std::string(kImageSize - 1, '\0'),
+         "it is 65 535 bytes long, a show file is 65 536."},
+        {"long.cvn", std::string(kImageSize + 1, '\0'),
+         "it is 65 537 bytes long, a show file is 65 536."},
+        {"layout.cvn", layout, "its layout byte is 7."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString path = Path(c.name);
+        std::ofstream(path.ToStdString(), std::ios::binary) << c.bytes;
+        wxTEST_DIALOG(SendCommand(frame, wxID_OPEN), ExpectFileDialog(path),
+                      ExpectMessageBox("\"" + path + "\" is not a show file: " + c.problem,
+                                       "Open Error", wxOK | wxCENTRE, wxID_OK));
+        EXPECT_EQ(frame->CueList(0)->GetDuration(0), 700) << "the show is untouched";
+        EXPECT_EQ(frame->FilePath(), show);
+        EXPECT_EQ(frame->GetTitle(), title);
+    }
 }
 
 TEST_F(FileCommandsTest, NonAsciiNamesAreKeptOnDisk)

@@ -142,7 +142,7 @@ TEST_F(StepCommandsTest, AddStepOnAMemoryWithStepHundredUsedDoesNothing)
     EXPECT_EQ(frame->CurrentStep(), -1);
 }
 
-TEST_F(StepCommandsTest, NumbersPastTheLastStepAndCancelStoreNothing)
+TEST_F(StepCommandsTest, CancelStoresNothing)
 {
     struct Case {
         int command;
@@ -150,8 +150,6 @@ TEST_F(StepCommandsTest, NumbersPastTheLastStepAndCancelStoreNothing)
         int answer;
         int currentStepAfter;
     } const cases[] = {
-        {ID_RecordStep, 101, wxID_OK, 0}, {ID_RecordStep, 120, wxID_OK, 0},
-        {ID_AddStep, 101, wxID_OK, 4},    {ID_AddStep, 120, wxID_OK, 4},
         {ID_RecordStep, 0, wxID_CANCEL, 0}, {ID_AddStep, 0, wxID_CANCEL, 4},
     };
     dxCueList* list = frame->CueList(0);
@@ -165,6 +163,19 @@ TEST_F(StepCommandsTest, NumbersPastTheLastStepAndCancelStoreNothing)
                       StoreDialog(nullptr, c.number, nullptr, nullptr, c.answer));
         EXPECT_EQ(list->GetItemCount(), 1);
         EXPECT_EQ(frame->CurrentStep(), c.currentStepAfter);
+    }
+}
+
+// The step number stops at the last step: a number typed past it stores that step.
+TEST_F(StepCommandsTest, TheStepNumberStopsAtTheLastStep)
+{
+    dxCueList* list = frame->CueList(0);
+    for (const int command : {ID_RecordStep, ID_AddStep}) {
+        SCOPED_TRACE(command);
+        list->ClearStep(99);
+        wxTEST_DIALOG(SendCommand(frame, command), StoreDialog(nullptr, 120));
+        EXPECT_EQ(list->GetItemCount(), 1);
+        EXPECT_NE(list->GetFadeTime(99), kNoTime) << "stored as step 100";
     }
 }
 

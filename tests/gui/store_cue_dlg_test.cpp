@@ -71,11 +71,13 @@ TEST(StoreCueDlg, ShowsWhatTheCallerProposed)
         const char* crossfadeText;
         const char* durationText;
     } const cases[] = {
-        {0, kNoTime, kNoTime, 1, 120, "2.0s", "2.0s"},
-        {-4, 500, kTimeStop, 1, 120, "0.5s", "STOP"},
-        {13, 2000, 5000, 13, 120, "2.0s", "5.0s"},
-        {100, 0, kTimeOff, 100, 120, "0s", "OFF"},
-        {130, 754300, 3723000, 130, 130, "12:34", "1h02:03"},
+        {0, kNoTime, kNoTime, 1, 100, "2.0s", "2.0s"},
+        {-4, 500, kTimeStop, 1, 100, "0.5s", "STOP"},
+        {13, 2000, 5000, 13, 100, "2.0s", "5.0s"},
+        {100, 0, kTimeOff, 100, 100, "0s", "OFF"},
+        {130, 754300, 3723000, 130, 130, "12:34.3", "1h02:03"},
+        // Tenths are shown wherever the value has them.
+        {5, 61500, kMaxWordTime, 5, 100, "1:01.5", "1h49:13.2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "proposed " << c.number);
@@ -138,6 +140,16 @@ TEST_F(ShownStoreDialog, OkRefusesTimesTheControllerCannotHoldAndStaysOpen)
         {"90", "5s", kFormatMessage},
         {"5s", "1.25", kFormatMessage},
         {"5s", "1:30:00", kFormatMessage},
+        // A mark needs a digit of its own field before it, 'h' only comes first, and a time
+        // needs a digit.
+        {"1h30:01h", "5s", kFormatMessage},
+        {"5s", "1h02:03h", kFormatMessage},
+        {":5", "5s", kFormatMessage},
+        {"5s", "m5", kFormatMessage},
+        {"h", "5s", kFormatMessage},
+        {"5s", ":", kFormatMessage},
+        {".", "5s", kFormatMessage},
+        {"5s", "5:1h", kFormatMessage},
     };
     Open(3, 2000, 5000);
     for (const Case& c : cases) {
@@ -155,12 +167,27 @@ TEST_F(ShownStoreDialog, OkRefusesTimesTheControllerCannotHoldAndStaysOpen)
     EXPECT_EQ(dialog->m_crossfade, 6553000);
 }
 
+// A step recorded again with OK and its times unchanged keeps them, to the 100 ms an image keeps.
+TEST_F(ShownStoreDialog, TimesShownAndConfirmedUnchangedKeepTheirValue)
+{
+    for (const TimeValue time : {0, 2500, 61500, 754300, 3723400, kMaxWordTime, kTimeStop}) {
+        SCOPED_TRACE(time);
+        Open(1, time, time == kTimeStop ? kTimeOff : time);
+        PressOk();
+        EXPECT_FALSE(dialog->IsShown());
+        EXPECT_EQ(dialog->m_crossfade, time);
+        EXPECT_EQ(dialog->m_duration, time == kTimeStop ? kTimeOff : time);
+        dialog->Destroy();
+        dialog = nullptr;
+    }
+}
+
 TEST_F(ShownStoreDialog, AnOlderStopShownAsATimeMustBeChangedBeforeOk)
 {
-    // An older image's STOP duration reads as 6 553 400 ms, shown as 1h49:13; that text would
-    // read back as a different, ordinary time.
+    // An older image's STOP duration reads as 6 553 400 ms, shown as 1h49:13.4, longer than an
+    // ordinary time can be.
     Open(1, 2000, 6553400);
-    EXPECT_EQ(ComboOf(*dialog, dxStoreCueDlg::kDurationId)->GetValue(), "1h49:13");
+    EXPECT_EQ(ComboOf(*dialog, dxStoreCueDlg::kDurationId)->GetValue(), "1h49:13.4");
     wxTEST_DIALOG(PressOk(), guitest::ExpectMessageBox(
                                  "The time shown is longer than the controller can hold.\n" +
                                      wxString(kLongestMessage),

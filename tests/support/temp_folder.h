@@ -14,9 +14,11 @@ namespace testsupport {
 // object goes. A folder that cannot be made fails the test and leaves Path() empty.
 class TempFolder {
 public:
-    TempFolder()
+    TempFolder() : TempFolder(testing::TempDir()) {}
+    // A fresh folder inside base (ending in '/'), for tests that need base's file system.
+    explicit TempFolder(const std::string& base)
     {
-        std::string pattern = testing::TempDir() + "corvane-test-XXXXXX";
+        std::string pattern = base + "corvane-test-XXXXXX";
         if (mkdtemp(pattern.data()))
             m_path = pattern;
         EXPECT_FALSE(m_path.empty()) << "cannot make a temporary folder";

@@ -74,8 +74,10 @@ TEST(ShowInfo, OlderLayoutThatNoLongerFitsAndStepsAnImageWouldLose)
     const std::string info = DescribeShowImage(image.data());
     EXPECT_THAT(info, HasSubstr("Layout: older (version byte 255), 12 memories of 10 steps\n"));
     EXPECT_THAT(info, HasSubstr("  memory 1: 10 steps, running time 20.0s\n"));
-    EXPECT_THAT(info, HasSubstr("  memory 2: 3 steps, running time 6.0s; 7 more after a gap or a "
-                                "step without duration (not kept in an image)\n"));
+    EXPECT_THAT(info, HasSubstr("  memory 2: 3 steps, running time 6.0s\n"));
+    EXPECT_THAT(info, HasSubstr("Steps left out of an image:\n"
+                                "  Memory 2: step 4 has no duration, and steps 5\u201310 come after "
+                                "it.\n"));
     EXPECT_THAT(info, HasSubstr("  18 memories without steps"));
     EXPECT_THAT(info, HasSubstr("Special tables: none\n"));
     EXPECT_THAT(info, HasSubstr("Pages: 131 of 126 (too many: saving refuses it with \"Total "
@@ -89,7 +91,8 @@ TEST(ShowInfo, AnUnknownVersionByteIsSaidPlainly)
         image[0xFFFF] = static_cast<uint8_t>(version);
         const std::string info = DescribeShowImage(image.data());
         EXPECT_THAT(info, HasSubstr("Layout: unknown (version byte " + std::to_string(version) +
-                                    " is neither 2 nor 255): the editor reads it as an empty show\n"));
+                                    " is neither 2 nor 255): not a show file, the editor refuses to "
+                                    "open it\n"));
         EXPECT_THAT(info, HasSubstr("  30 memories without steps"));
     }
 }

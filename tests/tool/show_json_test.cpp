@@ -163,6 +163,14 @@ TEST(ShowJson, DumpOfAnOlderLayoutKeepsGapsAndAnyTimeAndBuildTakesItBack)
     EXPECT_EQ(last[0]["duration"], -1);
     EXPECT_EQ(json["settings"]["merge_mode"], 3);
 
+    // A time that an image of the current layout cannot keep is refused by build; without it the
+    // show, the older layout's STOP duration included, comes back.
+    std::string error;
+    auto built = std::make_unique<ShowData>();
+    EXPECT_FALSE(ParseShowJson(FormatJson(json), *built, &error));
+    EXPECT_EQ(error, "memories[0].steps[1].fade: time 2147483647 ms is longer than the longest an "
+                     "image holds, 6553200 ms (1h49:13.2)");
+    loaded->memories[0].ClearStep(2);
     ExpectSameShow(*loaded, *DumpAndRead(*loaded));
 }
 
@@ -185,9 +193,11 @@ TEST(ShowJson, EveryValueDumpCanPrintIsAccepted)
     std::memset(show->mask, 255, kChannels);
     uint8_t levels[kChannels];
     std::memset(levels, 255, kChannels);
-    // Any fade time but none (which would make the slot empty), any duration, up to slot 100.
-    const TimeValue fades[] = {INT32_MIN, INT32_MAX, kTimeStop, kTimeOff, 0, 7};
-    const TimeValue durations[] = {INT32_MIN, INT32_MAX, kNoTime, kTimeStop, kTimeOff, 0};
+    // Any time an image keeps (a fade time but none, which would make the slot empty), up to
+    // slot 100.
+    const TimeValue fades[] = {kMaxWordTime, kOlderStopDuration, kTimeStop, kTimeOff, 0, 7};
+    const TimeValue durations[] = {kMaxWordTime, kOlderStopDuration, kNoTime, kTimeStop, kTimeOff,
+                                   0};
     for (int j = 0; j < 6; ++j)
         show->memories[29].SetStep(94 + j, fades[j], durations[j], levels);
 
@@ -287,6 +297,26 @@ TEST(ShowJson, BadInputIsRefusedWithTheFieldNamed)
          "memories[1].steps[0].duration: 10000000000.0 is not a 32-bit integer"},
         {[](ShowJson& j) { j["memories"][1]["steps"][0]["fade"] = -1; },
          "memories[1].steps[0].fade: a step's fade time cannot be -1 (no time)"},
+        // Times a save would change: clamped, or read as a special value.
+        {[](ShowJson& j) { j["memories"][1]["steps"][0]["fade"] = -4; },
+         "memories[1].steps[0].fade: time -4 is not one: a negative time is -1 (none), -2 (STOP) "
+         "or -3 (OFF)"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][1]["duration"] = INT32_MIN; },
+         "memories[1].steps[1].duration: time -2147483648 is not one: a negative time is -1 "
+         "(none), -2 (STOP) or -3 (OFF)"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][0]["duration"] = 6553201; },
+         "memories[1].steps[0].duration: time 6553201 ms is longer than the longest an image "
+         "holds, 6553200 ms (1h49:13.2)"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][0]["duration"] = 6553450; },
+         "memories[1].steps[0].duration: time 6553450 ms is longer than the longest an image "
+         "holds, 6553200 ms (1h49:13.2)"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][1]["fade"] = 100000000; },
+         "memories[1].steps[1].fade: time 100000000 ms is longer than the longest an image "
+         "holds, 6553200 ms (1h49:13.2)"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][0]["fade"] = 1e19; },
+         "memories[1].steps[0].fade: 1e+19 is not a 32-bit integer"},
+        {[](ShowJson& j) { j["preheat"][2] = 2.5e2 + 0.5; },
+         "preheat[2]: expected an integer, found 250.5"},
         {[](ShowJson& j) { j["memories"][1]["steps"][1]["levels"][511] = 300; },
          "memories[1].steps[1].levels[511]: level 300 is outside 0..255"},
         {[](ShowJson& j) { j["memories"][1]["steps"][1]["levels"][0] = -1; },
@@ -326,8 +356,8 @@ TEST(ShowJson, TheLowestValueOfEveryRangeIsAccepted)
     json["mask16"][0] = -128;
     ShowJson& step = json["memories"][0]["steps"][0] = json["memories"][1]["steps"][0];
     step["step"] = 1u;
-    step["fade"] = INT32_MIN;
-    step["duration"] = INT32_MIN;
+    step["fade"] = kTimeOff;
+    step["duration"] = kTimeOff;
     step["levels"][3] = 0u;
     json["memories"][1]["memory"] = 30u;
     json["memories"].erase(29);
@@ -340,8 +370,8 @@ TEST(ShowJson, TheLowestValueOfEveryRangeIsAccepted)
     EXPECT_EQ(show->settings.groups[0], INT32_MIN);
     EXPECT_EQ(show->settings.switchDelays[0], INT32_MIN);
     EXPECT_EQ(show->mask16[0], 0x80);
-    EXPECT_EQ(show->memories[0].GetFadeTime(0), INT32_MIN);
-    EXPECT_EQ(show->memories[0].GetDuration(0), INT32_MIN);
+    EXPECT_EQ(show->memories[0].GetFadeTime(0), kTimeOff);
+    EXPECT_EQ(show->memories[0].GetDuration(0), kTimeOff);
     EXPECT_EQ(show->memories[0].GetLevels(0)[0], 255);
     EXPECT_EQ(show->memories[0].GetLevels(0)[3], 0);
     EXPECT_EQ(show->memories[29].GetDuration(1), 1000) << "memory 2's steps, listed as 30";
@@ -369,6 +399,39 @@ TEST(ShowJson, TextThatIsNotJsonSaysWhere)
         EXPECT_FALSE(ParseShowJson(c.text, *show, &error)) << c.text;
         EXPECT_EQ(error, c.message);
         EXPECT_EQ(show->settings.groups[0], 0) << "the show is reset";
+    }
+}
+
+// Whole numbers written with a fraction or an exponent are the integers they stand for; a field
+// given twice in one object, which would keep only its last value, is refused with its path.
+TEST(ShowJson, WholeNumbersInAnyFormAndNoFieldTwice)
+{
+    std::string text = FormatJson(SmallShowJson());
+    text.replace(text.find("\"fade\": 2000"), 12, "\"fade\": 2e3");
+    text.replace(text.find("\"duration\": 5000"), 16, "\"duration\": 5000.0");
+    text.replace(text.find("\"fade_table\": 0"), 15, "\"fade_table\": 1E0");
+    auto show = std::make_unique<ShowData>();
+    std::string error;
+    ASSERT_TRUE(ParseShowJson(text, *show, &error)) << error;
+    EXPECT_EQ(show->memories[1].GetFadeTime(0), 2000);
+    EXPECT_EQ(show->memories[1].GetDuration(0), 5000);
+    EXPECT_EQ(show->settings.fadeTable, 1);
+
+    const struct {
+        std::string from;
+        std::string to;
+        const char* message;
+    } cases[] = {
+        {"\"fade\": 2e3", "\"fade\": 2e3, \"fade\": 0", "memories[1].steps[0]: the field \"fade\" is given twice"},
+        {"\"fade_table\": 1E0", "\"fade_table\": 1, \"fade_table\": 1",
+         "settings: the field \"fade_table\" is given twice"},
+        {"{\n  \"settings\"", "{\n  \"mask\": [], \"settings\"", "the field \"mask\" is given twice"},
+    };
+    for (const auto& c : cases) {
+        std::string twice = text;
+        twice.replace(twice.find(c.from), c.from.size(), c.to);
+        EXPECT_FALSE(ParseShowJson(twice, *show, &error)) << c.message;
+        EXPECT_EQ(error, c.message);
     }
 }
 

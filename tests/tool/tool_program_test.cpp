@@ -66,7 +66,7 @@ protected:
     {
         const fs::path out = m_dir / ".stdout";
         const fs::path err = m_dir / ".stderr";
-        std::string command = "cd " + Quote(m_dir) + " && ";
+        std::string command = "cd " + Quote(m_dir) + " && " + m_shellPrefix;
         if (timeoutSeconds > 0)
             command += "timeout " + std::to_string(timeoutSeconds) + " ";
         command += Quote(CORVANE_TOOL_BINARY);
@@ -105,6 +105,8 @@ protected:
 
     testsupport::TempFolder m_temp;
     const fs::path m_dir = m_temp.Path();
+    // Shell commands run before the program, in the same shell.
+    std::string m_shellPrefix;
 };
 
 std::unique_ptr<ShowData> SampleShow()
@@ -163,18 +165,74 @@ TEST_F(ToolProgram, NonAsciiFileNamesWorkInTheCLocale)
     EXPECT_TRUE(fs::is_regular_file(Path(name + ".s01")));
 }
 
-TEST_F(ToolProgram, DumpOfAnUnknownVersionWarnsAndPrintsTheEmptyShow)
+// A file that is not a show file is refused by every command with the editor's words; info still
+// describes what it can and exits with 1.
+TEST_F(ToolProgram, FilesThatAreNotShowsAreRefusedByEveryCommand)
 {
     WriteFile(Path("zero.cvn"), Bytes(kImageSize, '\0'));
-    const Outcome dump = Tool({"dump", "zero.cvn"});
-    EXPECT_EQ(dump.status, 0);
-    EXPECT_EQ(dump.out, FormatJson(ShowToJson(*EmptyShow())));
-    EXPECT_EQ(dump.err,
-              "corvane-tool: zero.cvn: version byte 0 is neither 2 nor 255: the show is empty\n");
+    WriteFile(Path("long.cvn"), Bytes(kImageSize + 1, '\xFF'));
+    SaveShow(*SampleShow(), "show.cvn");
+    const std::string zero = "corvane-tool: \"zero.cvn\" is not a show file: its layout byte is 0.\n";
+    const std::string longer = "corvane-tool: \"long.cvn\" is not a show file: it is 65 537 bytes "
+                               "long, a show file is 65 536.\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+        int status;
+    } cases[] = {
+        {{"dump", "zero.cvn"}, zero, 1},
+        {{"dump", "long.cvn", "--text"}, longer, 1},
+        {{"cuebank", "zero.cvn", "-m", "1"}, zero, 1},
+        {{"plot", "long.cvn", "-m", "1"}, longer, 1},
+        {{"diff", "show.cvn", "zero.cvn"}, zero, 2},
+    };
+    for (const auto& c : cases) {
+        const auto before = Files();
+        const Outcome run = Tool(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args[0];
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(Files(), before);
+    }
 
     const Outcome info = Tool({"info", "zero.cvn"});
-    EXPECT_EQ(info.status, 0);
+    EXPECT_EQ(info.status, 1);
     EXPECT_THAT(info.out, HasSubstr("File: zero.cvn\nLayout: unknown (version byte 0 is neither"));
+    EXPECT_EQ(info.err, zero);
+    const Outcome infoLong = Tool({"info", "long.cvn"});
+    EXPECT_EQ(infoLong.status, 1);
+    EXPECT_THAT(infoLong.out, HasSubstr("File: long.cvn (65537 bytes: the first 65536 are "
+                                        "described)\nLayout: older"));
+    EXPECT_EQ(infoLong.err, longer);
+}
+
+// info and dump read a JSON show as every other command does; info names the steps an image
+// leaves out with the editor's words.
+TEST_F(ToolProgram, InfoAndDumpReadJsonShows)
+{
+    auto show = EmptyShow();
+    const uint8_t levels[kChannels] = {7};
+    const uint8_t dark[kChannels] = {};
+    // The placeholder of an empty memory, then a step after it.
+    show->memories[1].SetStep(0, 0, kNoTime, dark);
+    show->memories[1].SetStep(1, 0, 1000, levels);
+    show->memories[4].SetStep(0, 1500, 2000, levels);
+    WriteJson(ShowToJson(*show), "show.json");
+
+    const Outcome dump = Tool({"dump", "show.json"});
+    EXPECT_EQ(dump.status, 0) << dump.err;
+    EXPECT_EQ(dump.out, FormatJson(ShowToJson(*show)));
+
+    const Outcome info = Tool({"info", "show.json"});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_THAT(info.out, HasSubstr("File: show.json\nLayout: current (version byte 2)\n"));
+    EXPECT_THAT(info.out, HasSubstr("  memory 5: 1 step, running time 2.0s\n"));
+    EXPECT_THAT(info.out, HasSubstr("Steps left out of an image:\n"
+                                    "  Memory 2: step 2 comes after step 1, which has no "
+                                    "duration.\n"));
+    EXPECT_THAT(info.out,
+                HasSubstr("  " + DescribeLeftOutSteps(FindLeftOutSteps(show->Ref())) + "\n"))
+        << "the words of the editor's question";
 }
 
 TEST_F(ToolProgram, BuildRefusesAShowOnePageTooLarge)
@@ -257,6 +315,19 @@ TEST_F(ToolProgram, BadInputGivesOneMessageStatusOneAndNoFile)
     json["memories"][2]["steps"].push_back(
         {{"step", 0u}, {"fade", 0}, {"duration", 0}, {"levels", std::vector<int>(kChannels)}});
     WriteJson(json, "step-zero.json");
+    const auto withStep = [](TimeValue fade, TimeValue duration) {
+        ShowJson show = ShowToJson(*EmptyShow());
+        show["memories"][0]["steps"].push_back({{"step", 1u},
+                                                {"fade", fade},
+                                                {"duration", duration},
+                                                {"levels", std::vector<int>(kChannels)}});
+        return show;
+    };
+    WriteJson(withStep(0, 6553499), "duration.json");
+    WriteJson(withStep(-7, 1000), "negative.json");
+    text = FormatJson(ShowToJson(*EmptyShow()));
+    text.insert(text.find("\"merge_mode\""), "\"merge_mode\": 1, ");
+    WriteFile(Path("twice.json"), text);
     fs::create_directory(Path("folder"));
     WriteFile(Path("old.cvn"), "old content");
 
@@ -267,8 +338,8 @@ TEST_F(ToolProgram, BadInputGivesOneMessageStatusOneAndNoFile)
         {{"dump", "absent.cvn"},
          "corvane-tool: absent.cvn: cannot open: No such file or directory\n"},
         {{"info", "short.cvn"},
-         "corvane-tool: short.cvn: too short for a show file: 65535 bytes, a show file holds "
-         "65536\n"},
+         "corvane-tool: \"short.cvn\" is not a show file: it is 65 535 bytes long, a show file is "
+         "65 536.\n"},
         {{"info", "folder"}, "corvane-tool: folder: is a folder, not a file\n"},
         {{"build", "absent.json", "-o", "out.cvn"},
          "corvane-tool: absent.json: cannot open: No such file or directory\n"},
@@ -296,12 +367,20 @@ TEST_F(ToolProgram, BadInputGivesOneMessageStatusOneAndNoFile)
          "corvane-tool: overflow.json: invalid JSON: number overflow parsing '1e400' at line 1, "
          "column 5\n"},
         {{"build", "valid.json", "--output", "absent/out.cvn"},
-         "corvane-tool: absent/out.cvn: cannot write: No such file or directory\n"},
+         "corvane-tool: absent/out.cvn: cannot write: the folder \"absent\" does not exist\n"},
         {{"cuebank", "level.json", "--memory", "1"},
          "corvane-tool: level.json: preheat[9]: level 256 is outside 0..255\n"},
         {{"cuebank", "short.cvn", "--memory", "1", "-o", "out.s01"},
-         "corvane-tool: short.cvn: too short for a show file: 65535 bytes, a show file holds "
-         "65536\n"},
+         "corvane-tool: \"short.cvn\" is not a show file: it is 65 535 bytes long, a show file is "
+         "65 536.\n"},
+        {{"build", "duration.json", "-o", "old.cvn"},
+         "corvane-tool: duration.json: memories[0].steps[0].duration: time 6553499 ms is longer "
+         "than the longest an image holds, 6553200 ms (1h49:13.2)\n"},
+        {{"build", "negative.json", "-o", "out.cvn"},
+         "corvane-tool: negative.json: memories[0].steps[0].fade: time -7 is not one: a negative "
+         "time is -1 (none), -2 (STOP) or -3 (OFF)\n"},
+        {{"build", "twice.json", "-o", "old.cvn"},
+         "corvane-tool: twice.json: settings: the field \"merge_mode\" is given twice\n"},
     };
     for (const auto& c : cases) {
         const auto before = Files();
@@ -374,6 +453,56 @@ TEST_F(ToolProgram, BuildKeepsTheFileItReplacesAndRefusesAProtectedOne)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "corvane-tool: locked.cvn: cannot write: the file is read-only\n");
     EXPECT_EQ(Files(), before);
+}
+
+// A command never writes over the file it reads, through whatever name or link the output has.
+TEST_F(ToolProgram, AnOutputThatIsTheInputIsRefused)
+{
+    SaveShow(*SampleShow(), "show.cvn");
+    WriteJson(ShowToJson(*SampleShow()), "show.json");
+    fs::create_symlink("show.cvn", Path("link.cvn"));
+    fs::create_hard_link(Path("show.json"), Path("hard.json"));
+    const struct {
+        std::vector<std::string> args;
+        std::string output;
+        std::string input;
+    } cases[] = {
+        {{"cuebank", "show.cvn", "-m", "3", "-o", "show.cvn"}, "show.cvn", "show.cvn"},
+        {{"cuebank", "show.cvn", "-m", "3", "-o", "link.cvn"}, "link.cvn", "show.cvn"},
+        {{"plot", "link.cvn", "-m", "3", "-o", "show.cvn"}, "show.cvn", "link.cvn"},
+        {{"build", "show.json", "-o", "hard.json"}, "hard.json", "show.json"},
+        {{"build", "show.json", "-o", "./show.json"}, "./show.json", "show.json"},
+    };
+    for (const auto& c : cases) {
+        const auto before = Files();
+        const Outcome run = Tool(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "corvane-tool: " + c.output + ": cannot write: \"" + c.output +
+                               "\" is \"" + c.input + "\", the show it is made from\n");
+        EXPECT_EQ(Files(), before) << "no file is created or changed";
+    }
+}
+
+// Under a file size limit a write fails as on a full disk: the program reports it and leaves
+// neither a temporary file nor a changed old file.
+TEST_F(ToolProgram, AFileSizeLimitIsAnOrdinaryWriteError)
+{
+    auto show = SampleShow();
+    const uint8_t levels[kChannels] = {};
+    show->memories[0].SetStep(0, 0, 600000, levels);
+    WriteJson(ShowToJson(*show), "show.json");
+    WriteFile(Path("show.cvn"), "old show");
+    WriteFile(Path("SHOW_01_.S01"), "old recording");
+    m_shellPrefix = "ulimit -f 16; ";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"build", "show.json", "-o", "show.cvn"},
+          std::vector<std::string>{"cuebank", "show.json", "-m", "1"}}) {
+        const auto before = Files();
+        const Outcome run = Tool(args);
+        EXPECT_EQ(run.status, 1) << args[0];
+        EXPECT_THAT(run.err, HasSubstr("File too large")) << args[0];
+        EXPECT_EQ(Files(), before) << args[0];
+    }
 }
 
 TEST_F(ToolProgram, AsAnOrdinaryUserBuildRefusesAFileTheUserProtected)
@@ -634,7 +763,8 @@ TEST_F(ToolProgram, DiffOfBadInputExitsWithTwo)
         {{"diff", "show.cvn", "absent.cvn"},
          "corvane-tool: absent.cvn: cannot open: No such file or directory\n"},
         {{"diff", "short.cvn", "show.cvn"},
-         "corvane-tool: short.cvn: too short for a show file: 10 bytes, a show file holds 65536\n"},
+         "corvane-tool: \"short.cvn\" is not a show file: it is 10 bytes long, a show file is "
+         "65 536.\n"},
         {{"diff", "show.cvn", "bad.json"},
          "corvane-tool: bad.json: mask[3]: level -1 is outside 0..255\n"},
         {{"diff", "big.json", "show.cvn"},

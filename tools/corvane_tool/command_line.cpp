@@ -12,8 +12,8 @@ Reads, writes and renders Corvane show files (.cvn, the controller's 64 KiB memo
 image) with the editor's own rules. Needs no display and no controller.
 
 Commands:
-  info FILE.cvn                      layout, memories, options, special tables, pages
-  dump FILE.cvn [--text]             the show as JSON, or as text with one line per
+  info FILE                          layout, memories, options, special tables, pages
+  dump FILE [--text]                 the show as JSON, or as text with one line per
                                      step, on standard output
   build SHOW.json -o FILE.cvn        encode a JSON show into a show file
   cuebank FILE --memory N [-o PATH]  record memory N (1..30) of a show file or a JSON
@@ -30,17 +30,21 @@ Exit status: 0 done, 1 bad input or a failed write, 2 wrong usage; diff exits
 as diff(1) does: 0 equal, 1 different, 2 bad input or wrong usage.
 )";
 
-constexpr char kInfoHelp[] = R"(Usage: corvane-tool info FILE.cvn
+constexpr char kInfoHelp[] = R"(Usage: corvane-tool info FILE
 
-Describes a show file as the editor would load it: its layout (current, older or
-unknown version byte), every memory that holds steps with its number of steps and
-running time, the options by name, the special tables in use, and the pages the
-show takes against its page limit.
+Describes a show file as the editor would load it, or a JSON show (a name ending in
+".json") as build would write it: its layout (current, older or unknown version
+byte), every memory that holds steps with its number of steps and running time, the
+steps an image leaves out (in the words the editor asks about them), the options by
+name, the special tables in use, and the pages the show takes against its page
+limit. A file that is not a show file (not exactly 65536 bytes, or a version byte of
+neither layout) is described as far as its bytes go, and the exit status is 1.
 )";
 
-constexpr char kDumpHelp[] = R"(Usage: corvane-tool dump FILE.cvn [--text]
+constexpr char kDumpHelp[] = R"(Usage: corvane-tool dump FILE [--text]
 
-Writes the show as the editor would load it to standard output as JSON: "settings"
+Writes the show of a show file as the editor would load it, or of a JSON show (a name
+ending in ".json") with its exact times, to standard output as JSON: "settings"
 (the option bytes by name, "groups", "switch_delays", "switch_modes"), the tables
 "preheat", "mask" and "mask16" (signed values), and "memories": 30 entries, each
 listing its used steps in order. Times are in milliseconds; -1 none, -2 STOP, -3 OFF.
@@ -53,9 +57,12 @@ listing its used steps in order. Times are in milliseconds; -1 none, -2 STOP, -3
 constexpr char kBuildHelp[] = R"(Usage: corvane-tool build SHOW.json -o FILE.cvn
 
 Encodes a JSON show (as dump writes it) into a show file, as the editor saves it.
-Every field is checked first. A show that does not fit is refused with "Total
-Maximum number of steps is N". The file is replaced only once it is complete: on
-any failure an existing FILE.cvn stays as it was.
+Every field is checked first: a field given twice, and a time that an image would
+change (a negative time other than -1, -2 and -3, or one above 6553200 ms but for
+6553400, the older layout's STOP), are refused. A show that does not fit is refused
+with "Total Maximum number of steps is N". The file is replaced only once it is
+complete: on any failure an existing FILE.cvn stays as it was; the file replaced is
+kept as FILE.cvn~. The output cannot be the input.
 
   -o, --output FILE.cvn   the show file to write (required)
 )";
@@ -66,6 +73,7 @@ Records memory N as it plays into a Cuebank show file, one frame every 30 ms, as
 editor's Export to Cuebank does. FILE is a show file, or a JSON show when its name
 ends in ".json": then the steps play with their exact times, before an image rounds
 them to 100 ms. Shows a progress line on standard error when that is a terminal.
+The file is replaced only once it is complete, and the file replaced is not kept.
 
   -m, --memory N      the memory to record, 1..30 (required)
   -o, --output PATH   the file to write, or a folder for the default name; by default
@@ -99,7 +107,7 @@ starts, labelled with its number, fade and duration. Where playing stops to wait
 (a STOP, OFF or a step without duration) a narrow band marks the wait and the
 picture goes on with the following steps; the time axis counts running time only.
 FILE is a show file, or a JSON show when its name ends in ".json" (exact times).
-The picture is written only once it is complete.
+The picture is written only once it is complete; the file replaced is not kept.
 
   -m, --memory N      the memory to draw, 1..30 (required)
   -o, --output PATH   the file to write, or a folder for the default name; by default

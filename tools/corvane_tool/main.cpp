@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,6 +9,9 @@
 
 int main(int argc, char** argv)
 {
+    // A file size limit makes a write fail with EFBIG, reported as any failed write, rather than
+    // kill the program with its temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     return RunTool(args, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
 }

@@ -31,7 +31,7 @@ void DescribeLayout(std::ostream& out, uint8_t version)
     default:
         out << "unknown (version byte " << int(version) << " is neither "
             << int(kImageVersionCurrent) << " nor " << int(kImageVersionOlder)
-            << "): the editor reads it as an empty show\n";
+            << "): not a show file, the editor refuses to open it\n";
         break;
     }
 }
@@ -51,14 +51,7 @@ void DescribeMemory(std::ostream& out, int memory, const StepSlots& slots)
             runningMs += static_cast<uint32_t>(duration);
     }
     out << "  memory " << memory << ": " << kept << (kept == 1 ? " step" : " steps")
-        << ", running time " << RunningTime(runningMs) << waits;
-    int used = 0;
-    for (int j = 0; j < kSlots; ++j)
-        used += slots.IsUsed(j) ? 1 : 0;
-    if (used > kept)
-        out << "; " << used - kept << " more after a gap or a step without duration"
-            << " (not kept in an image)";
-    out << '\n';
+        << ", running time " << RunningTime(runningMs) << waits << '\n';
 }
 
 void DescribeSettings(std::ostream& out, const DeviceSettings& settings)
@@ -77,7 +70,16 @@ void DescribeSettings(std::ostream& out, const DeviceSettings& settings)
 
 }  // namespace
 
-std::string DescribeShowImage(const uint8_t* image)
+std::string IndentedLeftOutSteps(const std::vector<LeftOutSteps>& leftOut)
+{
+    std::istringstream lines(DescribeLeftOutSteps(leftOut));
+    std::string text;
+    for (std::string line; std::getline(lines, line);)
+        text += "  " + line + '\n';
+    return text;
+}
+
+std::string DescribeShowImage(const uint8_t* image, const std::vector<LeftOutSteps>* leftOut)
 {
     auto show = std::make_unique<ShowData>();
     ShowRef ref = show->Ref();
@@ -98,6 +100,10 @@ std::string DescribeShowImage(const uint8_t* image)
     if (withoutSteps > 0)
         out << "  " << withoutSteps << (withoutSteps == 1 ? " memory" : " memories")
             << " without steps (one placeholder page each)\n";
+    const std::vector<LeftOutSteps> lost = leftOut ? *leftOut : FindLeftOutSteps(ref);
+    if (!lost.empty()) {
+        out << "Steps left out of an image:\n" << IndentedLeftOutSteps(lost);
+    }
 
     DescribeSettings(out, show->settings);
 

@@ -1,10 +1,13 @@
 #include "show_json.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <set>
 #include <vector>
+
+#include "show/device_image.h"
 
 const char* const kOptionNames[kOptionBytes] = {
     "merge_mode",        "store_disable",         "startup_memory",
@@ -62,6 +65,7 @@ private:
     bool Object(const ShowJson& value, const std::string& path,
                 const std::vector<std::string>& fields);
     bool Integer(const ShowJson& value, const std::string& path, const Range& range, int64_t* out);
+    bool Time(const ShowJson& value, const std::string& path, int64_t* out);
     bool Array(const ShowJson& value, const std::string& path, size_t count, const char* what);
     bool Table(const ShowJson& value, const std::string& path, const Range& range, uint8_t* out);
     bool Settings(const ShowJson& value, const std::string& path);
@@ -98,13 +102,29 @@ bool ShowReader::Object(const ShowJson& value, const std::string& path,
     return true;
 }
 
+// Whether value is a number written with a fraction or an exponent whose value is whole ("1e3",
+// "1000.0"), which stands for an integer as well as the digits would.
+bool IsWholeFloat(const ShowJson& value)
+{
+    if (!value.is_number_float())
+        return false;
+    const double d = value.get<double>();
+    return std::isfinite(d) && d == std::trunc(d);
+}
+
 // True when value is an integer in range, stored in *out.
 bool Fits(const ShowJson& value, const Range& range, int64_t* out)
 {
     int64_t number = 0;
     // The library keeps every non-negative integer it reads from text as unsigned, so both kinds
     // are checked against both ends of the range.
-    if (value.is_number_unsigned()) {
+    if (IsWholeFloat(value)) {
+        // Within the range of int64_t, which every range here lies in; 2^63 itself is not.
+        const double d = value.get<double>();
+        if (d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+            return false;
+        number = static_cast<int64_t>(d);
+    } else if (value.is_number_unsigned()) {
         const uint64_t u = value.get<uint64_t>();
         if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
             return false;
@@ -125,7 +145,7 @@ bool ShowReader::Integer(const ShowJson& value, const std::string& path, const R
 {
     if (Fits(value, range, out))
         return true;
-    const bool integer = value.is_number_integer();  // signed or unsigned
+    const bool integer = value.is_number_integer() || IsWholeFloat(value);
     if (!integer && !(value.is_number() && !range.name))
         return Fail(path, std::string("expected an integer, found ") +
                               (value.is_number() ? Shown(value) : value.type_name()));
@@ -133,6 +153,23 @@ bool ShowReader::Integer(const ShowJson& value, const std::string& path, const R
         return Fail(path, Shown(value) + " is not a 32-bit integer");
     return Fail(path, std::string(range.name) + " " + Shown(value) + " is outside " +
                           std::to_string(range.min) + ".." + std::to_string(range.max));
+}
+
+// A time that a save would change is refused, as the store step dialog refuses it: the image
+// would clamp it or read it as a special value.
+bool ShowReader::Time(const ShowJson& value, const std::string& path, int64_t* out)
+{
+    if (!Integer(value, path, kInt32, out))
+        return false;
+    const TimeValue time = static_cast<TimeValue>(*out);
+    if (ImageKeepsTime(time))
+        return true;
+    if (time < 0)
+        return Fail(path, "time " + std::to_string(time) +
+                              " is not one: a negative time is -1 (none), -2 (STOP) or -3 (OFF)");
+    return Fail(path, "time " + std::to_string(time) + " ms is longer than the longest an image " +
+                          "holds, " + std::to_string(kMaxWordTime) + " ms (" +
+                          TimeFieldText(kMaxWordTime) + ")");
 }
 
 bool ShowReader::Array(const ShowJson& value, const std::string& path, size_t count,
@@ -215,8 +252,8 @@ bool ShowReader::Step(const ShowJson& value, const std::string& path, StepSlots&
         return false;
     if (!seen.insert(number).second)
         return Fail(Member(path, "step"), "step " + std::to_string(number) + " is listed twice");
-    if (!Integer(value["fade"], Member(path, "fade"), kInt32, &fade) ||
-        !Integer(value["duration"], Member(path, "duration"), kInt32, &duration) ||
+    if (!Time(value["fade"], Member(path, "fade"), &fade) ||
+        !Time(value["duration"], Member(path, "duration"), &duration) ||
         !Table(value["levels"], Member(path, "levels"), kLevel, levels))
         return false;
     // A slot whose fade time is none is an empty slot: the step would silently vanish.
@@ -315,6 +352,79 @@ std::string PlaceOfError(const std::string& text)
     return " at line " + std::to_string(line) + ", column " + std::to_string(end - lineStart);
 }
 
+// Finds a field given twice in one object, which the library would read as its last value
+// without a word. Reads the text as events, keeping the path of each open object or array.
+class DuplicateFieldFinder : public nlohmann::json_sax<ShowJson> {
+public:
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Open(true); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& name) override
+    {
+        Level& level = m_levels.back();
+        if (!level.keys.insert(name).second) {
+            m_problem = (level.path.empty() ? std::string() : level.path + ": ") + "the field \"" +
+                        name + "\" is given twice";
+            return false;
+        }
+        level.pendingKey = name;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const ShowJson::exception&) override
+    {
+        return false;
+    }
+
+    // "PATH: the field \"NAME\" is given twice"; empty when no field is.
+    const std::string& Problem() const { return m_problem; }
+
+private:
+    struct Level {
+        bool object;
+        std::string path;
+        std::set<std::string> keys;
+        std::string pendingKey;
+        size_t index = 0;
+    };
+
+    std::string ChildPath() const
+    {
+        if (m_levels.empty())
+            return std::string();
+        const Level& parent = m_levels.back();
+        return parent.object ? Member(parent.path, parent.pendingKey.c_str())
+                             : Index(parent.path, parent.index);
+    }
+    bool Open(bool object)
+    {
+        Level level{object, ChildPath(), {}, {}, 0};
+        m_levels.push_back(std::move(level));
+        return true;
+    }
+    bool Close()
+    {
+        m_levels.pop_back();
+        return Value();
+    }
+    bool Value()
+    {
+        if (!m_levels.empty() && !m_levels.back().object)
+            ++m_levels.back().index;
+        return true;
+    }
+
+    std::vector<Level> m_levels;
+    std::string m_problem;
+};
+
 // The library's message starts with its own exception id in brackets; the rest is for people.
 std::string WithoutId(const std::string& what)
 {
@@ -385,7 +495,11 @@ bool ParseShowJson(const std::string& text, ShowData& show, std::string* error)
     std::string problem;
     try {
         const ShowJson json = ShowJson::parse(text);
-        return ShowFromJson(json, show, error);
+        DuplicateFieldFinder finder;
+        ShowJson::sax_parse(text, &finder);
+        if (finder.Problem().empty())
+            return ShowFromJson(json, show, error);
+        problem = finder.Problem();
     } catch (const ShowJson::parse_error& e) {
         problem = "invalid JSON: " + WithoutId(e.what());
     } catch (const ShowJson::exception& e) {

@@ -41,22 +41,29 @@ int Fail(std::ostream& err, const std::string& path, const std::string& problem)
     return kExitFailed;
 }
 
-// Reads the image of a show file as the editor does: its first kImageSize bytes. *size holds the
-// file's length.
+// Reads the image of a show file as the editor opens one: a file that is not a show file (not
+// exactly kImageSize bytes, or a version byte of neither layout) is refused with the editor's
+// words. *size holds the file's length; *notAShow, when given, receives that refusal instead and
+// the first kImageSize bytes of a file long enough are kept in image, so that info can still
+// describe them.
 bool ReadShowImage(const std::string& path, std::vector<uint8_t>& image, std::ostream& err,
-                   uint64_t* size)
+                   uint64_t* size, std::string* notAShow = nullptr)
 {
     image.assign(kImageSize, 0);
     InputFile input;
-    const bool read = ReadImageFile(path, image.data(), &input);
+    const bool whole = ReadImageFile(path, image.data(), &input);
     *size = input.size;
-    if (read)
-        return true;
     if (input.result != InputResult::Read)
         return Report(err, path, InputProblem(input, kImageSize));
-    return Report(err, path,
-                  "too short for a show file: " + std::to_string(input.size) +
-                      " bytes, a show file holds " + std::to_string(kImageSize));
+    const std::string problem = NotAShowFileProblem(path, input.size, whole ? image.data() : nullptr);
+    if (problem.empty())
+        return true;
+    if (notAShow && whole) {
+        *notAShow = problem;
+        return true;
+    }
+    err << kProgram << ": " << problem << '\n';
+    return false;
 }
 
 bool ReadText(const std::string& path, std::string& text, std::ostream& err)
@@ -94,42 +101,73 @@ bool IsJsonName(const std::string& path)
     });
 }
 
-// The editor reads an image whose version byte names no layout as an empty show: say so.
-void WarnOfUnknownLayout(const std::string& path, const std::vector<uint8_t>& image,
-                         std::ostream& err)
+// Reads a show file into show as the editor opens it; image receives the file's image.
+bool ReadImageShow(const std::string& path, ShowData& show, std::vector<uint8_t>& image,
+                   std::ostream& err)
 {
-    const uint8_t version = image[kVersionOffset];
-    if (version != kImageVersionCurrent && version != kImageVersionOlder)
-        err << kProgram << ": " << path << ": version byte " << int(version) << " is neither "
-            << int(kImageVersionCurrent) << " nor " << int(kImageVersionOlder)
-            << ": the show is empty\n";
+    uint64_t size = 0;
+    if (!ReadShowImage(path, image, err, &size))
+        return false;
+    ShowRef ref = show.Ref();
+    DecodeImage(ref, image.data());
+    return true;
 }
 
+// Reads a show file, or a JSON show when the name says so, with its times as they are.
+bool ReadShow(const std::string& path, ShowData& show, std::ostream& err)
+{
+    if (IsJsonName(path))
+        return ReadJsonShow(path, show, err);
+    std::vector<uint8_t> image;
+    return ReadImageShow(path, show, image, err);
+}
+
+// Describes a show file, or the image `build` would make of a JSON show. A file that is not a
+// show file is described as far as its bytes go, and the status says it is none.
 int Info(const ToolRequest& request, std::ostream& out, std::ostream& err)
 {
-    std::vector<uint8_t> image;
+    std::vector<uint8_t> image(kImageSize, 0);
+    std::vector<LeftOutSteps> leftOut;
+    const std::vector<LeftOutSteps>* source = nullptr;
     uint64_t size = 0;
-    if (!ReadShowImage(request.input, image, err, &size))
-        return kExitFailed;
+    std::string notAShow;
+    if (IsJsonName(request.input)) {
+        auto show = std::make_unique<ShowData>();
+        if (!ReadJsonShow(request.input, *show, err))
+            return kExitFailed;
+        leftOut = FindLeftOutSteps(show->Ref());
+        source = &leftOut;
+        int pageLimit = 0;
+        if (!EncodeImage(show->Ref(), image.data(), &pageLimit))
+            return Fail(err, request.input, TooManyStepsMessage(pageLimit));
+    } else {
+        if (!ReadShowImage(request.input, image, err, &size, &notAShow))
+            return kExitFailed;
+    }
     out << "File: " << request.input;
     if (size > kImageSize)
-        out << " (" << size << " bytes: the first " << kImageSize << " are the image)";
-    out << '\n' << DescribeShowImage(image.data());
-    return kExitDone;
+        out << " (" << size << " bytes: the first " << kImageSize << " are described)";
+    out << '\n' << DescribeShowImage(image.data(), source);
+    if (notAShow.empty())
+        return kExitDone;
+    err << kProgram << ": " << notAShow << '\n';
+    return kExitFailed;
 }
 
 int Dump(const ToolRequest& request, std::ostream& out, std::ostream& err)
 {
-    std::vector<uint8_t> image;
-    uint64_t size = 0;
-    if (!ReadShowImage(request.input, image, err, &size))
-        return kExitFailed;
-    WarnOfUnknownLayout(request.input, image, err);
     auto show = std::make_unique<ShowData>();
-    ShowRef ref = show->Ref();
-    DecodeImage(ref, image.data());
+    if (!ReadShow(request.input, *show, err))
+        return kExitFailed;
     out << (request.text ? ShowToText(*show) : FormatJson(ShowToJson(*show)));
     return kExitDone;
+}
+
+// Refuses to write an output that is the file the show was read from, through any name.
+bool OutputIsNotInput(const std::string& output, const std::string& input, std::ostream& err)
+{
+    const std::string problem = OutputIsInputProblem(output, input);
+    return problem.empty() || Report(err, output, "cannot write: " + problem);
 }
 
 // Names the steps of the show that the file written to path could not hold, as the editor
@@ -139,19 +177,16 @@ void ReportLeftOutSteps(std::ostream& err, const std::string& path, const ShowRe
     const std::vector<LeftOutSteps> lost = FindLeftOutSteps(show);
     if (lost.empty())
         return;
-    err << kProgram << ": " << path << ": written without these steps:\n";
-    const std::string lines = DescribeLeftOutSteps(lost);
-    for (size_t start = 0; start < lines.size();) {
-        const size_t end = std::min(lines.find('\n', start), lines.size());
-        err << "  " << lines.substr(start, end - start) << '\n';
-        start = end + 1;
-    }
+    err << kProgram << ": " << path << ": written without these steps:\n"
+        << IndentedLeftOutSteps(lost);
 }
 
 int Build(const ToolRequest& request, std::ostream& err)
 {
     auto show = std::make_unique<ShowData>();
     if (!ReadJsonShow(request.input, *show, err))
+        return kExitFailed;
+    if (!OutputIsNotInput(request.output, request.input, err))
         return kExitFailed;
     std::string error;
     int pageLimit = 0;
@@ -182,20 +217,6 @@ std::string CuebankPath(const ToolRequest& request)
     return OutputPath(request.output, CuebankFileName(request.memory - 1));
 }
 
-// Reads a show file, or a JSON show when the name says so, with its times as they are.
-bool ReadShow(const std::string& path, ShowData& show, std::ostream& err)
-{
-    if (IsJsonName(path))
-        return ReadJsonShow(path, show, err);
-    std::vector<uint8_t> image;
-    uint64_t size = 0;
-    if (!ReadShowImage(path, image, err, &size))
-        return false;
-    ShowRef ref = show.Ref();
-    DecodeImage(ref, image.data());
-    return true;
-}
-
 int Cuebank(const ToolRequest& request, std::ostream& err, bool showProgress)
 {
     auto show = std::make_unique<ShowData>();
@@ -203,6 +224,8 @@ int Cuebank(const ToolRequest& request, std::ostream& err, bool showProgress)
         return kExitFailed;
 
     const std::string path = CuebankPath(request);
+    if (!OutputIsNotInput(path, request.input, err))
+        return kExitFailed;
     CuebankProgress progress;
     if (showProgress) {
         progress = [&err](uint64_t recordedMs) {
@@ -232,19 +255,14 @@ int Cuebank(const ToolRequest& request, std::ostream& err, bool showProgress)
 bool ReadShowAsSaved(const std::string& path, ShowData& show, std::vector<uint8_t>& image,
                      std::ostream& err)
 {
-    if (IsJsonName(path)) {
-        if (!ReadJsonShow(path, show, err))
-            return false;
-        image.assign(kImageSize, 0);
-        int pageLimit = 0;
-        if (!EncodeImage(show.Ref(), image.data(), &pageLimit))
-            return Report(err, path, TooManyStepsMessage(pageLimit));
-    } else {
-        uint64_t size = 0;
-        if (!ReadShowImage(path, image, err, &size))
-            return false;
-        WarnOfUnknownLayout(path, image, err);
-    }
+    if (!IsJsonName(path))
+        return ReadImageShow(path, show, image, err);
+    if (!ReadJsonShow(path, show, err))
+        return false;
+    image.assign(kImageSize, 0);
+    int pageLimit = 0;
+    if (!EncodeImage(show.Ref(), image.data(), &pageLimit))
+        return Report(err, path, TooManyStepsMessage(pageLimit));
     ShowRef ref = show.Ref();
     DecodeImage(ref, image.data());
     return true;
@@ -295,8 +313,11 @@ int Plot(const ToolRequest& request, std::ostream& err)
     if (!PlotMemory(show->memories[request.memory - 1], name + ", " + memory, &svg))
         return Fail(err, request.input, memory + " holds no steps");
     const std::string path = PlotPath(request);
+    if (!OutputIsNotInput(path, request.input, err))
+        return kExitFailed;
     std::string error;
-    if (!WriteFileSafely(path, svg.data(), svg.size(), &error))
+    // A picture is made again from the show at any time: the one it replaces is not kept.
+    if (!WriteFileSafely(path, svg.data(), svg.size(), &error, Backup::None))
         return Fail(err, path, "cannot write: " + error);
     return kExitDone;
 }
