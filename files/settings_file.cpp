@@ -195,7 +195,8 @@ bool ReadImageFile(const std::string& path, uint8_t* image, InputFile* input)
     return image && whole;
 }
 
-bool WriteFileSafely(const std::string& path, const void* data, size_t size, std::string* error)
+bool WriteFileSafely(const std::string& path, const void* data, size_t size, std::string* error,
+                     PreviousVersion previous)
 {
     if (path.empty())
         return Fail(error, ENOENT);
@@ -229,7 +230,7 @@ bool WriteFileSafely(const std::string& path, const void* data, size_t size, std
     if (close(fd) != 0 && err == 0)
         err = errno;
     // The backup is a convenience: one that cannot be made does not stop the save.
-    if (err == 0 && replacing)
+    if (err == 0 && replacing && previous == PreviousVersion::Keep)
         KeepPreviousVersion(target);
     if (err == 0 && rename(temp.c_str(), target.c_str()) != 0)
         err = errno;

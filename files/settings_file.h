@@ -28,11 +28,13 @@ inline constexpr char kReadOnlyReason[] = "the file is read-only";
 // of the file it replaces; a new file gets 0666 less the umask. A symbolic link at path is kept
 // and the file it points to is replaced; a folder, device, pipe or socket at path is refused, and
 // so is a file the user may not write (for root: one without any write permission bit), with
-// kReadOnlyReason, although the folder would allow the rename. The file replaced is kept beside it
-// as "<name>~", replacing the one kept by the save before; a backup that cannot be made does not
-// stop the save. On failure the temporary file is removed and *error, when given, holds the
-// reason.
-bool WriteFileSafely(const std::string& path, const void* data, size_t size, std::string* error);
+// kReadOnlyReason, although the folder would allow the rename. With PreviousVersion::Keep the file
+// replaced is kept beside it as "<name>~", replacing the one kept by the save before; a backup
+// that cannot be made does not stop the save. On failure the temporary file is removed and
+// *error, when given, holds the reason.
+enum class PreviousVersion { Keep, Drop };
+bool WriteFileSafely(const std::string& path, const void* data, size_t size, std::string* error,
+                     PreviousVersion previous = PreviousVersion::Keep);
 
 // Keeps the regular file at path as "<path>~", replacing the one kept before, so that a save over
 // the wrong file can be undone: a hard link under a temporary name renamed over the old backup, so
