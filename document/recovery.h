@@ -76,8 +76,9 @@ public:
     // Writes the show as a show file, then its original path (empty for an untitled show) and
     // savedAt beside it, each with the safe writer and without keeping a previous version. On
     // failure (a show that does not fit an image, a full disk, a folder that cannot be made)
-    // *error, when given, holds the reason and the files written before stay as they were. The
-    // show is only read.
+    // *error, when given, holds the reason, no temporary is left and every file is whole: the
+    // ones written before, or the new show beside the info written before when only the info
+    // failed. The show is only read.
     bool Write(const ShowRef& show, const std::string& originalPath, time_t savedAt,
                std::string* error = nullptr);
 

@@ -126,13 +126,15 @@ private:
     std::string m_id;
 };
 
-// Writes show for path at savedAt in a child editor and kills it.
+// Writes show for path at savedAt in a child editor, over an earlier write of an empty show,
+// and kills it.
 std::string LeaveBehind(const std::string& folder, const ShowRef& show, const std::string& path,
                         time_t savedAt)
 {
     ChildEditor editor(folder, [&](RecoveryStore& store) {
-        std::string error;
-        if (!store.Write(show, path, savedAt, &error))
+        const auto empty = testsupport::EmptyShow();
+        if (!store.Write(empty->Ref(), "/earlier.cvn", savedAt - 1) ||
+            !store.Write(show, path, savedAt))
             _exit(2);
     });
     editor.Kill();
@@ -177,7 +179,7 @@ TEST_F(RecoveryTest, ShowsLeftByKilledEditorsAreOfferedNewestFirstAndLoadByteEqu
     EXPECT_EQ(found[2].originalPath, "/home/op/club.cvn");
     EXPECT_EQ(found[2].savedAt, 1700000000);
 
-    // The recovery file holds what a save writes, and nothing is kept beside it.
+    // The recovery file holds what a save writes, and the one it replaced is not kept beside it.
     const std::string saved = m_temp.Path("saved.cvn");
     ASSERT_TRUE(SaveShowFile(sample, saved, nullptr, nullptr));
     EXPECT_EQ(ReadRaw(Folder() + "/" + sampleId + ".cvn"), ReadRaw(saved));

@@ -81,8 +81,9 @@ TEST_F(RecoveryQuestionTest, NamesTheShowAndTheTimeAndOffersRecoverFirst)
         EXPECT_EQ(seen.caption, "Recover Show");
         EXPECT_EQ(seen.style & (wxOK | wxCANCEL | wxYES_NO | wxNO_DEFAULT), wxYES_NO)
             << "Yes and No only, Yes the default";
-        EXPECT_EQ(seen.yes, "&Recover");
-        EXPECT_EQ(seen.no, "&Discard");
+        // GTK keeps the labels "&Recover" and "&Discard" with its own mnemonic mark.
+        EXPECT_EQ(seen.yes, "_Recover");
+        EXPECT_EQ(seen.no, "_Discard");
         EXPECT_EQ(seen.parent, frame);
     }
 }
