@@ -115,7 +115,7 @@ std::string InfoText(const std::string& originalPath, time_t savedAt)
 bool ReadNumber(const std::string& text, size_t& pos, long long* number)
 {
     const size_t end = text.find('\n', pos);
-    if (end == std::string::npos || end == pos || end - pos > 19)
+    if (end == std::string::npos || end == pos || end - pos > 18)
         return false;
     long long value = 0;
     for (size_t i = pos; i < end; ++i) {
@@ -293,9 +293,11 @@ bool RecoveryStore::Write(const ShowRef& show, const std::string& originalPath, 
 {
     std::string reason;
     // The folder or the lock file may have been removed under the running editor (a tidy-up of
-    // the home folder): without its lock file, its files would look left behind.
+    // the home folder): without its lock file, its files would look left behind. They go, and
+    // the editor starts again under a new id.
     struct stat lock;
     if (m_lockFd >= 0 && fstat(m_lockFd, &lock) == 0 && lock.st_nlink == 0) {
+        Remove();
         close(m_lockFd);
         m_lockFd = -1;
         m_id.clear();

@@ -360,16 +360,30 @@ TEST_F(RecoveryTest, AFolderThatCannotBeMadeIsTheReason)
     EXPECT_TRUE(store.FindLeftBehind().empty());
 }
 
-// Removing the folder under a running editor takes its lock file with it; the next write makes
-// a new one, so that the running editor's show is still not taken for one left behind.
-TEST_F(RecoveryTest, AWriteAfterTheFolderWasRemovedTakesANewLock)
+// A tidy-up that removes the folder, or only the lock file, under a running editor: the next
+// write takes a new lock, so that the running editor's show is still not taken for one left
+// behind, and the files under the old id go.
+TEST_F(RecoveryTest, AWriteAfterItsLockFileWasRemovedTakesANewLock)
 {
-    RecoveryStore store(Folder());
-    fs::remove_all(Folder());
-    ASSERT_TRUE(store.Write(m_sample->Ref(), "/h.cvn", 14));
-    RecoveryStore other(Folder());
-    EXPECT_TRUE(other.FindLeftBehind().empty());
-    EXPECT_TRUE(fs::exists(Folder() + "/" + store.Id() + ".lock"));
+    const std::function<void(const std::string& id)> tidyUps[] = {
+        [&](const std::string&) { fs::remove_all(Folder()); },
+        [&](const std::string& id) { fs::remove(Folder() + "/" + id + ".lock"); },
+    };
+    for (const auto& tidyUp : tidyUps) {
+        RecoveryStore store(Folder());
+        ASSERT_TRUE(store.Write(m_sample->Ref(), "/h.cvn", 14));
+        const std::string oldId = store.Id();
+        tidyUp(oldId);
+        ASSERT_TRUE(store.Write(m_sample->Ref(), "/h.cvn", 15));
+        EXPECT_NE(store.Id(), oldId);
+        RecoveryStore other(Folder());
+        EXPECT_TRUE(other.FindLeftBehind().empty());
+        std::vector<std::string> expected = {store.Id() + ".cvn", store.Id() + ".info",
+                                             store.Id() + ".lock", other.Id() + ".lock"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Names(Folder()), expected);
+        store.Remove();
+    }
 }
 
 TEST_F(RecoveryTest, TheFolderFollowsXdgStateHomeAndDefaultsBelowHome)
