@@ -1,0 +1,426 @@
+#include "document/recovery.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/input_file.h"
+#include "files/settings_file.h"
+#include "show/device_image.h"
+
+namespace {
+
+constexpr char kFolderName[] = "corvane-editor";
+constexpr char kImageSuffix[] = ".cvn";
+constexpr char kInfoSuffix[] = ".info";
+constexpr char kLockSuffix[] = ".lock";
+constexpr char kInfoHeading[] = "Corvane editor recovery 1\n";
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kLockMode = 0600;
+constexpr size_t kLongestInfo = 8192;
+constexpr int kIdAttempts = 100;
+
+std::string Reason(int err)
+{
+    return std::strerror(err);
+}
+
+// Makes folder and its missing parents with mode 0700; existing folders keep their mode.
+bool MakeFolders(const std::string& folder, std::string* error)
+{
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), kFolderMode) != 0 && errno != EEXIST) {
+            *error = "cannot make " + part + ": " + Reason(errno);
+            return false;
+        }
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        *error = folder + " is not a folder";
+        return false;
+    }
+    return true;
+}
+
+// A token that makes an editor's id unique beside its pid, which a later process may reuse.
+std::string Token()
+{
+    static uint64_t counter;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    uint64_t bits = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 30) ^
+                    (++counter * 0x9E3779B97F4A7C15ull);
+    static const char kHex[] = "0123456789abcdef";
+    std::string token;
+    for (int i = 0; i < 8; ++i, bits >>= 4)
+        token += kHex[bits & 15];
+    return token;
+}
+
+// Whether name is "<pid>-<hex token>", the shape of an editor's id.
+bool IsId(const std::string& name)
+{
+    const size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == name.size())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool ok = i < dash ? (c >= '0' && c <= '9')
+                                 : i == dash || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// The ids of the files in folder, each with the names of its files.
+std::map<std::string, std::vector<std::string>> FilesById(const std::string& folder)
+{
+    std::map<std::string, std::vector<std::string>> ids;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return ids;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        const std::string id = name.substr(0, name.find('.'));
+        if (id.size() < name.size() && IsId(id))
+            ids[id].push_back(name);
+    }
+    closedir(dir);
+    return ids;
+}
+
+// The info file: a heading, the time written and the show's path with its length, so that a path
+// holding any byte reads back and a file cut short is told apart.
+std::string InfoText(const std::string& originalPath, time_t savedAt)
+{
+    return std::string(kInfoHeading) + "saved " + std::to_string(static_cast<long long>(savedAt)) +
+           "\npath " + std::to_string(originalPath.size()) + "\n" + originalPath + "\n";
+}
+
+// Reads a number up to the end of its line at pos; false when there is none.
+bool ReadNumber(const std::string& text, size_t& pos, long long* number)
+{
+    const size_t end = text.find('\n', pos);
+    if (end == std::string::npos || end == pos || end - pos > 18)
+        return false;
+    long long value = 0;
+    for (size_t i = pos; i < end; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    *number = value;
+    pos = end + 1;
+    return true;
+}
+
+bool ParseInfo(const std::string& text, LeftBehindShow* show)
+{
+    const std::string heading = kInfoHeading;
+    size_t pos = heading.size();
+    long long saved = 0;
+    long long length = 0;
+    if (text.compare(0, pos, heading) != 0 || text.compare(pos, 6, "saved ") != 0 ||
+        !ReadNumber(text, pos += 6, &saved) || text.compare(pos, 5, "path ") != 0 ||
+        !ReadNumber(text, pos += 5, &length) ||
+        text.size() != pos + static_cast<size_t>(length) + 1 || text.back() != '\n')
+        return false;
+    show->originalPath = text.substr(pos, static_cast<size_t>(length));
+    show->savedAt = static_cast<time_t>(saved);
+    return true;
+}
+
+// A whole image as the store writes it: exactly kImageSize bytes in the current layout.
+bool ReadImage(const std::string& path, InputFile* input)
+{
+    *input = ReadInputFile(path, kImageSize, InputLimit::WholeFile);
+    return input->result == InputResult::Read && input->data.size() == kImageSize &&
+           static_cast<uint8_t>(input->data[kVersionOffset]) == kImageVersionCurrent;
+}
+
+// Takes the lock of the editor id when that editor is gone: the open lock file, or -2 when the
+// editor left no lock file. -1 while the editor runs.
+int LockOfEndedEditor(const std::string& lockPath)
+{
+    const int fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return errno == ENOENT ? -2 : -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void RemoveFiles(const std::string& folder, const std::vector<std::string>& names)
+{
+    // The lock file goes last, so that the files are never seen without their lock.
+    for (const std::string& name : names)
+        if (name.size() < 5 || name.compare(name.size() - 5, 5, kLockSuffix) != 0)
+            unlink((folder + '/' + name).c_str());
+    for (const std::string& name : names)
+        unlink((folder + '/' + name).c_str());
+}
+
+volatile sig_atomic_t g_termination = 0;
+
+void NoteTermination(int signal)
+{
+    g_termination = signal;
+}
+
+}  // namespace
+
+std::string RecoveryFolder()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/')
+        return std::string(state) + '/' + kFolderName;
+    const char* home = std::getenv("HOME");
+    std::string base = home && home[0] == '/' ? home : "";
+    if (base.empty()) {
+        const passwd* user = getpwuid(getuid());
+        if (!user || !user->pw_dir || user->pw_dir[0] != '/')
+            return std::string();
+        base = user->pw_dir;
+    }
+    return base + "/.local/state/" + kFolderName;
+}
+
+RecoverySchedule::Action RecoverySchedule::Next(uint64_t revision, bool modified,
+                                                Clock::time_point now) const
+{
+    if (!modified)
+        return m_fileExists ? Action::Remove : Action::Nothing;
+    if (m_fileExists && m_writtenRevision == revision)
+        return Action::Nothing;
+    if (m_lastAttempt && now - *m_lastAttempt < kInterval)
+        return Action::Nothing;
+    return Action::Write;
+}
+
+void RecoverySchedule::Written(uint64_t revision, Clock::time_point now)
+{
+    m_fileExists = true;
+    m_writtenRevision = revision;
+    m_lastAttempt = now;
+}
+
+void RecoverySchedule::WriteFailed(Clock::time_point now)
+{
+    m_lastAttempt = now;
+}
+
+void RecoverySchedule::Removed()
+{
+    m_fileExists = false;
+    m_lastAttempt.reset();
+}
+
+RecoveryStore::RecoveryStore(const std::string& folder) : m_folder(folder)
+{
+    if (m_folder.empty())
+        m_openError = "no home folder is known";
+    else if (MakeFolders(m_folder, &m_openError))
+        TakeLock(&m_openError);
+}
+
+RecoveryStore::~RecoveryStore()
+{
+    if (m_lockFd >= 0) {
+        unlink(PathOf(m_id, kLockSuffix).c_str());
+        close(m_lockFd);
+    }
+}
+
+std::string RecoveryStore::PathOf(const std::string& id, const char* suffix) const
+{
+    return m_folder + '/' + id + suffix;
+}
+
+// The lock is taken on a file under a name no other editor looks at and only then linked to its
+// own name, so that the lock file of a running editor is never seen unlocked.
+bool RecoveryStore::TakeLock(std::string* error)
+{
+    const std::string pid = std::to_string(getpid());
+    for (int attempt = 0; attempt < kIdAttempts; ++attempt) {
+        const std::string id = pid + '-' + Token();
+        const std::string fresh = m_folder + "/new-" + id;
+        const int fd = open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kLockMode);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0 || flock(fd, LOCK_EX) != 0) {
+            *error = "cannot make a lock file in " + m_folder + ": " + Reason(errno);
+            if (fd >= 0)
+                close(fd);
+            return false;
+        }
+        const bool linked = link(fresh.c_str(), PathOf(id, kLockSuffix).c_str()) == 0;
+        const int err = errno;
+        unlink(fresh.c_str());
+        if (linked) {
+            m_id = id;
+            m_lockFd = fd;
+            m_openError.clear();
+            return true;
+        }
+        close(fd);
+        if (err != EEXIST) {
+            *error = "cannot make a lock file in " + m_folder + ": " + Reason(err);
+            return false;
+        }
+    }
+    *error = "cannot make a lock file in " + m_folder + ": " + Reason(EEXIST);
+    return false;
+}
+
+bool RecoveryStore::Write(const ShowRef& show, const std::string& originalPath, time_t savedAt,
+                          std::string* error)
+{
+    std::string reason;
+    // The folder or the lock file may have been removed under the running editor (a tidy-up of
+    // the home folder): without its lock file, its files would look left behind. They go, and
+    // the editor starts again under a new id.
+    struct stat lock;
+    if (m_lockFd >= 0 && fstat(m_lockFd, &lock) == 0 && lock.st_nlink == 0) {
+        Remove();
+        close(m_lockFd);
+        m_lockFd = -1;
+        m_id.clear();
+    }
+    if (m_lockFd < 0 && !m_folder.empty() && MakeFolders(m_folder, &m_openError))
+        TakeLock(&m_openError);
+    if (m_lockFd < 0)
+        reason = m_openError;
+
+    std::vector<uint8_t> image(kImageSize);
+    int pageLimit = 0;
+    if (reason.empty() && !EncodeImage(show, image.data(), &pageLimit))
+        reason = TooManyStepsMessage(pageLimit);
+    const std::string info = InfoText(originalPath, savedAt);
+    if (reason.empty() &&
+        WriteFileSafely(PathOf(m_id, kImageSuffix), image.data(), image.size(), &reason,
+                        Backup::None))
+        WriteFileSafely(PathOf(m_id, kInfoSuffix), info.data(), info.size(), &reason,
+                        Backup::None);
+    if (reason.empty())
+        return true;
+    if (error)
+        *error = reason;
+    return false;
+}
+
+void RecoveryStore::Remove()
+{
+    m_schedule.Removed();
+    if (m_id.empty())
+        return;
+    unlink(PathOf(m_id, kImageSuffix).c_str());
+    unlink(PathOf(m_id, kInfoSuffix).c_str());
+}
+
+RecoveryStore::Done RecoveryStore::Tick(const ShowRef& show, const std::string& originalPath,
+                                        uint64_t revision, bool modified,
+                                        RecoverySchedule::Clock::time_point now,
+                                        std::string* error)
+{
+    switch (m_schedule.Next(revision, modified, now)) {
+    case RecoverySchedule::Action::Nothing:
+        return Done::Nothing;
+    case RecoverySchedule::Action::Remove:
+        Remove();
+        return Done::Removed;
+    case RecoverySchedule::Action::Write:
+        break;
+    }
+    if (!Write(show, originalPath, std::time(nullptr), error)) {
+        m_schedule.WriteFailed(now);
+        return Done::WriteFailed;
+    }
+    m_schedule.Written(revision, now);
+    return Done::Written;
+}
+
+std::vector<LeftBehindShow> RecoveryStore::FindLeftBehind() const
+{
+    std::vector<LeftBehindShow> found;
+    if (m_folder.empty())
+        return found;
+    for (const auto& [id, names] : FilesById(m_folder)) {
+        if (id == m_id)
+            continue;
+        const int lock = LockOfEndedEditor(PathOf(id, kLockSuffix));
+        if (lock == -1)
+            continue;
+        LeftBehindShow show;
+        show.id = id;
+        InputFile info = ReadInputFile(PathOf(id, kInfoSuffix), kLongestInfo, InputLimit::WholeFile);
+        InputFile image;
+        if (info.result == InputResult::Read && ParseInfo(info.data, &show) &&
+            ReadImage(PathOf(id, kImageSuffix), &image))
+            found.push_back(show);
+        else
+            RemoveFiles(m_folder, names);
+        if (lock >= 0)
+            close(lock);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const LeftBehindShow& a, const LeftBehindShow& b) {
+        return a.savedAt > b.savedAt;
+    });
+    return found;
+}
+
+bool RecoveryStore::Load(const LeftBehindShow& left, ShowRef& show, std::string* error) const
+{
+    InputFile image;
+    if (!IsId(left.id) || !ReadImage(PathOf(left.id, kImageSuffix), &image)) {
+        if (error)
+            *error = image.result == InputResult::Read ? "it is not a whole show file"
+                                                       : InputProblem(image, kImageSize);
+        return false;
+    }
+    return DecodeImage(show, reinterpret_cast<const uint8_t*>(image.data.data()));
+}
+
+void RecoveryStore::Discard(const LeftBehindShow& left) const
+{
+    if (!IsId(left.id) || left.id == m_id)
+        return;
+    const int lock = LockOfEndedEditor(PathOf(left.id, kLockSuffix));
+    if (lock == -1)
+        return;
+    const auto ids = FilesById(m_folder);
+    const auto files = ids.find(left.id);
+    if (files != ids.end())
+        RemoveFiles(m_folder, files->second);
+    if (lock >= 0)
+        close(lock);
+}
+
+bool InstallTerminationHandlers()
+{
+    struct sigaction action {};
+    action.sa_handler = NoteTermination;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGHUP, &action, nullptr) == 0;
+}
+
+int TerminationRequested()
+{
+    return g_termination;
+}

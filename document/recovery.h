@@ -1,0 +1,130 @@
+#ifndef CORVANE_DOCUMENT_RECOVERY_H
+#define CORVANE_DOCUMENT_RECOVERY_H
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "show/show_model.h"
+
+// Keeps a changed show on disk while the editor runs, so that a crash, a kill or the end of the
+// session loses at most a few seconds of work, and finds what editors that ended that way left
+// behind. Plain C++ and POSIX: no toolkit.
+//
+// Each running editor owns the files "<id>.cvn" (the show file, the same bytes a save writes),
+// "<id>.info" (the show's own path and the time it was written) and "<id>.lock" in the recovery
+// folder, where id is "<pid>-<token>". The editor holds an flock on its lock file for its whole
+// life; the kernel drops it when the process ends, however it ends, so files whose lock can be
+// taken were left by an editor that is gone, even when its pid has since been reused.
+
+// The recovery folder: "$XDG_STATE_HOME/corvane-editor", or "~/.local/state/corvane-editor" when
+// XDG_STATE_HOME is unset, empty or not an absolute path. Empty when no home folder is known.
+std::string RecoveryFolder();
+
+// The file an editor that is no longer running left behind.
+struct LeftBehindShow {
+    std::string id;            // the editor's id, which names its files
+    std::string originalPath;  // the show's own file, empty for an untitled show
+    time_t savedAt = 0;        // when the recovery file was written
+};
+
+// When the recovery file must be written or removed, as the window's tick sees the show. Pure
+// logic on an injected clock, so it is tested without waiting.
+class RecoverySchedule {
+public:
+    using Clock = std::chrono::steady_clock;
+    // A change is on disk at most this long after it was made.
+    static constexpr std::chrono::seconds kInterval{10};
+
+    enum class Action { Nothing, Write, Remove };
+
+    // What the recovery file needs now. A modified show whose revision is not on disk is written
+    // at once when the last attempt lies kInterval or more back (or there was none since the
+    // file was last removed), else once that much time has passed: a burst of changes costs one
+    // write per kInterval. A show that is not modified (saved, loaded, new, or undone back to
+    // the saved revision) needs no file: one that exists is removed.
+    Action Next(uint64_t revision, bool modified, Clock::time_point now) const;
+
+    // Records the outcome of the action Next asked for.
+    void Written(uint64_t revision, Clock::time_point now);
+    void WriteFailed(Clock::time_point now);  // tried again kInterval later
+    void Removed();
+
+private:
+    bool m_fileExists = false;
+    uint64_t m_writtenRevision = 0;
+    std::optional<Clock::time_point> m_lastAttempt;
+};
+
+// The recovery files of one running editor, and those that editors no longer running left.
+class RecoveryStore {
+public:
+    // Opens the store in folder (made with mode 0700, and its missing parents, when missing) and
+    // takes this editor's lock. A store that cannot be opened reports why from Write.
+    explicit RecoveryStore(const std::string& folder = RecoveryFolder());
+    ~RecoveryStore();  // drops the lock file; the recovery files stay unless removed
+    RecoveryStore(const RecoveryStore&) = delete;
+    RecoveryStore& operator=(const RecoveryStore&) = delete;
+
+    const std::string& Folder() const { return m_folder; }
+    // This editor's id; empty when the store could not be opened.
+    const std::string& Id() const { return m_id; }
+
+    // Writes the show as a show file, then its original path (empty for an untitled show) and
+    // savedAt beside it, each with the safe writer and without keeping a previous version. On
+    // failure (a show that does not fit an image, a full disk, a folder that cannot be made)
+    // *error, when given, holds the reason, no temporary is left and every file is whole: the
+    // ones written before, or the new show beside the info written before when only the info
+    // failed. The show is only read.
+    bool Write(const ShowRef& show, const std::string& originalPath, time_t savedAt,
+               std::string* error = nullptr);
+
+    // Removes this editor's recovery files and tells the schedule. Call it when the show is
+    // saved, loaded or new, and when it is closed with "Don't Save".
+    void Remove();
+
+    // Call from the window's tick with the show's revision and modified flag: writes or removes
+    // the recovery file when the schedule says so (savedAt is the wall clock). Returns what was
+    // done; on WriteFailed *error holds the reason.
+    enum class Done { Nothing, Written, WriteFailed, Removed };
+    Done Tick(const ShowRef& show, const std::string& originalPath, uint64_t revision,
+              bool modified, RecoverySchedule::Clock::time_point now,
+              std::string* error = nullptr);
+
+    // The shows that editors no longer running left, newest first. Never this editor's own nor
+    // those of any editor still running. Files that are damaged or only partly written, and the
+    // lock files of editors that left no show, are removed on the way.
+    std::vector<LeftBehindShow> FindLeftBehind() const;
+
+    // Loads a show that FindLeftBehind offered into show. False, with the show untouched and the
+    // reason in *error, when its file is gone or no longer a whole image.
+    bool Load(const LeftBehindShow& left, ShowRef& show, std::string* error = nullptr) const;
+
+    // Removes the files of a show that FindLeftBehind offered, unless its editor is running.
+    void Discard(const LeftBehindShow& left) const;
+
+private:
+    bool TakeLock(std::string* error);
+    std::string PathOf(const std::string& id, const char* suffix) const;
+
+    std::string m_folder;
+    std::string m_id;
+    std::string m_openError;
+    int m_lockFd = -1;
+    RecoverySchedule m_schedule;
+};
+
+// Ending the editor from outside. The handlers only note the signal; the window's tick asks for
+// it, writes the recovery file at once and closes. Each handler is reset to the default once it
+// has run, so a second signal of the same kind ends an editor that cannot close.
+
+// Installs the handlers for SIGTERM and SIGHUP. False when sigaction refuses.
+bool InstallTerminationHandlers();
+
+// The signal that asked the editor to end (SIGTERM or SIGHUP), or 0 when none came.
+int TerminationRequested();
+
+#endif

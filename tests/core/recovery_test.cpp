@@ -1,0 +1,549 @@
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "document/recovery.h"
+#include "files/settings_file.h"
+#include "sample_show.h"
+#include "show/device_image.h"
+#include "tests/support/show_builders.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using namespace std::chrono_literals;
+using Action = RecoverySchedule::Action;
+
+Bytes ReadRaw(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes ImageOf(const ShowRef& show)
+{
+    Bytes image(kImageSize);
+    EXPECT_TRUE(EncodeImage(show, image.data()));
+    return image;
+}
+
+std::vector<std::string> Names(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Sets an environment variable for the life of the object, then puts back what was there.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+// Another editor, in a child process: opens a store in folder, runs body on it, tells the parent
+// its id and then waits to be killed, as a crashed or killed editor would end.
+class ChildEditor {
+public:
+    ChildEditor(const std::string& folder, const std::function<void(RecoveryStore&)>& body)
+    {
+        int channel[2];
+        if (pipe(channel) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(channel[0]);
+            RecoveryStore store(folder);
+            body(store);
+            const std::string line = store.Id() + '\n';
+            if (write(channel[1], line.data(), line.size()) < 0)
+                _exit(1);
+            for (;;)
+                pause();
+        }
+        close(channel[1]);
+        char c;
+        while (m_pid > 0 && read(channel[0], &c, 1) == 1 && c != '\n')
+            m_id += c;
+        close(channel[0]);
+    }
+    ~ChildEditor() { Kill(); }
+
+    const std::string& Id() const { return m_id; }
+
+    // Ends the editor as a crash would: no handler, no clean-up runs.
+    void Kill()
+    {
+        if (m_pid <= 0)
+            return;
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_id;
+};
+
+// Writes show for path at savedAt in a child editor, over an earlier write of an empty show,
+// and kills it.
+std::string LeaveBehind(const std::string& folder, const ShowRef& show, const std::string& path,
+                        time_t savedAt)
+{
+    ChildEditor editor(folder, [&](RecoveryStore& store) {
+        const auto empty = testsupport::EmptyShow();
+        if (!store.Write(empty->Ref(), "/earlier.cvn", savedAt - 1) ||
+            !store.Write(show, path, savedAt))
+            _exit(2);
+    });
+    editor.Kill();
+    return editor.Id();
+}
+
+class RecoveryTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temp.Ok());
+        FillSampleShow(*m_sample);
+    }
+
+    std::string Folder() const { return m_temp.Path("state/corvane-editor"); }
+
+    testsupport::TempFolder m_temp;
+    std::unique_ptr<ShowData> m_sample = std::make_unique<ShowData>();
+};
+
+TEST_F(RecoveryTest, ShowsLeftByKilledEditorsAreOfferedNewestFirstAndLoadByteEqual)
+{
+    const ShowRef sample = m_sample->Ref();
+    const auto twoSteps = testsupport::TwoStepShow();
+    const std::string oddPath = "/home/op/an odd\nname.cvn";
+    const std::string sampleId = LeaveBehind(Folder(), sample, "/home/op/club.cvn", 1700000000);
+    const std::string untitledId = LeaveBehind(Folder(), twoSteps->Ref(), "", 1700000300);
+    const std::string oddId = LeaveBehind(Folder(), twoSteps->Ref(), oddPath, 1700000100);
+    ASSERT_FALSE(sampleId.empty());
+    EXPECT_EQ(fs::status(Folder()).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(m_temp.Path("state")).permissions(), fs::perms::owner_all);
+
+    RecoveryStore store(Folder());
+    const std::vector<LeftBehindShow> found = store.FindLeftBehind();
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].id, untitledId);
+    EXPECT_EQ(found[0].originalPath, "");
+    EXPECT_EQ(found[0].savedAt, 1700000300);
+    EXPECT_EQ(found[1].id, oddId);
+    EXPECT_EQ(found[1].originalPath, oddPath);
+    EXPECT_EQ(found[2].id, sampleId);
+    EXPECT_EQ(found[2].originalPath, "/home/op/club.cvn");
+    EXPECT_EQ(found[2].savedAt, 1700000000);
+
+    // The recovery file holds what a save writes, and the one it replaced is not kept beside it.
+    const std::string saved = m_temp.Path("saved.cvn");
+    ASSERT_TRUE(SaveShowFile(sample, saved, nullptr, nullptr));
+    EXPECT_EQ(ReadRaw(Folder() + "/" + sampleId + ".cvn"), ReadRaw(saved));
+    for (const std::string& name : Names(Folder()))
+        EXPECT_NE(name.back(), '~') << name;
+
+    auto loaded = testsupport::TwoStepShow();
+    ShowRef ref = loaded->Ref();
+    ASSERT_TRUE(store.Load(found[2], ref));
+    EXPECT_EQ(ImageOf(ref), ImageOf(sample));
+}
+
+TEST_F(RecoveryTest, ARunningEditorsShowIsNeverOfferedNorDiscarded)
+{
+    const ShowRef sample = m_sample->Ref();
+    ChildEditor running(Folder(), [&](RecoveryStore& store) { store.Write(sample, "/a.cvn", 5); });
+    ASSERT_FALSE(running.Id().empty());
+
+    // This process is an editor too, with two stores: neither offers the other's show.
+    RecoveryStore first(Folder());
+    ASSERT_TRUE(first.Write(sample, "/b.cvn", 6));
+    RecoveryStore second(Folder());
+    EXPECT_TRUE(first.FindLeftBehind().empty());
+    EXPECT_TRUE(second.FindLeftBehind().empty());
+
+    const std::vector<std::string> before = Names(Folder());
+    second.Discard({running.Id(), "/a.cvn", 5});
+    second.Discard({first.Id(), "/b.cvn", 6});
+    EXPECT_EQ(Names(Folder()), before);
+
+    running.Kill();
+    const std::vector<LeftBehindShow> found = second.FindLeftBehind();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].id, running.Id());
+    EXPECT_EQ(found[0].originalPath, "/a.cvn");
+}
+
+// A pid names an editor only while it runs; the lock tells, so files left under the pid of a
+// process that runs now (this one) are still offered.
+TEST_F(RecoveryTest, FilesUnderAReusedPidAreOffered)
+{
+    const std::string id = LeaveBehind(Folder(), m_sample->Ref(), "/c.cvn", 7);
+    const std::string reused = std::to_string(getpid()) + "-feed";
+    for (const char* suffix : {".cvn", ".info", ".lock"})
+        fs::rename(Folder() + "/" + id + suffix, Folder() + "/" + reused + suffix);
+
+    RecoveryStore store(Folder());
+    const std::vector<LeftBehindShow> found = store.FindLeftBehind();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].id, reused);
+}
+
+TEST_F(RecoveryTest, DiscardRemovesEveryFileAndLocksWithoutAShowAreTidied)
+{
+    LeaveBehind(Folder(), m_sample->Ref(), "/d.cvn", 8);
+    ChildEditor unchanged(Folder(), [](RecoveryStore&) {});
+    unchanged.Kill();
+
+    RecoveryStore store(Folder());
+    const std::vector<LeftBehindShow> found = store.FindLeftBehind();
+    ASSERT_EQ(found.size(), 1u);
+    store.Discard(found[0]);
+    EXPECT_TRUE(store.FindLeftBehind().empty());
+    EXPECT_EQ(Names(Folder()), std::vector<std::string>{store.Id() + ".lock"});
+    ShowData show;
+    ShowRef ref = show.Ref();
+    std::string error;
+    EXPECT_FALSE(store.Load(found[0], ref, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(RecoveryTest, DamagedOrHalfWrittenFilesAreNotOfferedAndGo)
+{
+    const auto cut = [](const std::string& path, size_t size) { fs::resize_file(path, size); };
+    const auto put = [](const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    };
+    const struct {
+        const char* what;
+        std::function<void(const std::string& stem)> damage;
+    } cases[] = {
+        {"short image", [&](const std::string& s) { cut(s + ".cvn", 1000); }},
+        {"long image", [&](const std::string& s) { cut(s + ".cvn", kImageSize + 1); }},
+        {"empty image", [&](const std::string& s) { cut(s + ".cvn", 0); }},
+        {"no image", [](const std::string& s) { fs::remove(s + ".cvn"); }},
+        {"image of another layout",
+         [&](const std::string& s) {
+             Bytes image = ReadRaw(s + ".cvn");
+             image[kVersionOffset] = 7;
+             put(s + ".cvn", std::string(image.begin(), image.end()));
+         }},
+        {"no info", [](const std::string& s) { fs::remove(s + ".info"); }},
+        {"empty info", [&](const std::string& s) { cut(s + ".info", 0); }},
+        {"info cut in its path", [&](const std::string& s) { cut(s + ".info", fs::file_size(s + ".info") - 3); }},
+        {"info of garbage", [&](const std::string& s) { put(s + ".info", std::string(300, '\x9c')); }},
+        {"info with a bad time",
+         [&](const std::string& s) { put(s + ".info", "Corvane editor recovery 1\nsaved x1\npath 0\n\n"); }},
+        {"info longer than its path says",
+         [&](const std::string& s) { put(s + ".info", "Corvane editor recovery 1\nsaved 1\npath 2\n/ab\n"); }},
+        {"only a half-written temporary", [&](const std::string& s) {
+             fs::rename(s + ".cvn", s + ".cvn.Xy12Zq");
+             fs::remove(s + ".info");
+         }},
+    };
+    for (const auto& c : cases) {
+        const std::string id = LeaveBehind(Folder(), m_sample->Ref(), "/e.cvn", 9);
+        c.damage(Folder() + "/" + id);
+        RecoveryStore store(Folder());
+        EXPECT_TRUE(store.FindLeftBehind().empty()) << c.what;
+        EXPECT_EQ(Names(Folder()), std::vector<std::string>{store.Id() + ".lock"}) << c.what;
+    }
+}
+
+TEST_F(RecoveryTest, AFailedWriteKeepsTheLastRecoveryAndLeavesNoTemporary)
+{
+    const ShowRef sample = m_sample->Ref();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A file size limit makes writes fail part way, as a full disk would, and it holds for
+        // root too.
+        signal(SIGXFSZ, SIG_IGN);
+        RecoveryStore store(Folder());
+        const auto first = testsupport::TwoStepShow();
+        if (!store.Write(first->Ref(), "/f.cvn", 10))
+            _exit(2);
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        if (store.Write(sample, "/f.cvn", 11, &error))
+            _exit(3);
+        _exit(error == std::strerror(EFBIG) ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "2: the first write failed, 3: the second succeeded, "
+                                         "4: the reason was not EFBIG";
+
+    RecoveryStore store(Folder());
+    const std::vector<LeftBehindShow> found = store.FindLeftBehind();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].savedAt, 10);
+    std::vector<std::string> expected = {found[0].id + ".cvn", found[0].id + ".info",
+                                         found[0].id + ".lock", store.Id() + ".lock"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(Folder()), expected);
+    ShowData loaded;
+    ShowRef ref = loaded.Ref();
+    ASSERT_TRUE(store.Load(found[0], ref));
+    EXPECT_EQ(ImageOf(ref), ImageOf(testsupport::TwoStepShow()->Ref()));
+}
+
+TEST_F(RecoveryTest, AShowThatDoesNotFitAnImageIsNotWritten)
+{
+    ShowData big;
+    ShowRef ref = big.Ref();
+    ResetShow(ref);
+    const uint8_t levels[kChannels] = {};
+    for (int m = 0; m < 2; ++m)
+        for (int j = 0; j < kSlots; ++j)
+            big.memories[m].SetStep(j, 0, 0, levels);
+
+    RecoveryStore store(Folder());
+    std::string error;
+    EXPECT_FALSE(store.Write(ref, "/g.cvn", 12, &error));
+    EXPECT_EQ(error, TooManyStepsMessage(kStepPages));
+    EXPECT_EQ(Names(Folder()), std::vector<std::string>{store.Id() + ".lock"});
+}
+
+TEST_F(RecoveryTest, AFolderThatCannotBeMadeIsTheReason)
+{
+    std::ofstream(m_temp.Path("state")) << "a file where the folder belongs";
+    RecoveryStore store(Folder());
+    std::string error;
+    EXPECT_FALSE(store.Write(m_sample->Ref(), "", 13, &error));
+    EXPECT_NE(error.find(m_temp.Path("state")), std::string::npos) << error;
+    EXPECT_TRUE(store.FindLeftBehind().empty());
+}
+
+// A tidy-up that removes the folder, or only the lock file, under a running editor: the next
+// write takes a new lock, so that the running editor's show is still not taken for one left
+// behind, and the files under the old id go.
+TEST_F(RecoveryTest, AWriteAfterItsLockFileWasRemovedTakesANewLock)
+{
+    const std::function<void(const std::string& id)> tidyUps[] = {
+        [&](const std::string&) { fs::remove_all(Folder()); },
+        [&](const std::string& id) { fs::remove(Folder() + "/" + id + ".lock"); },
+    };
+    for (const auto& tidyUp : tidyUps) {
+        RecoveryStore store(Folder());
+        ASSERT_TRUE(store.Write(m_sample->Ref(), "/h.cvn", 14));
+        const std::string oldId = store.Id();
+        tidyUp(oldId);
+        ASSERT_TRUE(store.Write(m_sample->Ref(), "/h.cvn", 15));
+        EXPECT_NE(store.Id(), oldId);
+        RecoveryStore other(Folder());
+        EXPECT_TRUE(other.FindLeftBehind().empty());
+        std::vector<std::string> expected = {store.Id() + ".cvn", store.Id() + ".info",
+                                             store.Id() + ".lock", other.Id() + ".lock"};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Names(Folder()), expected);
+        store.Remove();
+    }
+}
+
+TEST_F(RecoveryTest, TheFolderFollowsXdgStateHomeAndDefaultsBelowHome)
+{
+    const std::string home = m_temp.Path("home");
+    const std::string state = m_temp.Path("xdg-state");
+    const struct {
+        const char* xdg;
+        std::string expected;
+    } cases[] = {
+        {state.c_str(), state + "/corvane-editor"},
+        {nullptr, home + "/.local/state/corvane-editor"},
+        {"", home + "/.local/state/corvane-editor"},
+        {"relative/state", home + "/.local/state/corvane-editor"},
+    };
+    const ScopedEnv homeEnv("HOME", home.c_str());
+    for (const auto& c : cases) {
+        const ScopedEnv xdg("XDG_STATE_HOME", c.xdg);
+        EXPECT_EQ(RecoveryFolder(), c.expected) << (c.xdg ? c.xdg : "unset");
+        RecoveryStore store;
+        EXPECT_EQ(store.Folder(), c.expected);
+        EXPECT_TRUE(store.Write(m_sample->Ref(), "", 15)) << c.expected;
+        EXPECT_TRUE(fs::exists(c.expected + "/" + store.Id() + ".cvn")) << c.expected;
+        EXPECT_EQ(fs::status(c.expected).permissions(), fs::perms::owner_all);
+    }
+}
+
+TEST(RecoveryScheduleTest, WritesEachChangeWithinTheIntervalAndRemovesWhenUnmodified)
+{
+    const RecoverySchedule::Clock::time_point t0{};
+    RecoverySchedule schedule;
+    const auto after = [&](std::chrono::milliseconds ms) { return t0 + ms; };
+    // One tick per row; a Write is followed by the outcome given, a Remove by Removed().
+    const struct {
+        std::chrono::milliseconds at;
+        uint64_t revision;
+        bool modified;
+        Action expected;
+        bool writeFails;
+    } ticks[] = {
+        {0ms, 1, false, Action::Nothing, false},        // a fresh show
+        {40ms, 2, true, Action::Write, false},          // the first change goes at once
+        {80ms, 2, true, Action::Nothing, false},        // not again while nothing changes
+        {5000ms, 3, true, Action::Nothing, false},      // a change soon after waits ...
+        {10000ms, 3, true, Action::Nothing, false},
+        {10040ms, 3, true, Action::Write, false},       // ... at most the interval
+        {60000ms, 3, true, Action::Nothing, false},
+        {60040ms, 4, true, Action::Write, true},        // long after the last write: at once
+        {60080ms, 4, true, Action::Nothing, false},     // a failure is tried again later
+        {70040ms, 4, true, Action::Write, false},
+        {70080ms, 5, false, Action::Remove, false},     // saved, or undone to the saved state
+        {70120ms, 5, false, Action::Nothing, false},
+        {70160ms, 4, true, Action::Write, false},       // undone past it: at once after removal
+        {90000ms, 4, true, Action::Nothing, false},
+    };
+    for (const auto& tick : ticks) {
+        const Action action = schedule.Next(tick.revision, tick.modified, after(tick.at));
+        EXPECT_EQ(action, tick.expected) << "at " << tick.at.count() << " ms";
+        if (action == Action::Write && tick.writeFails)
+            schedule.WriteFailed(after(tick.at));
+        else if (action == Action::Write)
+            schedule.Written(tick.revision, after(tick.at));
+        else if (action == Action::Remove)
+            schedule.Removed();
+    }
+}
+
+TEST_F(RecoveryTest, TheTickWritesAChangeOnceAndRemovesItWhenSavedOrDropped)
+{
+    const RecoverySchedule::Clock::time_point t0{};
+    RecoveryStore store(Folder());
+    const ShowRef sample = m_sample->Ref();
+    const std::string image = Folder() + "/" + store.Id() + ".cvn";
+    const auto tick = [&](uint64_t revision, bool modified, std::chrono::milliseconds at) {
+        return store.Tick(sample, "/i.cvn", revision, modified, t0 + at);
+    };
+    using Done = RecoveryStore::Done;
+
+    EXPECT_EQ(tick(1, true, 0ms), Done::Written);
+    EXPECT_EQ(ReadRaw(image), ImageOf(sample));
+    fs::remove(image);
+    EXPECT_EQ(tick(1, true, 20000ms), Done::Nothing);
+    EXPECT_FALSE(fs::exists(image)) << "an unchanged revision is not written again";
+
+    EXPECT_EQ(tick(2, true, 20040ms), Done::Written);
+    EXPECT_EQ(tick(2, false, 20080ms), Done::Removed);
+    EXPECT_EQ(Names(Folder()), std::vector<std::string>{store.Id() + ".lock"});
+
+    // "Don't Save" of an Open whose file dialog is then cancelled: the show stays changed and is
+    // written again at once.
+    EXPECT_EQ(tick(3, true, 20120ms), Done::Written);
+    store.Remove();
+    EXPECT_EQ(Names(Folder()), std::vector<std::string>{store.Id() + ".lock"});
+    EXPECT_EQ(tick(3, true, 20160ms), Done::Written);
+    EXPECT_TRUE(fs::exists(image));
+}
+
+// A child that ends as the window would: it polls the flag on its tick, then writes at once.
+TEST_F(RecoveryTest, TerminationSignalsAreNotedAndTheShowIsWrittenAtOnce)
+{
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            RecoveryStore store(Folder());
+            if (!InstallTerminationHandlers() || TerminationRequested() != 0)
+                _exit(2);
+            if (write(ready[1], "r", 1) != 1)
+                _exit(3);
+            while (TerminationRequested() == 0)
+                usleep(40000);
+            if (TerminationRequested() != sig)
+                _exit(4);
+            _exit(store.Write(m_sample->Ref(), "/j.cvn", 16) ? 0 : 5);
+        }
+        close(ready[1]);
+        char c;
+        ASSERT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+        kill(child, sig);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << strsignal(sig);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << strsignal(sig);
+
+        RecoveryStore store(Folder());
+        const std::vector<LeftBehindShow> found = store.FindLeftBehind();
+        ASSERT_EQ(found.size(), 1u) << strsignal(sig);
+        EXPECT_EQ(found[0].originalPath, "/j.cvn");
+        store.Discard(found[0]);
+    }
+}
+
+// The handler runs once: a second signal ends an editor that could not close, as the default
+// action does.
+TEST(TerminationTest, ASecondSignalEndsTheProcess)
+{
+    for (const int sig : {SIGTERM, SIGHUP}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (!InstallTerminationHandlers())
+                _exit(2);
+            raise(sig);
+            if (TerminationRequested() != sig)
+                _exit(3);
+            raise(sig);
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (WIFEXITED(status))
+            ADD_FAILURE() << strsignal(sig) << ": exit " << WEXITSTATUS(status)
+                          << " (2: not installed, 3: not noted, 4: the second signal was caught)";
+        else
+            EXPECT_EQ(WTERMSIG(status), sig);
+    }
+}
+
+}  // namespace
