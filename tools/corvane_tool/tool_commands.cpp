@@ -14,6 +14,7 @@
 #include "files/settings_file.h"
 #include "json_text.h"
 #include "show/device_image.h"
+#include "show/memory_player.h"
 #include "show_diff.h"
 #include "show_info.h"
 #include "show_json.h"
@@ -196,6 +197,23 @@ bool ReadShow(const std::string& path, ShowData& show, std::ostream& err)
     return true;
 }
 
+// A recording ends at the first wait, where nobody goes on: names the steps that playing would
+// reach after it and the file therefore leaves out.
+void ReportStepsAfterTheWait(std::ostream& err, const std::string& path, const StepMemory& memory)
+{
+    const std::vector<PlayedStep> steps = PlayThrough(memory, kCuebankFrameMs);
+    const PlayTimes times = TimesOfPlay(steps);
+    if (times.firstWait < 0 || static_cast<size_t>(times.firstWait) + 1 >= steps.size())
+        return;
+    std::vector<int> later;
+    for (size_t i = times.firstWait + 1; i < steps.size(); ++i)
+        later.push_back(steps[i].slot);
+    const int wait = steps[times.firstWait].slot;
+    err << kProgram << ": " << path << ": the recording ends at the wait at step " << wait + 1
+        << " (" << TimeText(memory.GetDuration(wait)) << ") and leaves out "
+        << StepNumbers(later) << '\n';
+}
+
 int Cuebank(const ToolRequest& request, std::ostream& err, bool showProgress)
 {
     auto show = std::make_unique<ShowData>();
@@ -224,6 +242,7 @@ int Cuebank(const ToolRequest& request, std::ostream& err, bool showProgress)
         err << '\n';
     if (!written)
         return Fail(err, path, "the Cuebank file could not be written: " + error);
+    ReportStepsAfterTheWait(err, path, show->memories[request.memory - 1]);
     return kExitDone;
 }
 
@@ -291,9 +310,7 @@ int Plot(const ToolRequest& request, std::ostream& err)
         return kExitFailed;
     const std::string memory = "memory " + std::to_string(request.memory);
     const std::string name = request.input.substr(request.input.find_last_of('/') + 1);
-    std::string svg;
-    if (!PlotMemory(show->memories[request.memory - 1], name + ", " + memory, &svg))
-        return Fail(err, request.input, memory + " holds no steps");
+    const std::string svg = PlotMemory(show->memories[request.memory - 1], name + ", " + memory);
     const std::string path = PlotPath(request);
     std::string error;
     if (!WriteFileSafely(path, svg.data(), svg.size(), &error))
