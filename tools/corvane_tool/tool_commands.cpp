@@ -18,6 +18,7 @@
 #include "show_diff.h"
 #include "show_info.h"
 #include "show_json.h"
+#include "show_play.h"
 #include "show_plot.h"
 #include "show_text.h"
 
@@ -318,6 +319,15 @@ int Plot(const ToolRequest& request, std::ostream& err)
     return kExitDone;
 }
 
+int Play(const ToolRequest& request, std::ostream& err, bool showProgress)
+{
+    auto show = std::make_unique<ShowData>();
+    if (!ReadShow(request.input, *show, err))
+        return kExitFailed;
+    return PlayMemory(show->memories[request.memory - 1], request, request.input, err,
+                      showProgress);
+}
+
 }  // namespace
 
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -340,6 +350,7 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     case ToolCommand::Cuebank: status = Cuebank(request, err, showProgress); break;
     case ToolCommand::Diff: status = Diff(request, out, err); break;
     case ToolCommand::Plot: status = Plot(request, err); break;
+    case ToolCommand::Play: status = Play(request, err, showProgress); break;
     }
     out.flush();
     const bool diff = request.command == ToolCommand::Diff;
