@@ -5,7 +5,8 @@
 // client. The daemon listens on a free loopback port with a configuration folder of its own in
 // which every plugin but the dummy one is disabled and no web server runs, so nothing goes onto
 // the network and a system olad on the default port is never touched. olad refuses to run as
-// root: as root the daemon drops to user nobody. Link libola to use the receiver.
+// root: as root the daemon drops to user nobody. Link libola to use the receiver. Needs no test
+// framework, so benchmarks use it too.
 
 #include <algorithm>
 #include <cerrno>
@@ -32,7 +33,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
 #include <ola/Callback.h>
 #include <ola/DmxBuffer.h>
 #include <ola/client/OlaClient.h>
@@ -90,7 +90,8 @@ class PrivateOlad {
 public:
     PrivateOlad()
     {
-        std::string pattern = testing::TempDir() + "corvane-olad-XXXXXX";
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "corvane-olad-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
             m_error = "cannot make a configuration folder: " + std::string(std::strerror(errno));
             return;
