@@ -577,7 +577,8 @@ TEST_F(ToolProgram, HelpMatchesTheReadmeAndEveryCommandHasItsOwn)
     EXPECT_EQ(readme.substr(start + intro.size(), end - start - intro.size()), help.out);
     EXPECT_EQ(Tool({"-h"}).out, help.out);
 
-    for (const std::string command : {"info", "dump", "build", "cuebank", "diff", "plot"}) {
+    for (const std::string command :
+         {"info", "dump", "build", "cuebank", "diff", "plot", "play"}) {
         const Outcome own = Tool({command, "--help"});
         EXPECT_EQ(own.status, 0);
         EXPECT_THAT(own.out, testing::StartsWith("Usage: corvane-tool " + command + " "));

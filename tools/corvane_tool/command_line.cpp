@@ -21,9 +21,8 @@ Commands:
   diff A B [--json]                  what differs between two shows (show files or
                                      JSON shows)
   plot FILE --memory N [-o PATH]     draw how memory N plays, as an SVG picture
-  play FILE --memory N [--universe U] [--ola-port P] [--from STEP] [--loop]
-       [--quiet] [--no-wait]         play memory N in real time into an OLA
-                                     universe (needs a running olad)
+  play FILE --memory N [OPTIONS]     play memory N in real time into a universe of
+                                     OLA's daemon olad (play --help lists OPTIONS)
 
 Options:
   -h, --help     this help; after a command, the help of that command
@@ -133,7 +132,7 @@ shows the step, the running time and the time to the next wait or the end.
       --no-wait       go on at once after a wait, also on a terminal
 
 At the end the last look stays on the universe, as OLA keeps it; to clear it, send
-a frame of zeros: ola_set_dmx --universe U --dmx 0 (or run olad again).
+512 zeros: ola_set_dmx --universe U --dmx $(yes 0 | head -n 512 | paste -sd, -)
 
 Exit status: 0 played to the end; 1 bad input, an empty memory, or olad cannot be
 reached (or went away); 2 wrong usage; 130 stopped with Ctrl+C.
