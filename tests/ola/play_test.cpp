@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,14 @@ protected:
     pid_t m_pid = -1;
 };
 
+std::unique_ptr<ShowData> EmptyShow()
+{
+    auto show = std::make_unique<ShowData>();
+    ShowRef ref = show->Ref();
+    ResetShow(ref);
+    return show;
+}
+
 // The frames the player gives at 40 ms, going on at once after each wait.
 std::vector<Levels> PlayerFrames(const StepMemory& memory)
 {
@@ -105,9 +114,7 @@ TEST_F(PlayProgram, FramesReachOlaAsThePlayerGivesThemOnTime)
     testsupport::OlaReceiver receiver(olad.Port(), 12);
     ASSERT_TRUE(receiver.Ok()) << receiver.Error();
 
-    auto show = std::make_unique<ShowData>();
-    ShowRef ref = show->Ref();
-    ResetShow(ref);
+    auto show = EmptyShow();
     StepSlots& memory = show->memories[4];
     memory.SetStep(0, 500, 800, Ramp(0).data());
     memory.SetStep(1, 0, 300, Ramp(1).data());
@@ -146,9 +153,7 @@ TEST_F(PlayProgram, FramesReachOlaAsThePlayerGivesThemOnTime)
 
 TEST_F(PlayProgram, WithoutOladItEndsAtOnceWithStatusOne)
 {
-    auto show = std::make_unique<ShowData>();
-    ShowRef ref = show->Ref();
-    ResetShow(ref);
+    auto show = EmptyShow();
     show->memories[0].SetStep(0, 0, 1000, Ramp(0).data());
     const std::string path = SaveShow(*show);
     const auto start = Clock::now();
@@ -166,9 +171,7 @@ TEST_F(PlayProgram, CtrlCStopsAtOnceWithStatus130)
     ASSERT_TRUE(olad.Ok()) << olad.Error();
     testsupport::OlaReceiver receiver(olad.Port(), 1);
     ASSERT_TRUE(receiver.Ok()) << receiver.Error();
-    auto show = std::make_unique<ShowData>();
-    ShowRef ref = show->Ref();
-    ResetShow(ref);
+    auto show = EmptyShow();
     show->memories[0].SetStep(0, 0, 600000, Ramp(3).data());
     const std::string path = SaveShow(*show);
     Start({"play", path, "-m", "1", "--loop", "--ola-port", std::to_string(olad.Port())});
