@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -96,6 +98,37 @@ std::vector<Levels> PlayerFrames(const StepMemory& memory)
     return frames;
 }
 
+struct Match {
+    size_t index;   // of the player's frame
+    double lateMs;  // how much later than its time it arrived
+};
+
+// Matches each received frame, in order, with the player's frame of the same levels nearest to
+// its arrival, time zero being the first arrival plus shiftMs; stops at a frame the player never
+// gives.
+std::vector<Match> MatchFrames(const std::vector<testsupport::ReceivedFrame>& frames,
+                               const std::vector<Levels>& expected, double shiftMs)
+{
+    std::vector<Match> matches;
+    size_t index = 0;
+    for (const testsupport::ReceivedFrame& frame : frames) {
+        const double ms =
+            std::chrono::duration<double, std::milli>(frame.at - frames.front().at).count() -
+            shiftMs;
+        size_t best = expected.size();
+        for (size_t j = index; j < expected.size(); ++j)
+            if (expected[j] == frame.levels &&
+                (best == expected.size() ||
+                 std::abs(ms - j * 40.0) < std::abs(ms - best * 40.0)))
+                best = j;
+        if (best == expected.size())
+            break;
+        matches.push_back({best, ms - best * 40.0});
+        index = best;
+    }
+    return matches;
+}
+
 Levels Ramp(int step)
 {
     Levels levels(kChannels);
@@ -132,23 +165,19 @@ TEST_F(PlayProgram, FramesReachOlaAsThePlayerGivesThemOnTime)
     const std::vector<testsupport::ReceivedFrame> frames = receiver.Frames();
     ASSERT_GE(frames.size(), expected.size() / 2) << "frames go out every period";
     ASSERT_EQ(frames.front().levels, expected.front());
-    size_t index = 0;
-    for (size_t i = 0; i < frames.size(); ++i) {
-        const double ms = std::chrono::duration<double, std::milli>(frames[i].at -
-                                                                    frames.front().at)
-                              .count();
-        // The frame due nearest to its arrival with these levels, not before the last one.
-        size_t best = expected.size();
-        for (size_t j = index; j < expected.size(); ++j)
-            if (expected[j] == frames[i].levels &&
-                (best == expected.size() ||
-                 std::abs(ms - j * 40.0) < std::abs(ms - best * 40.0)))
-                best = j;
-        ASSERT_LT(best, expected.size()) << "frame " << i << " is none the player gives";
-        EXPECT_LE(std::abs(ms - best * 40.0), 40.0) << "frame " << i << " at " << ms << " ms";
-        index = best;
-    }
-    EXPECT_EQ(index, expected.size() - 1);
+    // Time zero is set by the frame that took the least time to arrive, so that one slow first
+    // frame does not shift the others.
+    std::vector<Match> matches = MatchFrames(frames, expected, 0);
+    ASSERT_EQ(matches.size(), frames.size());
+    double least = 0;
+    for (const Match& match : matches)
+        least = std::min(least, match.lateMs);
+    matches = MatchFrames(frames, expected, least);
+    ASSERT_EQ(matches.size(), frames.size());
+    for (size_t i = 0; i < matches.size(); ++i)
+        EXPECT_LE(std::abs(matches[i].lateMs), 40.0)
+            << "frame " << i << " is frame " << matches[i].index << " of the player";
+    EXPECT_EQ(matches.back().index, expected.size() - 1);
 }
 
 TEST_F(PlayProgram, WithoutOladItEndsAtOnceWithStatusOne)

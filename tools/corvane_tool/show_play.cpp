@@ -134,6 +134,10 @@ int PlayMemory(const StepMemory& memory, const ToolRequest& request, const std::
     output.Send(request.universe, preview->Levels());
     if (output.WaitConnected(kConnectMs) != OlaOutput::State::Sending)
         return Unreachable(err, request.olaPort);
+    // The clock starts once olad takes frames, so that connecting costs no frames.
+    preview = std::make_unique<MemoryPreview>(memory, request.memory - 1, from,
+                                              SteadyMilliseconds);
+    output.Send(request.universe, preview->Levels());
 
     while (!g_interrupted) {
         progress.Show(Progress(*preview));
