@@ -19,7 +19,8 @@ using CuebankProgress = std::function<bool(uint64_t recordedMs)>;
 // Records memory as the player plays it at kCuebankFrameMs into the Cuebank show file path,
 // universe 0, up to the frame that reaches its first wait; an empty memory gives one frame of
 // all zero. On failure or cancel the partial file is removed, error (when given) receives the
-// reason or "cancelled", and the result is false. writeCheck, when given, is run before every write to the file.
+// reason or "cancelled", and the result is false. writeCheck, when given, is run before every
+// write to the file.
 bool ExportCuebank(const StepMemory& memory, const std::string& path, std::string* error,
                    const CuebankProgress& progress = {},
                    const CuebankWriteCheck& writeCheck = {});

@@ -64,7 +64,8 @@ TEST(OlaOutput, ADaemonThatGoesAwayIsReportedOnce)
     olad.Stop();
     const auto start = Clock::now();
     int sends = 0;
-    while (output.GetState() != OlaOutput::State::Failed && Clock::now() - start < std::chrono::seconds(5)) {
+    while (output.GetState() != OlaOutput::State::Failed &&
+           Clock::now() - start < std::chrono::seconds(5)) {
         output.Send(1, Frame(static_cast<uint8_t>(++sends)).data());
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

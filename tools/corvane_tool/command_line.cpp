@@ -110,7 +110,8 @@ The picture is written only once it is complete.
                       name without its extension
 )";
 
-constexpr char kPlayHelp[] = R"(Usage: corvane-tool play FILE --memory N [--universe U] [--ola-port P]
+constexpr char kPlayHelp[] =
+    R"(Usage: corvane-tool play FILE --memory N [--universe U] [--ola-port P]
                           [--from STEP] [--loop] [--quiet] [--no-wait]
 
 Plays memory N in real time into a universe of OLA, the Open Lighting Architecture
@@ -197,7 +198,8 @@ bool OptionValue(const std::vector<std::string>& args, size_t* i, const char* sh
 // A decimal number from 0 up to most, without sign or spaces.
 bool ParseNumber(const std::string& text, unsigned long most, unsigned long* value)
 {
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 10 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     *value = std::strtoul(text.c_str(), nullptr, 10);
     return *value <= most;

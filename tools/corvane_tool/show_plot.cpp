@@ -283,7 +283,8 @@ std::string Plotter::Svg(const std::string& title)
         body += "<line class=\"step\" x1=\"" + Number(x) + "\" y1=\"" + top + "\" x2=\"" +
                 Number(x) + "\" y2=\"" + bottom + "\" stroke=\"#e8e8e8\" stroke-width=\"1\"/>\n";
         body += "<text class=\"step-label\" transform=\"translate(" + Number(x + 10) + "," +
-                Number(rowsTop - 8) + ") rotate(-90)\" fill=\"#222\">" + Escaped(StepLabel(m_memory, step)) + "</text>\n";
+                Number(rowsTop - 8) + ") rotate(-90)\" fill=\"#222\">" +
+                Escaped(StepLabel(m_memory, step)) + "</text>\n";
     }
     body += "</g>\n";
     Axis(body, rowsBottom + 4);
