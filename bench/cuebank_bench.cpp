@@ -14,7 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "files/cuebank_export.h"
-#include "files/cuebank_frame_builder.h"
+#include "show/memory_player.h"
 #include "files/cuebank_writer.h"
 
 namespace {
@@ -65,13 +65,13 @@ void FramesOf(benchmark::State& state, const StepMemory& memory)
         state.SkipWithError("cannot create the output file");
         return;
     }
-    CuebankFrameBuilder builder;
-    builder.Start(&memory);
+    MemoryPlayer player;
+    player.Start(&memory);
     uint8_t frame[kChannels];
     for (auto _ : state) {
-        if (!builder.NextFrame(kCuebankFrameMs, frame)) {
-            builder.Start(&memory);
-            builder.NextFrame(kCuebankFrameMs, frame);
+        if (!player.NextFrame(kCuebankFrameMs, frame)) {
+            player.Start(&memory);
+            player.NextFrame(kCuebankFrameMs, frame);
         }
         writer.WriteFrame(0, frame, kCuebankFrameMs);
     }

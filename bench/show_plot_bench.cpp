@@ -27,10 +27,7 @@ void BM_PlotLongFades(benchmark::State& state)
     FillLongFades(memory, static_cast<int>(state.range(0)));
     std::string svg;
     for (auto _ : state) {
-        if (!PlotMemory(memory, "bench", &svg)) {
-            state.SkipWithError("nothing was drawn");
-            return;
-        }
+        svg = PlotMemory(memory, "bench");
         benchmark::DoNotOptimize(svg.data());
     }
     state.counters["svg_bytes"] = static_cast<double>(svg.size());

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "files/cuebank_frame_builder.h"
 #include "files/cuebank_writer.h"
+#include "show/memory_player.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ bool ExportCuebank(const StepMemory& memory, const std::string& path, std::strin
     if (!writer.Open(path))
         return Fail(writer, error, writer.Error());
 
-    CuebankFrameBuilder builder;
-    builder.Start(&memory);
+    MemoryPlayer player;
+    player.Start(&memory);
     uint8_t frame[kChannels] = {};
     uint64_t frames = 0;
     uint64_t nextReport = 0;
@@ -43,11 +43,14 @@ bool ExportCuebank(const StepMemory& memory, const std::string& path, std::strin
             nextReport = frames + kFramesPerProgress;
             flushedAtReport = writer.FlushedSize();
         }
-        if (!builder.NextFrame(kCuebankFrameMs, frame))
+        if (!player.NextFrame(kCuebankFrameMs, frame))
             break;
         writer.WriteFrame(0, frame, kCuebankFrameMs);
+        // The recording ends with the frame that reaches the first wait: nobody presses Go.
+        if (player.Waiting())
+            break;
         // Held steps and slow fades repeat frames; write those without rendering each one.
-        const uint32_t repeats = builder.SkipRepeatedFrames(kCuebankFrameMs, kFramesPerProgress);
+        const uint32_t repeats = player.SkipRepeatedFrames(kCuebankFrameMs, kFramesPerProgress);
         writer.RepeatFrame(0, kCuebankFrameMs, repeats);
         frames += 1 + repeats;
     }

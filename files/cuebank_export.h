@@ -16,11 +16,13 @@ constexpr int32_t kCuebankFrameMs = 30;
 // the export.
 using CuebankProgress = std::function<bool(uint64_t recordedMs)>;
 
-// Records memory as it plays into the Cuebank show file path, universe 0, through SafeFile with
-// no backup: the file at path is replaced only once the recording is complete and on disk. On
-// failure or cancel (progress is asked once more after the flush, before the rename) the file at
-// path is as it was, error (when given) receives the reason or "cancelled", and the result is
-// false. writeCheck, when given, is run before every write to the file.
+// Records memory as the player plays it at kCuebankFrameMs into the Cuebank show file path,
+// universe 0, up to the frame that reaches its first wait; an empty memory gives one frame of
+// all zero. The file goes through SafeFile with no backup: the file at path is replaced only once
+// the recording is complete and on disk. On failure or cancel (progress is asked once more after
+// the flush, before the rename) the file at path is as it was, error (when given) receives the
+// reason or "cancelled", and the result is false. writeCheck, when given, is run before every
+// write to the file.
 bool ExportCuebank(const StepMemory& memory, const std::string& path, std::string* error,
                    const CuebankProgress& progress = {},
                    const CuebankWriteCheck& writeCheck = {});

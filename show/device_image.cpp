@@ -69,24 +69,6 @@ bool IsPlaceholderStep(const StepMemory& memory, int slot)
            memory.GetDuration(slot) == WordToTime(kPlaceholderDurationWord) && !AnyNonZero(levels);
 }
 
-// "step 4" or "steps 2–4, 7, 9–10" for ascending slots, as the user numbers them.
-std::string StepNumbers(const std::vector<int>& slots)
-{
-    std::string text = slots.size() == 1 ? "step " : "steps ";
-    for (size_t i = 0; i < slots.size();) {
-        size_t last = i;
-        while (last + 1 < slots.size() && slots[last + 1] == slots[last] + 1)
-            ++last;
-        if (i > 0)
-            text += ", ";
-        text += std::to_string(slots[i] + 1);
-        if (last > i)
-            text += "\u2013" + std::to_string(slots[last] + 1);
-        i = last + 1;
-    }
-    return text;
-}
-
 const char* Come(const std::vector<int>& slots)
 {
     return slots.size() == 1 ? " comes" : " come";
@@ -222,6 +204,23 @@ void WriteSpecialTable(uint8_t* image, const uint8_t* table, int page, int flagO
 }
 
 }  // namespace
+
+std::string StepNumbers(const std::vector<int>& slots)
+{
+    std::string text = slots.size() == 1 ? "step " : "steps ";
+    for (size_t i = 0; i < slots.size();) {
+        size_t last = i;
+        while (last + 1 < slots.size() && slots[last + 1] == slots[last] + 1)
+            ++last;
+        if (i > 0)
+            text += ", ";
+        text += std::to_string(slots[i] + 1);
+        if (last > i)
+            text += "\u2013" + std::to_string(slots[last] + 1);
+        i = last + 1;
+    }
+    return text;
+}
 
 int KeptSteps(const StepMemory& memory)
 {

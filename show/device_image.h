@@ -89,6 +89,9 @@ LeftOutSteps FindLeftOutSteps(const StepMemory& memory);
 // Every memory of the show whose image would leave out steps, in memory order.
 std::vector<LeftOutSteps> FindLeftOutSteps(const ShowRef& show);
 
+// "step 4" or "steps 2–4, 7, 9–10" for ascending slots, as the user numbers them (UTF-8).
+std::string StepNumbers(const std::vector<int>& slots);
+
 // One line per memory, each a sentence that names the step numbers and why they are lost, for
 // example "Memory 3: steps 2–4 come after step 1, which has no duration." Lines are joined by
 // '\n'; the text is UTF-8.

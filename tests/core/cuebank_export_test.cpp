@@ -13,7 +13,7 @@
 
 #include "cuebank_test_support.h"
 #include "files/cuebank_export.h"
-#include "files/cuebank_frame_builder.h"
+#include "show/memory_player.h"
 #include "files/cuebank_writer.h"
 
 namespace {
@@ -40,20 +40,24 @@ void FillVariedMemory(StepSlots& memory)
     }
 }
 
-TEST_F(CuebankExportTest, EmptyMemoryGivesHeaderAndEndRecord)
+// An empty memory records the look of the placeholder step an image keeps for it, so a show
+// gives the same file whether it comes from an image or from its JSON form.
+TEST_F(CuebankExportTest, EmptyMemoryGivesOneFrameOfZerosLikeThePlaceholder)
 {
-    StepSlots memory;
-    std::string error;
-    ASSERT_TRUE(ExportCuebank(memory, Path(), &error)) << error;
-    const std::vector<uint8_t> bytes = ReadBytes(Path());
-    std::vector<uint8_t> expected(428, 0);
-    expected[0] = 420 & 0xFF;
-    expected[1] = 420 >> 8;
-    expected[4] = 428 & 0xFF;
-    expected[5] = 428 >> 8;
-    expected[8] = 420 & 0xFF;
-    expected[9] = 420 >> 8;
-    EXPECT_EQ(bytes, expected);
+    StepSlots empty;
+    StepSlots placeholder;
+    placeholder.SetStep(0, 0, kNoTime, Filled(0).data());
+    const std::string placeholderPath = m_folder.Path("placeholder.S01");
+    ASSERT_TRUE(ExportCuebank(empty, Path(), nullptr));
+    ASSERT_TRUE(ExportCuebank(placeholder, placeholderPath, nullptr));
+
+    const CuebankFileContent file = ReadCuebank(Path());
+    ASSERT_EQ(file.error, "");
+    EXPECT_EQ(file.fileSize, 420u + 520u + 8u);
+    EXPECT_EQ(file.totalTime, 30u);
+    ASSERT_EQ(file.records.size(), 1u);
+    EXPECT_EQ(file.records[0].levels, Filled(0));
+    EXPECT_EQ(ReadBytes(Path()), ReadBytes(placeholderPath));
 }
 
 TEST_F(CuebankExportTest, OneHeldStepGivesAFullFrameAndThreeEmptyDifferences)
@@ -82,17 +86,17 @@ TEST_F(CuebankExportTest, OneHeldStepGivesAFullFrameAndThreeEmptyDifferences)
     }
 }
 
-TEST_F(CuebankExportTest, FileHoldsExactlyTheFramesTheBuilderPlays)
+TEST_F(CuebankExportTest, FileHoldsExactlyTheFramesThePlayerPlaysUpToTheWait)
 {
     StepSlots memory;
     FillVariedMemory(memory);
     ASSERT_TRUE(ExportCuebank(memory, Path(), nullptr));
 
-    CuebankFrameBuilder builder;
-    builder.Start(&memory);
+    MemoryPlayer player;
+    player.Start(&memory);
     std::vector<Levels> frames;
     Levels frame;
-    while (builder.NextFrame(kCuebankFrameMs, frame.data()))
+    while (!player.Waiting() && player.NextFrame(kCuebankFrameMs, frame.data()))
         frames.push_back(frame);
 
     const CuebankFileContent file = ReadCuebank(Path());

@@ -47,7 +47,8 @@ TEST(ShowInfo, CurrentLayoutMemoriesOptionsTablesAndPages)
     const std::string info = DescribeShowImage(Encode(*show).data());
     EXPECT_THAT(info, HasSubstr("Layout: current (version byte 2)\n"));
     EXPECT_THAT(info, HasSubstr("  memory 1: 2 steps, running time 12:39\n"));
-    EXPECT_THAT(info, HasSubstr("  memory 7: 3 steps, running time 1.0s, step 1 STOP, step 3 OFF\n"));
+    EXPECT_THAT(info, HasSubstr("  memory 7: 3 steps, running time 0.0s to the wait at step 1 "
+                                "(STOP), then 1.0s; also waits at step 3 (OFF)\n"));
     EXPECT_THAT(info, HasSubstr("  28 memories without steps (one placeholder page each)\n"));
     EXPECT_THAT(info, Not(HasSubstr("memory 2:")));
     EXPECT_THAT(info, HasSubstr("  fade_table: 3\n"));
@@ -73,8 +74,10 @@ TEST(ShowInfo, OlderLayoutThatNoLongerFitsAndStepsAnImageWouldLose)
     }
     const std::string info = DescribeShowImage(image.data());
     EXPECT_THAT(info, HasSubstr("Layout: older (version byte 255), 12 memories of 10 steps\n"));
-    EXPECT_THAT(info, HasSubstr("  memory 1: 10 steps, running time 20.0s\n"));
-    EXPECT_THAT(info, HasSubstr("  memory 2: 3 steps, running time 6.0s\n"));
+    // Each step of 2 s takes 67 frames of 30 ms: 2010 ms.
+    EXPECT_THAT(info, HasSubstr("  memory 1: 10 steps, running time 20.1s\n"));
+    EXPECT_THAT(info, HasSubstr("  memory 2: 3 steps, running time 7.0s to the wait at step 4 (no "
+                                "duration)\n"));
     EXPECT_THAT(info, HasSubstr("Steps left out of an image:\n"
                                 "  Memory 2: step 4 has no duration, and steps 5\u201310 come after "
                                 "it.\n"));
@@ -108,7 +111,7 @@ TEST(ShowInfo, RunningTimesPastTheLongestTimeAreShownInMilliseconds)
         std::memcpy(&image[j * 8 + 4], &duration, 4);
     }
     EXPECT_THAT(DescribeShowImage(image.data()),
-                HasSubstr("  memory 1: 2 steps, running time 4294967294 ms\n"));
+                HasSubstr("  memory 1: 2 steps, running time 4294967340 ms\n"));
 }
 
 }  // namespace

@@ -35,8 +35,7 @@ void SetStep(StepSlots& memory, int step, TimeValue fade, TimeValue duration,
 
 XmlElement Plot(const StepMemory& memory, std::string* text = nullptr)
 {
-    std::string svg;
-    EXPECT_TRUE(PlotMemory(memory, "show.cvn, memory 1", &svg));
+    const std::string svg = PlotMemory(memory, "show.cvn, memory 1");
     XmlElement root;
     std::string error;
     EXPECT_TRUE(ParseXml(svg, &root, &error)) << error;
@@ -134,7 +133,8 @@ TEST(ShowPlot, LevelColoursRunFromDarkToAmber)
 }
 
 // Step 1 holds channel 1 at 255 and channel 2 at 128 for 4 s; step 2 fades in 2 s to channel 1
-// at 0, channel 2 unchanged and channel 5 at 200, then waits on STOP.
+// at 0, channel 2 unchanged and channel 5 at 200, then waits on STOP. Times are the player's at
+// 30 ms: 134 frames of hold (4020 ms), 67 of fade (2010 ms) and the frame that reaches the wait.
 TEST(ShowPlot, TwoStepsWithAFadeAndAStop)
 {
     StepSlots memory;
@@ -158,17 +158,17 @@ TEST(ShowPlot, TwoStepsWithAFadeAndAStop)
     const std::vector<double> waits = Xs(root, "rect", "wait", "x");
     ASSERT_EQ(waits.size(), 1u);
     const double start = steps[0];
-    const double fade = steps[1];
     const double wait = waits[0];
     const double band = root.All("rect", "wait")[0]->Number("width");
     EXPECT_GT(band, 0);
-    // 4 s of hold, then 2 s of fade, drawn to one scale.
-    EXPECT_NEAR((fade - start) / (wait - fade), 2.0, 0.01);
+    // Running time in ms to x, the wait being at 6060 ms.
+    auto at = [start, wait](double ms) { return start + ms * (wait - start) / 6060; };
+    EXPECT_NEAR(steps[1], at(4020), 0.2);
 
     {
         SCOPED_TRACE("channel 1");
-        ExpectCells(Cells(root, 1), {{"hold", LevelColour(255), start, fade},
-                                     {"fade", Fade(255, 0), fade, wait}});
+        ExpectCells(Cells(root, 1), {{"hold", LevelColour(255), start, at(4020)},
+                                     {"fade", Fade(255, 0), at(4020), at(6030)}});
     }
     {
         SCOPED_TRACE("channel 2: one rectangle through both steps and the wait");
@@ -176,18 +176,18 @@ TEST(ShowPlot, TwoStepsWithAFadeAndAStop)
     }
     {
         SCOPED_TRACE("channel 5");
-        ExpectCells(Cells(root, 5), {{"fade", Fade(0, 200), fade, wait},
-                                     {"hold", LevelColour(200), wait, wait + band}});
+        ExpectCells(Cells(root, 5), {{"fade", Fade(0, 200), at(4020), at(6030)},
+                                     {"hold", LevelColour(200), at(6030), wait + band}});
     }
 
-    // The axis counts running time: 0s at the first step, 6.0s where the wait starts.
+    // The axis counts running time: 0s at the first step, 6.0s just before the wait.
     const std::vector<std::string> ticks = Texts(root, "tick-label");
     const std::vector<double> tickXs = Xs(root, "text", "tick-label", "x");
     ASSERT_GE(ticks.size(), 3u);
     EXPECT_EQ(ticks.front(), "0s");
     EXPECT_NEAR(tickXs.front(), start, 0.11);
     EXPECT_EQ(ticks.back(), "6.0s");
-    EXPECT_NEAR(tickXs.back(), wait, 0.11);
+    EXPECT_NEAR(tickXs.back(), at(6000), 0.11);
 
     // rsvg-convert (librsvg2-bin, a test package) renders it.
     testsupport::TempFolder folder;
@@ -204,12 +204,12 @@ TEST(ShowPlot, TwoStepsWithAFadeAndAStop)
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
 }
 
-// The levels follow the Cuebank frames: a STOP fade before a duration holds the levels before it;
-// a fade cut short by its duration reaches only part of the way, the export mixing
-// (127 * new + 129 * old) / 256 at 1999 of 4000 ms, and the next step starts from the full
-// levels; a fade as long as its duration ends at the step's levels; a step of no time passes its
-// levels on.
-TEST(ShowPlot, LevelsFollowTheExportsFadeRules)
+// The levels follow the player's frames at 30 ms: a STOP fade before a duration holds the levels
+// before it; a fade cut short by its duration reaches only part of the way, its last frame
+// mixing (126 * new + 130 * old) / 256 at 1980 of 4000 ms, and the next step starts from the
+// full levels; a fade as long as its duration is cut in its last frame too (k = 253 at 990 of
+// 1000 ms); a step of no time shows its levels in one frame.
+TEST(ShowPlot, LevelsFollowThePlayersFrames)
 {
     StepSlots memory;
     SetStep(memory, 1, 0, 1000, {{1, 100}});
@@ -222,19 +222,22 @@ TEST(ShowPlot, LevelsFollowTheExportsFadeRules)
 
     const std::vector<double> x = Xs(root, "line", "step", "x1");
     ASSERT_EQ(x.size(), 6u);
-    EXPECT_NEAR(x[2] - x[1], 3 * (x[1] - x[0]), 0.2);
-    EXPECT_DOUBLE_EQ(x[4], x[5]) << "a step of no time has no width";
-    const double second = x[4] - x[3];
+    // Step starts at 0, 1020, 4020, 6030, 7050 and 7080 ms.
+    const double ms = (x[1] - x[0]) / 1020;
+    auto at = [&x, ms](double t) { return x[0] + t * ms; };
+    const double starts[] = {0, 1020, 4020, 6030, 7050, 7080};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(x[i], at(starts[i]), 0.2) << "step " << i + 1;
     EXPECT_THAT(Channels(root), testing::ElementsAre(1, 2, 3, 4, 6));
     const struct {
         int channel;
         std::vector<Cell> cells;
     } cases[] = {
-        {1, {{"hold", LevelColour(100), x[0], x[2]}, {"fade", Fade(250, 125), x[2], x[3]}}},
-        {2, {{"fade", Fade(255, 128), x[2], x[3]}}},
-        {3, {{"fade", Fade(0, 126), x[2], x[3]}, {"fade", Fade(255, 0), x[3], x[4]}}},
-        {4, {{"fade", Fade(0, 90), x[3], x[4]}, {"hold", LevelColour(90), x[4], x[5] + 2 * second}}},
-        {6, {{"fade", Fade(70, 0), x[5], x[5] + second}}},
+        {1, {{"hold", LevelColour(100), x[0], x[2]}, {"fade", Fade(250, 126), x[2], x[3]}}},
+        {2, {{"fade", Fade(255, 129), x[2], x[3]}}},
+        {3, {{"fade", Fade(0, 125), x[2], x[3]}, {"fade", Fade(255, 2), x[3], x[4]}}},
+        {4, {{"fade", Fade(0, 88), x[3], x[4]}, {"hold", LevelColour(90), x[4], at(9090)}}},
+        {6, {{"hold", LevelColour(70), x[4], x[5]}, {"fade", Fade(70, 0), x[5], at(8100)}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("channel " + std::to_string(c.channel));
@@ -251,27 +254,45 @@ TEST(ShowPlot, GoesOnAfterEachWaitUpToAStepWithoutDuration)
     SetStep(memory, 4, 0, 1000, {{1, 40}});
     const XmlElement root = Plot(memory);
     EXPECT_THAT(Texts(root, "wait-label"), testing::ElementsAre("OFF", "no duration"));
-    EXPECT_EQ(Xs(root, "line", "step", "x1").size(), 3u) << "step 4 is not played";
+    const std::vector<double> steps = Xs(root, "line", "step", "x1");
+    EXPECT_EQ(steps.size(), 3u) << "step 4 is not played";
 
+    // Step 1 shows its levels in one frame and waits; step 2 fades for 34 frames, cut at
+    // k = 253; step 3 shows its levels in one frame and waits.
     const std::vector<double> waits = Xs(root, "rect", "wait", "x");
     ASSERT_EQ(waits.size(), 2u);
     const double band = root.All("rect", "wait")[0]->Number("width");
-    ExpectCells(Cells(root, 1), {{"hold", LevelColour(10), waits[0], waits[0] + band},
-                                 {"fade", Fade(10, 20), waits[0] + band, waits[1]},
-                                 {"hold", LevelColour(30), waits[1], waits[1] + band}});
+    const double frame = (waits[0] - steps[0]);
+    ExpectCells(Cells(root, 1), {{"hold", LevelColour(10), steps[0], waits[0] + band},
+                                 {"fade", Fade(10, 19), waits[0] + band, waits[1] - frame},
+                                 {"hold", LevelColour(30), waits[1] - frame, waits[1] + band}});
+    EXPECT_NEAR(waits[1] - frame - (waits[0] + band), 34 * frame, 1.5);
 }
 
-TEST(ShowPlot, NothingToPlayGivesNoPicture)
+TEST(ShowPlot, AMemoryWithNothingToPlayIsDrawnEmpty)
 {
     StepSlots empty;
     StepSlots placeholder;
     SetStep(placeholder, 1, 0, kNoTime, {});
     StepSlots afterGap;
     SetStep(afterGap, 2, 0, 1000, {{1, 255}});
-    for (const StepSlots* memory : {&empty, &placeholder, &afterGap}) {
-        std::string svg = "unchanged";
-        EXPECT_FALSE(PlotMemory(*memory, "title", &svg));
-        EXPECT_EQ(svg, "unchanged");
+    const struct {
+        const StepSlots* memory;
+        const char* summary;
+    } cases[] = {
+        {&empty, "an empty memory"},
+        {&placeholder, "an empty memory"},
+        {&afterGap, "no step plays: step 1 is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.summary);
+        const XmlElement root = Plot(*c.memory);
+        EXPECT_TRUE(Channels(root).empty());
+        EXPECT_TRUE(Xs(root, "line", "step", "x1").empty());
+        EXPECT_TRUE(Xs(root, "rect", "wait", "x").empty());
+        EXPECT_THAT(Texts(root, "summary"),
+                    testing::ElementsAre(std::string(c.summary) +
+                                         "; 512 channels stay at 0 and are not shown"));
     }
 
     StepSlots dark;
@@ -285,8 +306,7 @@ TEST(ShowPlot, TitleIsEscaped)
 {
     StepSlots memory;
     SetStep(memory, 1, 0, 1000, {{1, 1}});
-    std::string svg;
-    ASSERT_TRUE(PlotMemory(memory, "<a & \"b\">", &svg));
+    const std::string svg = PlotMemory(memory, "<a & \"b\">");
     XmlElement root;
     std::string error;
     ASSERT_TRUE(ParseXml(svg, &root, &error)) << error;
@@ -304,8 +324,7 @@ TEST(ShowPlot, LongFadesTakeOneShapePerChannelAndStep)
             levels[c] = static_cast<uint8_t>((j + c) % 2 == 0 ? 255 : 0);
         memory.SetStep(j, 600000, 900000, levels);
     }
-    std::string svg;
-    ASSERT_TRUE(PlotMemory(memory, "long", &svg));
+    const std::string svg = PlotMemory(memory, "long");
     auto count = [&svg](const std::string& what) {
         size_t n = 0;
         for (size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1))

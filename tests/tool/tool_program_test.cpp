@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "cuebank_test_support.h"
 #include "files/cuebank_export.h"
 #include "files/settings_file.h"
 #include "json_text.h"
@@ -588,26 +589,83 @@ TEST_F(ToolProgram, CuebankGivesTheBytesOfTheEditorsExport)
     ShowRef ref = loaded.Ref();
     ASSERT_TRUE(LoadShowFile(ref, Path("show.cvn")));
 
+    // The recording of memory 30 ends at its first step, a STOP: the steps after it are named.
     const struct {
         std::vector<std::string> args;
         const StepMemory* memory;
         std::string written;
+        std::string err;
     } cases[] = {
-        {{"cuebank", "show.cvn", "--memory", "30"}, &loaded.memories[29], "SHOW_30_.S30"},
-        {{"cuebank", "show.cvn", "-m", "2", "-o", "two.s02"}, &loaded.memories[1], "two.s02"},
-        {{"cuebank", "exact.JSON", "--memory=7", "--output=."}, &exact->memories[6], "SHOW_07_.S07"},
-        {{"cuebank", "exact.JSON", "--memory", "8"}, &exact->memories[7], "SHOW_08_.S08"},
+        {{"cuebank", "show.cvn", "--memory", "30"}, &loaded.memories[29], "SHOW_30_.S30",
+         "corvane-tool: SHOW_30_.S30: the recording ends at the wait at step 1 (STOP) and leaves "
+         "out steps 2\u201340\n"},
+        {{"cuebank", "show.cvn", "-m", "2", "-o", "two.s02"}, &loaded.memories[1], "two.s02", ""},
+        {{"cuebank", "exact.JSON", "--memory=7", "--output=."}, &exact->memories[6],
+         "SHOW_07_.S07", ""},
+        {{"cuebank", "exact.JSON", "--memory", "8"}, &exact->memories[7], "SHOW_08_.S08", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
         const Outcome run = Tool(c.args);
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.out + run.err, "") << "no progress line when standard error is no terminal";
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err) << "no progress line when standard error is no terminal";
         std::string error;
         ASSERT_TRUE(ExportCuebank(*c.memory, Path("expected"), &error)) << error;
         EXPECT_EQ(ReadFile(Path(c.written)), ReadFile(Path("expected")));
     }
-    EXPECT_EQ(ReadFile(Path("SHOW_08_.S08")).size(), 428u) << "an empty memory: header and end";
+    EXPECT_EQ(ReadFile(Path("SHOW_08_.S08")).size(), 948u)
+        << "an empty memory: header, one frame of zeros as from its placeholder, end";
+}
+
+// info, plot and cuebank read their times from one player: each memory's time to its first
+// wait is the recording's length, and the plot's running time is that and the time after it.
+// The sums of the steps' own durations differ from all of them.
+TEST_F(ToolProgram, InfoPlotAndCuebankGiveTheSameTimes)
+{
+    auto show = EmptyShow();
+    const uint8_t levels[kChannels] = {200};
+    struct Step {
+        TimeValue fade;
+        TimeValue duration;
+    };
+    const struct {
+        std::vector<Step> steps;
+        uint32_t recorded;   // ms, hand-counted frames of 30 ms
+        std::string info;    // the running time as info gives it
+        std::string plotted; // the plot's running time, waits not counted
+    } cases[] = {
+        {{{0, 5000}, {2000, kTimeStop}, {1000, 3000}}, 7050,
+         "running time 7.0s to the wait at step 2 (STOP), then 3.0s", "10.0s"},
+        {{{500, 1000}, {500, kTimeOff}, {500, 1000}}, 1560,
+         "running time 1.5s to the wait at step 2 (OFF), then 1.0s", "2.5s"},
+        {{{2000, kTimeStop}}, 2040, "running time 2.0s to the wait at step 1 (STOP)", "2.0s"},
+        {std::vector<Step>(10, Step{0, 100}), 1200, "running time 1.2s", "1.2s"},
+    };
+    for (size_t m = 0; m < std::size(cases); ++m)
+        for (size_t j = 0; j < cases[m].steps.size(); ++j)
+            show->memories[m].SetStep(static_cast<int>(j), cases[m].steps[j].fade,
+                                      cases[m].steps[j].duration, levels);
+    SaveShow(*show, "show.cvn");
+    const Outcome info = Tool({"info", "show.cvn"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    for (size_t m = 0; m < std::size(cases); ++m) {
+        const std::string memory = std::to_string(m + 1);
+        SCOPED_TRACE("memory " + memory);
+        ASSERT_EQ(Tool({"cuebank", "show.cvn", "-m", memory, "-o", "rec"}).status, 0);
+        const CuebankFileContent recording = ReadCuebank(Path("rec"));
+        ASSERT_EQ(recording.error, "");
+        EXPECT_EQ(recording.totalTime, cases[m].recorded);
+        const size_t count = cases[m].steps.size();
+        const std::string steps = std::to_string(count) + (count == 1 ? " step, " : " steps, ");
+        EXPECT_THAT(info.out, HasSubstr("  memory " + memory + ": " + steps + cases[m].info + "\n"));
+        EXPECT_THAT(cases[m].info,
+                    HasSubstr("running time " + TimeText(static_cast<TimeValue>(
+                                                    recording.totalTime))));
+        ASSERT_EQ(Tool({"plot", "show.cvn", "-m", memory, "-o", "plot.svg"}).status, 0);
+        EXPECT_THAT(ReadFile(Path("plot.svg")),
+                    HasSubstr(">" + steps + "running time " + cases[m].plotted));
+    }
 }
 
 TEST_F(ToolProgram, CuebankWriteFailureIsReported)
@@ -648,7 +706,8 @@ TEST_F(ToolProgram, HelpMatchesTheReadmeAndEveryCommandHasItsOwn)
     EXPECT_EQ(readme.substr(start + intro.size(), end - start - intro.size()), help.out);
     EXPECT_EQ(Tool({"-h"}).out, help.out);
 
-    for (const std::string command : {"info", "dump", "build", "cuebank", "diff", "plot"}) {
+    for (const std::string command :
+         {"info", "dump", "build", "cuebank", "diff", "plot", "play"}) {
         const Outcome own = Tool({command, "--help"});
         EXPECT_EQ(own.status, 0);
         EXPECT_THAT(own.out, testing::StartsWith("Usage: corvane-tool " + command + " "));
@@ -821,12 +880,13 @@ TEST_F(ToolProgram, PlotWritesOnePictureOrNothing)
     ShowJson bad = ShowToJson(*show);
     bad["memories"][2]["steps"][0]["fade"] = -1;
     WriteJson(bad, "bad.json");
+    const Outcome empty = Tool({"plot", "show.cvn", "-m", "4", "-o", "empty.svg"});
+    EXPECT_EQ(empty.status, 0) << empty.err;
+    EXPECT_THAT(ReadFile(Path("empty.svg")), HasSubstr(">an empty memory; 512 channels stay at 0"));
     const struct {
         std::vector<std::string> args;
         std::string message;
     } failures[] = {
-        {{"plot", "show.cvn", "-m", "4", "-o", "old.svg"},
-         "corvane-tool: show.cvn: memory 4 holds no steps\n"},
         {{"plot", "bad.json", "-m", "3", "-o", "old.svg"},
          "corvane-tool: bad.json: memories[2].steps[0].fade: a step's fade time cannot be -1 (no "
          "time)\n"},

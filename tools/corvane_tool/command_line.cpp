@@ -21,13 +21,16 @@ Commands:
   diff A B [--json]                  what differs between two shows (show files or
                                      JSON shows)
   plot FILE --memory N [-o PATH]     draw how memory N plays, as an SVG picture
+  play FILE --memory N [OPTIONS]     play memory N in real time into a universe of
+                                     OLA's daemon olad (play --help lists OPTIONS)
 
 Options:
   -h, --help     this help; after a command, the help of that command
   --version      the version of the program
 
 Exit status: 0 done, 1 bad input or a failed write, 2 wrong usage; diff exits
-as diff(1) does: 0 equal, 1 different, 2 bad input or wrong usage.
+as diff(1) does: 0 equal, 1 different, 2 bad input or wrong usage; play exits
+with 1 when olad cannot be reached and 130 after Ctrl+C.
 )";
 
 constexpr char kInfoHelp[] = R"(Usage: corvane-tool info FILE
@@ -115,6 +118,35 @@ The picture is written only once it is complete; the file replaced is not kept.
                       name without its extension
 )";
 
+constexpr char kPlayHelp[] =
+    R"(Usage: corvane-tool play FILE --memory N [--universe U] [--ola-port P]
+                          [--from STEP] [--loop] [--quiet] [--no-wait]
+
+Plays memory N in real time into a universe of OLA, the Open Lighting Architecture
+daemon (olad), which passes it on to whatever output the universe is patched to: a
+DMX interface, Art-Net, sACN or a visualiser. Frames leave every 40 ms, fading and
+holding as the Cuebank export renders them. olad must be running: play never starts
+one. FILE is a show file, or a JSON show when its name ends in ".json".
+
+Where a step waits (STOP, OFF or no duration), play waits for Enter when standard
+input is a terminal and goes on at once otherwise. On a terminal one progress line
+shows the step, the running time and the time to the next wait or the end.
+
+  -m, --memory N      the memory to play, 1..30 (required)
+  -u, --universe U    the OLA universe, 0..65535 (default 1)
+      --ola-port P    the port olad listens on (default 9010)
+      --from STEP     start at this step, fading from the step before it
+      --loop          play again from the first step until Ctrl+C
+  -q, --quiet         no progress line
+      --no-wait       go on at once after a wait, also on a terminal
+
+At the end the last look stays on the universe, as OLA keeps it; to clear it, send
+512 zeros: ola_set_dmx --universe U --dmx $(yes 0 | head -n 512 | paste -sd, -)
+
+Exit status: 0 played to the end; 1 bad input, an empty memory, or olad cannot be
+reached (or went away); 2 wrong usage; 130 stopped with Ctrl+C.
+)";
+
 struct CommandInfo {
     const char* name;
     ToolCommand command;
@@ -128,6 +160,7 @@ constexpr CommandInfo kCommands[] = {
     {"cuebank", ToolCommand::Cuebank, kCuebankHelp},
     {"diff", ToolCommand::Diff, kDiffHelp},
     {"plot", ToolCommand::Plot, kPlotHelp},
+    {"play", ToolCommand::Play, kPlayHelp},
 };
 
 const CommandInfo* FindCommand(const std::string& name)
@@ -170,6 +203,31 @@ bool OptionValue(const std::vector<std::string>& args, size_t* i, const char* sh
     return true;
 }
 
+// A decimal number from 0 up to most, without sign or spaces.
+bool ParseNumber(const std::string& text, unsigned long most, unsigned long* value)
+{
+    if (text.empty() || text.size() > 10 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    *value = std::strtoul(text.c_str(), nullptr, 10);
+    return *value <= most;
+}
+
+// True when args[*i] is the numeric option shortName or longName, with *value set, or with
+// *error set when its value is missing or outside least..most.
+bool NumberOption(const std::vector<std::string>& args, size_t* i, const char* shortName,
+                  const char* longName, unsigned long least, unsigned long most,
+                  unsigned long* value, std::string* error)
+{
+    std::string text;
+    if (!OptionValue(args, i, shortName, longName, &text, error))
+        return false;
+    if (error->empty() && (!ParseNumber(text, most, value) || *value < least))
+        *error = std::string(longName) + " takes a number " + std::to_string(least) + ".." +
+                 std::to_string(most) + ", not \"" + text + "\"";
+    return true;
+}
+
 bool ParseMemory(const std::string& text, int* memory)
 {
     if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos)
@@ -207,8 +265,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, ToolRequest* request
     const bool takesOutput = command->command == ToolCommand::Build ||
                              command->command == ToolCommand::Cuebank ||
                              command->command == ToolCommand::Plot;
-    const bool takesMemory =
-        command->command == ToolCommand::Cuebank || command->command == ToolCommand::Plot;
+    const bool takesMemory = command->command == ToolCommand::Cuebank ||
+                             command->command == ToolCommand::Plot ||
+                             command->command == ToolCommand::Play;
+    const bool play = command->command == ToolCommand::Play;
     std::string memoryText;
     std::vector<std::string> files;
     bool optionsEnded = false;
@@ -235,7 +295,28 @@ bool ParseCommandLine(const std::vector<std::string>& args, ToolRequest* request
             request->json = true;
             continue;
         }
+        if (play && (arg == "--loop" || arg == "--quiet" || arg == "-q" || arg == "--no-wait")) {
+            (arg == "--loop" ? request->loop : arg == "--no-wait" ? request->noWait
+                                                                  : request->quiet) = true;
+            continue;
+        }
         error->clear();
+        if (play) {
+            unsigned long value = 0;
+            unsigned* number = nullptr;
+            if (NumberOption(args, &i, "-u", "--universe", 0, 65535, &value, error))
+                number = &request->universe;
+            else if (NumberOption(args, &i, "--ola-port", "--ola-port", 1, 65535, &value, error))
+                number = &request->olaPort;
+            else if (NumberOption(args, &i, "--from", "--from", 1, kSlots, &value, error))
+                number = &request->from;
+            if (number) {
+                if (!error->empty())
+                    return false;
+                *number = static_cast<unsigned>(value);
+                continue;
+            }
+        }
         if (takesOutput && OptionValue(args, &i, "-o", "--output", &request->output, error)) {
             if (!error->empty())
                 return false;
@@ -271,6 +352,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, ToolRequest* request
         return Usage(error, "cuebank needs the memory to record: --memory N");
     if (command->command == ToolCommand::Plot && request->memory == 0)
         return Usage(error, "plot needs the memory to draw: --memory N");
+    if (play && request->memory == 0)
+        return Usage(error, "play needs the memory to play: --memory N");
     return true;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-enum class ToolCommand { Help, Version, Info, Dump, Build, Cuebank, Diff, Plot };
+enum class ToolCommand { Help, Version, Info, Dump, Build, Cuebank, Diff, Plot, Play };
 
 // What the command line asks for.
 struct ToolRequest {
@@ -13,7 +13,13 @@ struct ToolRequest {
     std::string input;      // the file the command reads
     std::string other;      // diff: the file input is compared with
     std::string output;     // -o: the file to write, empty when not given
-    int memory = 0;         // cuebank, plot: the memory number 1..30
+    int memory = 0;         // cuebank, plot, play: the memory number 1..30
+    unsigned universe = 1;  // play: the OLA universe
+    unsigned olaPort = 9010;  // play: the port olad listens on
+    unsigned from = 1;      // play: the step to start at, 1..100
+    bool loop = false;      // play --loop: again from the start until interrupted
+    bool quiet = false;     // play --quiet: no progress line
+    bool noWait = false;    // play --no-wait: go on at once after a wait
     bool text = false;      // dump --text: the compact text form instead of JSON
     bool json = false;      // diff --json: the differences as JSON
 };

@@ -3,7 +3,9 @@
 #include <memory>
 #include <sstream>
 
+#include "files/cuebank_export.h"
 #include "show/device_image.h"
+#include "show/memory_player.h"
 #include "show_json.h"
 
 namespace {
@@ -36,22 +38,34 @@ void DescribeLayout(std::ostream& out, uint8_t version)
     }
 }
 
-// A memory is played from slot 0 through its kept steps; a STOP or OFF duration is the
-// controller's to act on, so it adds no time and is named instead.
+std::string WaitAt(const StepSlots& slots, const PlayedStep& step)
+{
+    const TimeValue duration = slots.GetDuration(step.slot);
+    return "step " + std::to_string(step.slot + 1) + " (" +
+           (duration == kNoTime ? std::string("no duration") : TimeText(duration)) + ")";
+}
+
+// The times are the player's at the Cuebank export's period: up to the first wait, which is
+// where a recording ends, and after it when the operator goes on.
 void DescribeMemory(std::ostream& out, int memory, const StepSlots& slots)
 {
     const int kept = KeptSteps(slots);
-    uint64_t runningMs = 0;
-    std::string waits;
-    for (int j = 0; j < kept; ++j) {
-        const TimeValue duration = slots.GetDuration(j);
-        if (duration == kTimeStop || duration == kTimeOff)
-            waits += ", step " + std::to_string(j + 1) + " " + TimeText(duration);
-        else
-            runningMs += static_cast<uint32_t>(duration);
-    }
+    const std::vector<PlayedStep> steps = PlayThrough(slots, kCuebankFrameMs);
+    const PlayTimes times = TimesOfPlay(steps);
     out << "  memory " << memory << ": " << kept << (kept == 1 ? " step" : " steps")
-        << ", running time " << RunningTime(runningMs) << waits << '\n';
+        << ", running time " << RunningTime(times.toFirstWait);
+    if (times.firstWait >= 0) {
+        out << " to the wait at " << WaitAt(slots, steps[times.firstWait]);
+        if (static_cast<size_t>(times.firstWait) + 1 < steps.size())
+            out << ", then " << RunningTime(times.afterFirstWait);
+        std::string later;
+        for (size_t i = times.firstWait + 1; i < steps.size(); ++i)
+            if (steps[i].waits)
+                later += (later.empty() ? "" : ", ") + WaitAt(slots, steps[i]);
+        if (!later.empty())
+            out << "; also waits at " << later;
+    }
+    out << '\n';
 }
 
 void DescribeSettings(std::ostream& out, const DeviceSettings& settings)

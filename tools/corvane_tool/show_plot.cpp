@@ -7,8 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "files/cuebank_frame_builder.h"
+#include "files/cuebank_export.h"
 #include "show/device_image.h"
+#include "show/memory_player.h"
 #include "show_text.h"
 
 namespace {
@@ -31,128 +32,6 @@ constexpr double kMinTickSpacing = 72;
 
 constexpr int kDark[3] = {0x24, 0x24, 0x24};
 constexpr int kBright[3] = {0xFF, 0xC0, 0x40};
-
-// The memory as the frame builder plays it after a wait: slot 0 holds the levels the waiting
-// step left (no fade, no duration, so the next slot fades from them), slots 1.. are the
-// memory's slots from firstSlot on. Read only.
-class ContinuedMemory : public StepMemory {
-public:
-    ContinuedMemory(const StepMemory& memory, int firstSlot, const uint8_t* startLevels)
-        : m_memory(memory), m_firstSlot(firstSlot), m_start(startLevels)
-    {
-    }
-
-    void SetStep(int, TimeValue, TimeValue, const uint8_t*) override {}
-    void ClearStep(int) override {}
-    TimeValue GetFadeTime(int index) const override
-    {
-        return index == 0 ? 0 : m_memory.GetFadeTime(Slot(index));
-    }
-    TimeValue GetDuration(int index) const override
-    {
-        return index == 0 ? 0 : m_memory.GetDuration(Slot(index));
-    }
-    const uint8_t* GetLevels(int index) const override
-    {
-        return index == 0 ? m_start : m_memory.GetLevels(Slot(index));
-    }
-
-private:
-    // Indexes past the memory's last slot stay past it.
-    int Slot(int index) const { return index < 0 ? -1 : m_firstSlot + index - 1; }
-
-    const StepMemory& m_memory;
-    int m_firstSlot;
-    const uint8_t* m_start;
-};
-
-// One step as it plays. Times are running time in ms from the start of the memory.
-struct PlayedStep {
-    int slot;
-    TimeValue fade;
-    TimeValue duration;
-    int64_t start;
-    int64_t fadeEnd;     // where its fade has reached its levels, or where its duration cut it
-    int64_t end;
-    int wait;            // how many waits come before it
-    bool waits;          // playing waits after its fade
-    uint8_t from[kChannels];  // the levels at its start
-    uint8_t to[kChannels];    // the levels at fadeEnd
-};
-
-// Plays memory through the frame builder, asking it for the levels at the start and at the end
-// of each fade; after a wait the builder starts again on the following slots.
-std::vector<PlayedStep> Play(const StepMemory& memory)
-{
-    std::vector<PlayedStep> steps;
-    steps.reserve(kSlots);
-    uint8_t left[kChannels] = {};
-    int64_t time = 0;
-    int waits = 0;
-    int slot = 0;
-    while (slot < kSlots) {
-        ContinuedMemory view(memory, slot, left);
-        CuebankFrameBuilder builder;
-        builder.Start(&view);
-        uint8_t frame[kChannels];
-        builder.NextFrame(0, frame);
-        uint32_t elapsed = 0;
-        uint32_t duration = 0;
-        bool waited = false;
-        for (; slot < kSlots; ++slot) {
-            // Passing the end of the step before loads this one. The builder ends a waiting step one
-            // frame step after its fade: one millisecond more keeps that frame within reach.
-            if (!builder.NextFrame(duration - elapsed + 1, frame))
-                return steps;
-            steps.emplace_back();
-            PlayedStep& step = steps.back();
-            step.slot = slot;
-            step.fade = memory.GetFadeTime(slot);
-            step.duration = memory.GetDuration(slot);
-            step.start = time;
-            step.wait = waits;
-            step.waits = step.duration < 0;
-            std::memcpy(step.from, frame, kChannels);
-            uint32_t fadeWidth = 0;
-            elapsed = 0;
-            if (!step.waits) {
-                // The builder reads a STOP or OFF fade as unsigned, a fade that never completes.
-                const uint32_t fade = static_cast<uint32_t>(step.fade);
-                duration = static_cast<uint32_t>(step.duration);
-                fadeWidth = std::min(fade, duration);
-                if (fade < duration)
-                    elapsed = fade;  // the hold's first frame
-                else if (duration > 0)
-                    elapsed = duration - 1;  // the last frame of a fade cut short
-            } else {
-                // A waiting step fades in over its fade time (a negative one counts as none) and
-                // then shows its own levels in one more frame.
-                fadeWidth = step.fade < 0 ? 0 : static_cast<uint32_t>(step.fade);
-                elapsed = fadeWidth;
-            }
-            if (elapsed > 0 || step.waits)
-                builder.NextFrame(elapsed, frame);
-            std::memcpy(step.to, frame, kChannels);
-            // A fade exactly as long as the step completes as the step ends, in the frame where
-            // the builder has moved on: it ends at the step's own levels.
-            if (!step.waits && duration > 0 && static_cast<uint32_t>(step.fade) == duration)
-                std::memcpy(step.to, memory.GetLevels(slot), kChannels);
-            step.fadeEnd = time + fadeWidth;
-            step.end = step.waits ? step.fadeEnd : time + duration;
-            time = step.end;
-            if (step.waits) {
-                std::memcpy(left, frame, kChannels);
-                waited = true;
-                break;
-            }
-        }
-        if (!waited || steps.back().duration == kNoTime)
-            break;
-        ++slot;
-        ++waits;
-    }
-    return steps;
-}
 
 std::string Number(double value)
 {
@@ -191,15 +70,11 @@ std::string AxisTime(int64_t ms)
     return text;
 }
 
-std::string WaitName(TimeValue duration)
+std::string StepLabel(const StepMemory& memory, const PlayedStep& step)
 {
-    return duration == kNoTime ? "no duration" : ShownTime(duration);
-}
-
-std::string StepLabel(const PlayedStep& step)
-{
-    return "Step " + std::to_string(step.slot + 1) + " · fade " + ShownTime(step.fade) +
-           " · duration " + ShownTime(step.duration);
+    return "Step " + std::to_string(step.slot + 1) + " · fade " +
+           ShownTime(memory.GetFadeTime(step.slot)) + " · duration " +
+           ShownTime(memory.GetDuration(step.slot));
 }
 
 // A piece of one channel's row: constant when from == to.
@@ -212,17 +87,20 @@ struct Piece {
 
 class Plotter {
 public:
-    explicit Plotter(const std::vector<PlayedStep>& steps) : m_steps(steps)
+    Plotter(const StepMemory& memory, const std::vector<PlayedStep>& steps)
+        : m_memory(memory), m_steps(steps)
     {
-        const int64_t total = steps.back().end;
-        for (const PlayedStep& step : steps)
+        const int64_t total = steps.empty() ? 0 : static_cast<int64_t>(steps.back().end);
+        for (const PlayedStep& step : steps) {
+            m_waitsBefore.push_back(m_bands);
             m_bands += step.waits ? 1 : 0;
+        }
         if (total > 0) {
             m_scale = kTimeWidth / static_cast<double>(total);
             int64_t shortest = total;
             for (const PlayedStep& step : steps)
                 if (step.end > step.start)
-                    shortest = std::min(shortest, step.end - step.start);
+                    shortest = std::min(shortest, static_cast<int64_t>(step.end - step.start));
             m_scale = std::max(m_scale, kMinStepWidth / static_cast<double>(shortest));
             m_scale = std::min(m_scale, kMaxTimeWidth / static_cast<double>(total));
         }
@@ -234,16 +112,23 @@ public:
     std::string Svg(const std::string& title);
 
 private:
-    double X(int64_t ms, int waits) const
+    double X(uint64_t ms, int waits) const
     {
         return kLeft + static_cast<double>(ms) * m_scale + waits * kBandWidth;
+    }
+    std::string WaitName(const PlayedStep& step) const
+    {
+        const TimeValue duration = m_memory.GetDuration(step.slot);
+        return duration == kNoTime ? "no duration" : ShownTime(duration);
     }
 
     std::vector<Piece> Row(int channel) const;
     std::string Gradient(uint8_t from, uint8_t to);
     void Axis(std::string& out, double top) const;
 
+    const StepMemory& m_memory;
     const std::vector<PlayedStep>& m_steps;
+    std::vector<int> m_waitsBefore;  // for each step, the waits before it
     double m_scale = 0;
     int64_t m_total = 0;
     int m_bands = 0;
@@ -267,13 +152,15 @@ std::vector<Piece> Plotter::Row(int channel) const
         }
         pieces.push_back({x0, x1, from, to});
     };
-    for (const PlayedStep& step : m_steps) {
+    for (size_t i = 0; i < m_steps.size(); ++i) {
+        const PlayedStep& step = m_steps[i];
+        const int waits = m_waitsBefore[i];
         const uint8_t from = step.from[channel];
         const uint8_t to = step.to[channel];
-        add(X(step.start, step.wait), X(step.fadeEnd, step.wait), from, to);
-        add(X(step.fadeEnd, step.wait), X(step.end, step.wait), to, to);
+        add(X(step.start, waits), X(step.fadeEnd, waits), from, to);
+        add(X(step.fadeEnd, waits), X(step.end, waits), to, to);
         if (step.waits)
-            add(X(step.end, step.wait), X(step.end, step.wait + 1), to, to);
+            add(X(step.end, waits), X(step.end, waits + 1), to, to);
     }
     return pieces;
 }
@@ -311,7 +198,7 @@ void Plotter::Axis(std::string& out, double top) const
         // A tick at the moment of a wait stands before its band.
         int waits = 0;
         for (const PlayedStep& step : m_steps)
-            waits += step.waits && step.end < t ? 1 : 0;
+            waits += step.waits && static_cast<int64_t>(step.end) < t ? 1 : 0;
         const std::string x = Number(X(t, waits));
         out += "<line class=\"tick\" x1=\"" + x + "\" y1=\"" + Number(top) + "\" x2=\"" + x +
                "\" y2=\"" + Number(top + 5) + "\"/>\n";
@@ -340,7 +227,7 @@ std::string Plotter::Svg(const std::string& title)
     // The step labels are written upwards above the rows: leave room for the longest.
     size_t longest = 0;
     for (const PlayedStep& step : m_steps)
-        longest = std::max({longest, StepLabel(step).size(), WaitName(step.duration).size()});
+        longest = std::max({longest, StepLabel(m_memory, step).size(), WaitName(step).size()});
     const double rowsTop = kTitleHeight + kLabelGap + static_cast<double>(longest) * kCharWidth;
     const double rowsBottom = rowsTop + static_cast<double>(used.size()) * kRowPitch;
     const double height = rowsBottom + kAxisHeight;
@@ -376,33 +263,38 @@ std::string Plotter::Svg(const std::string& title)
     const std::string top = Number(rowsTop - 4);
     const std::string bottom = Number(rowsBottom);
     body += "<g id=\"waits\">\n";
-    for (const PlayedStep& step : m_steps) {
+    for (size_t i = 0; i < m_steps.size(); ++i) {
+        const PlayedStep& step = m_steps[i];
         if (!step.waits)
             continue;
-        const double x = X(step.end, step.wait);
+        const double x = X(step.end, m_waitsBefore[i]);
         body += "<rect class=\"wait\" x=\"" + Number(x) + "\" y=\"" + top + "\" width=\"" +
                 Number(kBandWidth) + "\" height=\"" + Number(rowsBottom - rowsTop + 4) +
                 "\" fill=\"#3d6fd6\" fill-opacity=\"0.45\"/>\n";
         body += "<text class=\"wait-label\" transform=\"translate(" +
                 Number(x + kBandWidth / 2 + 4) + "," + Number(rowsTop - 8) +
                 ") rotate(-90)\" fill=\"#1d3f96\" font-weight=\"bold\">" +
-                Escaped(WaitName(step.duration)) + "</text>\n";
+                Escaped(WaitName(step)) + "</text>\n";
     }
     body += "</g>\n<g id=\"steps\">\n";
-    for (const PlayedStep& step : m_steps) {
-        const double x = X(step.start, step.wait);
+    for (size_t i = 0; i < m_steps.size(); ++i) {
+        const PlayedStep& step = m_steps[i];
+        const double x = X(step.start, m_waitsBefore[i]);
         body += "<line class=\"step\" x1=\"" + Number(x) + "\" y1=\"" + top + "\" x2=\"" +
                 Number(x) + "\" y2=\"" + bottom + "\" stroke=\"#e8e8e8\" stroke-width=\"1\"/>\n";
         body += "<text class=\"step-label\" transform=\"translate(" + Number(x + 10) + "," +
-                Number(rowsTop - 8) + ") rotate(-90)\" fill=\"#222\">" + Escaped(StepLabel(step)) + "</text>\n";
+                Number(rowsTop - 8) + ") rotate(-90)\" fill=\"#222\">" +
+                Escaped(StepLabel(m_memory, step)) + "</text>\n";
     }
     body += "</g>\n";
     Axis(body, rowsBottom + 4);
 
     const int hidden = kChannels - static_cast<int>(used.size());
-    int steps = static_cast<int>(m_steps.size());
-    std::string summary = std::to_string(steps) + (steps == 1 ? " step" : " steps") +
-                          ", running time " + AxisTime(m_total);
+    const int steps = static_cast<int>(m_steps.size());
+    std::string summary = steps == 0 ? (IsEmptyMemory(m_memory) ? "an empty memory"
+                                                                : "no step plays: step 1 is empty")
+                                     : std::to_string(steps) + (steps == 1 ? " step" : " steps") +
+                                           ", running time " + AxisTime(m_total);
     if (m_bands > 0)
         summary += ", " + std::to_string(m_bands) + (m_bands == 1 ? " wait" : " waits") +
                    " (not counted in the time)";
@@ -445,14 +337,11 @@ std::string LevelColour(int level)
     return text;
 }
 
-bool PlotMemory(const StepMemory& memory, const std::string& title, std::string* svg)
+std::string PlotMemory(const StepMemory& memory, const std::string& title)
 {
-    if (IsPlaceholderMemory(memory))
-        return false;
-    const std::vector<PlayedStep> steps = Play(memory);
-    if (steps.empty())
-        return false;
-    Plotter plotter(steps);
-    *svg = plotter.Svg(title);
-    return true;
+    // An empty memory is drawn as empty, not as the placeholder step that stands for it.
+    const std::vector<PlayedStep> steps =
+        IsEmptyMemory(memory) ? std::vector<PlayedStep>{} : PlayThrough(memory, kCuebankFrameMs);
+    Plotter plotter(memory, steps);
+    return plotter.Svg(title);
 }

@@ -14,9 +14,11 @@
 #include "files/settings_file.h"
 #include "json_text.h"
 #include "show/device_image.h"
+#include "show/memory_player.h"
 #include "show_diff.h"
 #include "show_info.h"
 #include "show_json.h"
+#include "show_play.h"
 #include "show_plot.h"
 #include "show_text.h"
 
@@ -217,6 +219,23 @@ std::string CuebankPath(const ToolRequest& request)
     return OutputPath(request.output, CuebankFileName(request.memory - 1));
 }
 
+// A recording ends at the first wait, where nobody goes on: names the steps that playing would
+// reach after it and the file therefore leaves out.
+void ReportStepsAfterTheWait(std::ostream& err, const std::string& path, const StepMemory& memory)
+{
+    const std::vector<PlayedStep> steps = PlayThrough(memory, kCuebankFrameMs);
+    const PlayTimes times = TimesOfPlay(steps);
+    if (times.firstWait < 0 || static_cast<size_t>(times.firstWait) + 1 >= steps.size())
+        return;
+    std::vector<int> later;
+    for (size_t i = times.firstWait + 1; i < steps.size(); ++i)
+        later.push_back(steps[i].slot);
+    const int wait = steps[times.firstWait].slot;
+    err << kProgram << ": " << path << ": the recording ends at the wait at step " << wait + 1
+        << " (" << TimeText(memory.GetDuration(wait)) << ") and leaves out "
+        << StepNumbers(later) << '\n';
+}
+
 int Cuebank(const ToolRequest& request, std::ostream& err, bool showProgress)
 {
     auto show = std::make_unique<ShowData>();
@@ -247,6 +266,7 @@ int Cuebank(const ToolRequest& request, std::ostream& err, bool showProgress)
         err << '\n';
     if (!written)
         return Fail(err, path, "the Cuebank file could not be written: " + error);
+    ReportStepsAfterTheWait(err, path, show->memories[request.memory - 1]);
     return kExitDone;
 }
 
@@ -309,9 +329,7 @@ int Plot(const ToolRequest& request, std::ostream& err)
         return kExitFailed;
     const std::string memory = "memory " + std::to_string(request.memory);
     const std::string name = request.input.substr(request.input.find_last_of('/') + 1);
-    std::string svg;
-    if (!PlotMemory(show->memories[request.memory - 1], name + ", " + memory, &svg))
-        return Fail(err, request.input, memory + " holds no steps");
+    const std::string svg = PlotMemory(show->memories[request.memory - 1], name + ", " + memory);
     const std::string path = PlotPath(request);
     if (!OutputIsNotInput(path, request.input, err))
         return kExitFailed;
@@ -320,6 +338,15 @@ int Plot(const ToolRequest& request, std::ostream& err)
     if (!WriteFileSafely(path, svg.data(), svg.size(), &error, Backup::None))
         return Fail(err, path, "cannot write: " + error);
     return kExitDone;
+}
+
+int Play(const ToolRequest& request, std::ostream& err, bool showProgress)
+{
+    auto show = std::make_unique<ShowData>();
+    if (!ReadShow(request.input, *show, err))
+        return kExitFailed;
+    return PlayMemory(show->memories[request.memory - 1], request, request.input, err,
+                      showProgress);
 }
 
 }  // namespace
@@ -344,6 +371,7 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     case ToolCommand::Cuebank: status = Cuebank(request, err, showProgress); break;
     case ToolCommand::Diff: status = Diff(request, out, err); break;
     case ToolCommand::Plot: status = Plot(request, err); break;
+    case ToolCommand::Play: status = Play(request, err, showProgress); break;
     }
     out.flush();
     const bool diff = request.command == ToolCommand::Diff;
