@@ -51,16 +51,9 @@ inline std::unique_ptr<ShowData> TwoStepShow()
 
 }  // namespace testsupport
 
-// Field by field, so the padding between the option bytes and the tables never counts.
 inline bool operator==(const DeviceSettings& a, const DeviceSettings& b)
 {
-    for (int i = 0; i < kOptionBytes; ++i)
-        if (OptionByte(a, i) != OptionByte(b, i))
-            return false;
-    for (int i = 0; i < kTableEntries; ++i)
-        if (a.groups[i] != b.groups[i] || a.switchDelays[i] != b.switchDelays[i])
-            return false;
-    return a.switchModes == b.switchModes;
+    return SameSettings(a, b);
 }
 
 inline bool operator!=(const DeviceSettings& a, const DeviceSettings& b)
