@@ -3,17 +3,14 @@
 #include <vector>
 
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/stopwatch.h>
 
 #include "app/editor_frame.h"
 #include "files/cuebank_export.h"
 #include "files/settings_file.h"
-#include "show/device_image.h"
 #include "show/time_value.h"
 #include "widgets/channel_editor.h"
-#include "widgets/cue_list.h"
 
 namespace {
 
@@ -25,90 +22,41 @@ constexpr long kProgressUpdateMs = 50;
 
 }  // namespace
 
-bool dxEditorFrame::ConfirmLeftOutSteps(const char* question)
-{
-    const std::vector<LeftOutSteps> lost = FindLeftOutSteps(Document());
-    if (lost.empty())
-        return true;
-    const wxString text = wxString::FromUTF8(DescribeLeftOutSteps(lost));
-    return wxMessageBox(wxString::Format("These steps would be left out:\n\n%s\n\n%s", text,
-                                         question),
-                        "Steps Left Out", wxYES_NO | wxNO_DEFAULT | wxCENTRE, this) == wxYES;
-}
-
 void dxEditorFrame::OnOpen(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, "Load file", "", m_filePath, kSettingsFileWildcard,
+    if (!ConfirmLeaving(Leaving::Open))
+        return;
+    wxFileDialog dialog(this, "Load file", "", FilePath(), kSettingsFileWildcard,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK)
-        LoadSettingsFile(dialog.GetPath());
+        OpenFile(dialog.GetPath());
 }
 
 void dxEditorFrame::OnSave(wxCommandEvent&)
 {
-    if (m_filePath.empty()) {
-        wxFileDialog dialog(this, "Save file", "", kSettingsFileName, kSettingsFileWildcard,
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() == wxID_OK)
-            SaveSettingsFile(dialog.GetPath());
-        return;
-    }
-    SaveSettingsFile(m_filePath);
+    ShowOutcome(m_document.Save(*this));
 }
 
 void dxEditorFrame::OnSaveAs(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, "Save file", "", m_filePath, kSettingsFileWildcard,
+    wxFileDialog dialog(this, "Save file", "", FilePath(), kSettingsFileWildcard,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() == wxID_OK)
-        SaveSettingsFile(dialog.GetPath());
+        SaveFile(dialog.GetPath());
 }
 
-bool dxEditorFrame::LoadSettingsFile(const wxString& path)
+bool dxEditorFrame::OpenFile(const wxString& path)
 {
-    ShowRef show = Document();
-    InputFile input;
-    if (!LoadShowFile(show, path.utf8_string(), &input)) {
-        // A file too short to be an image is ignored; one that cannot be read at all is reported.
-        if (input.result != InputResult::Read) {
-            const wxString reason =
-                wxString::FromUTF8(input.result == InputResult::NotAFile
-                                       ? "it is " + input.what + ", not a file"
-                                       : std::string(std::strerror(input.error)));
-            wxMessageBox(wxString::Format("Cannot read the file \"%s\": %s.", path, reason),
-                         "Open Error", wxOK | wxCENTRE);
-        }
+    if (!ShowOutcome(m_document.LoadSettingsFile(path.utf8_string())))
         return false;
-    }
     m_editor->ClearLevels();
-    m_filePath = path;
-    UpdateTitle();
     ApplyViewMode(m_viewMode);
     return true;
 }
 
-bool dxEditorFrame::SaveSettingsFile(const wxString& path)
+bool dxEditorFrame::SaveFile(const wxString& path)
 {
-    // A show that does not fit is refused before the question about left-out steps.
-    const ImagePages pages = CountImagePages(Document());
-    if (pages.used > pages.limit) {
-        wxMessageBox(wxString::FromUTF8(TooManyStepsMessage(pages.limit)), "Export Error",
-                     wxOK | wxCENTRE);
-        return false;
-    }
-    if (!ConfirmLeftOutSteps("Save anyway?"))
-        return false;
-    std::string error;
-    if (!SaveShowFile(Document(), path.utf8_string(), &error, nullptr)) {
-        wxMessageBox(wxString::Format("The show could not be saved to \"%s\": %s.\n"
-                                      "The file on disk was not changed.",
-                                      path, wxString::FromUTF8(error)),
-                     "Save Error", wxOK | wxCENTRE);
-        return false;
-    }
-    m_filePath = path;
-    UpdateTitle();
-    return true;
+    return ShowOutcome(m_document.SaveSettingsFile(path.utf8_string(), *this));
 }
 
 void dxEditorFrame::OnExportCuebank(wxCommandEvent&)
@@ -149,12 +97,12 @@ bool dxEditorFrame::ExportCuebank(const wxString& path)
     };
 
     std::string error;
-    const bool written = ::ExportCuebank(*m_cueLists[m_currentMemory], path.utf8_string(), &error,
-                                         onProgress, m_cuebankWriteCheck);
+    const bool written = ::ExportCuebank(m_document.Memory(m_currentMemory), path.utf8_string(),
+                                         &error, onProgress, m_cuebankWriteCheck);
     progress.reset();
     if (!written && !cancelled)
-        wxMessageBox(wxString::Format("The Cuebank file \"%s\" could not be written: %s.", path,
-                                      wxString::FromUTF8(error)),
-                     "Export Error", wxOK | wxCENTRE);
+        ShowMessage({"The Cuebank file \"" + path.utf8_string() + "\" could not be written: " +
+                         error + ".",
+                     "Export Error"});
     return written;
 }

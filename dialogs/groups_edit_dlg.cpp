@@ -38,7 +38,7 @@ dxGroupsEditDlg::dxGroupsEditDlg(const int32_t* values, int count)
     Centre(wxBOTH);
 }
 
-void dxGroupsEditDlg::ReadBack(int32_t* values) const
+void dxGroupsEditDlg::GetChosen(int32_t* values) const
 {
     if (!values)
         return;

@@ -23,7 +23,7 @@ public:
     dxGroupsEditDlg(const int32_t* values, int count);
 
     // values[i] = the group chosen for button i, for i below count; null does nothing.
-    void ReadBack(int32_t* values) const;
+    void GetChosen(int32_t* values) const;
 
 private:
     wxScrolledWindow* m_panel = nullptr;

@@ -36,7 +36,7 @@ dxSwitchModeDlg::dxSwitchModeDlg(uint32_t values, int count)
     Centre(wxBOTH);
 }
 
-uint32_t dxSwitchModeDlg::ReadBack() const
+uint32_t dxSwitchModeDlg::GetChosen() const
 {
     uint32_t word = 0;
     for (int i = 0; i < m_count; ++i)

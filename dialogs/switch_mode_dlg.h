@@ -23,7 +23,7 @@ public:
     dxSwitchModeDlg(uint32_t values, int count);
 
     // Bit i set for every shown button i on Flash; bits from count on are 0.
-    uint32_t ReadBack() const;
+    uint32_t GetChosen() const;
 
 private:
     wxScrolledWindow* m_panel = nullptr;

@@ -51,7 +51,7 @@ dxSwitchTimeDlg::dxSwitchTimeDlg(const int32_t* values, int count)
     Centre(wxBOTH);
 }
 
-void dxSwitchTimeDlg::ReadBack(int32_t* values) const
+void dxSwitchTimeDlg::GetChosen(int32_t* values) const
 {
     if (!values)
         return;

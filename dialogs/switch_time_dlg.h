@@ -22,7 +22,7 @@ public:
     dxSwitchTimeDlg(const int32_t* values, int count);
 
     // values[i] = the delay of switch i, for i below count; null does nothing.
-    void ReadBack(int32_t* values) const;
+    void GetChosen(int32_t* values) const;
 
 private:
     wxSpinCtrl* m_spins[kTableEntries] = {};

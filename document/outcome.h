@@ -30,6 +30,7 @@ struct Outcome {
     ChangeScope scope = ChangeScope::None;
     int memory = -1;   // 0..29 for Step and Memory
     int step = -1;     // 0..99 for Step
+    bool fromHistory = false;  // an Undo or a Redo
     std::optional<Message> message;
 };
 

@@ -290,7 +290,7 @@ Outcome ShowDocument::New(ShowQuestions& questions)
     return outcome;
 }
 
-Outcome ShowDocument::Open(const std::string& path)
+Outcome ShowDocument::LoadSettingsFile(const std::string& path)
 {
     auto show = std::make_unique<ShowData>();
     ShowRef ref = show->Ref();
@@ -328,14 +328,14 @@ Outcome ShowDocument::Import(const uint8_t* image)
 Outcome ShowDocument::Save(ShowQuestions& questions)
 {
     if (!m_path.empty())
-        return SaveAs(m_path, questions);
+        return SaveSettingsFile(m_path, questions);
     const std::string path = questions.ChooseSavePath(kSettingsFileName);
     if (path.empty())
         return {};
-    return SaveAs(path, questions);
+    return SaveSettingsFile(path, questions);
 }
 
-Outcome ShowDocument::SaveAs(const std::string& path, ShowQuestions& questions)
+Outcome ShowDocument::SaveSettingsFile(const std::string& path, ShowQuestions& questions)
 {
     std::vector<uint8_t> image(kImageSize);
     Outcome outcome;
@@ -385,7 +385,7 @@ Outcome ShowDocument::Commit(const char* name, ChangeScope scope, int memory, in
     const uint64_t before = m_revision;
     m_revision = ++m_lastRevision;
     m_history.Add({name, scope, memory, step, before, m_revision, std::move(payload)});
-    Outcome outcome{true, true, scope, memory, step, {}};
+    Outcome outcome{true, true, scope, memory, step, false, {}};
     Notify(outcome);
     return outcome;
 }
@@ -420,7 +420,7 @@ void ShowDocument::Exchange(HistoryEntry& entry)
 
 Outcome ShowDocument::Applied(const HistoryEntry& entry)
 {
-    Outcome outcome{true, true, entry.scope, entry.memory, entry.step, {}};
+    Outcome outcome{true, true, entry.scope, entry.memory, entry.step, true, {}};
     Notify(outcome);
     return outcome;
 }

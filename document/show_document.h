@@ -84,19 +84,20 @@ public:
     // succeeded. Any message of a failed save comes with the outcome.
     Outcome ConfirmLeaving(Leaving leaving, ShowQuestions& questions);
 
-    // Each starts a new history. New asks as ConfirmLeaving does first; Open and Import expect
+    // Each starts a new history but Import's. New asks as ConfirmLeaving does first; the load of
+    // a show file (Open) and Import expect
     // the caller to have asked, because a file dialog or a transfer comes in between.
     Outcome New(ShowQuestions& questions);
     // Reads a show file; on failure the show, its path and its history stay as they were.
-    Outcome Open(const std::string& path);
+    Outcome LoadSettingsFile(const std::string& path);
     // The controller's memory image replaces the show; this one can be undone.
     Outcome Import(const uint8_t* image);
 
-    // Save: to the show's path, or for an untitled show to a path the questions choose. Save As:
-    // to path. A show that does not fit is refused; steps the image leaves out are named and the
+    // Save: to the show's path, or for an untitled show to a path the questions choose.
+    // SaveSettingsFile (Save As): to path. A show that does not fit is refused; steps the image leaves out are named and the
     // question answered first.
     Outcome Save(ShowQuestions& questions);
-    Outcome SaveAs(const std::string& path, ShowQuestions& questions);
+    Outcome SaveSettingsFile(const std::string& path, ShowQuestions& questions);
 
     // Encodes the show for the controller with the same checks as a save (the fit and the
     // steps left out); image holds kImageSize bytes. Changes nothing.

@@ -425,7 +425,7 @@ TEST_F(ShowDocumentTest, NewAndOpenStartANewHistory)
     EXPECT_FALSE(document.Memory(0).IsUsed(0));
 
     document.ClearMask();
-    const Outcome opened = document.Open(path);
+    const Outcome opened = document.LoadSettingsFile(path);
     EXPECT_TRUE(opened.done);
     EXPECT_EQ(opened.scope, ChangeScope::Show);
     EXPECT_FALSE(document.CanUndo());
@@ -440,14 +440,14 @@ TEST_F(ShowDocumentTest, FailuresLeaveTheShowAndSayWhy)
     document.ClearPreheat();
     const uint64_t revision = document.Revision();
 
-    const Outcome missing = document.Open(folder.Path("missing.cvn"));
+    const Outcome missing = document.LoadSettingsFile(folder.Path("missing.cvn"));
     EXPECT_FALSE(missing.done);
     ASSERT_TRUE(missing.message);
     EXPECT_EQ(missing.message->caption, "Open Error");
     EXPECT_EQ(missing.message->text, "Cannot read the file \"" + folder.Path("missing.cvn") +
                                          "\": No such file or directory.");
 
-    const Outcome unsaved = document.SaveAs(folder.Path("no/such/folder.cvn"), questions);
+    const Outcome unsaved = document.SaveSettingsFile(folder.Path("no/such/folder.cvn"), questions);
     EXPECT_FALSE(unsaved.done);
     ASSERT_TRUE(unsaved.message);
     EXPECT_EQ(unsaved.message->caption, "Save Error");

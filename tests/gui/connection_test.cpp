@@ -119,16 +119,16 @@ TEST_F(ConnectionTest, ImportReplacesTheShowAndExportWritesIt)
 
     wxTEST_DIALOG(SendCommand(frame, ID_Import),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Import Done"));
-    EXPECT_EQ(frame->CueList(2)->GetDuration(0), 2000);
+    EXPECT_EQ(frame->Doc().Memory(2).GetDuration(0), 2000);
     EXPECT_EQ(frame->Notebook().GetPageCount(), 16u) << "the imported playback option shows";
     EXPECT_EQ(DeviceStatus(), "Device Connected");
 
-    frame->CueList(2)->SetStep(1, 0, 500, levels.data());
+    guitest::PutStep(frame, 2, 1, 0, 500, levels.data());
     controller.SetMemory(std::vector<uint8_t>(kImageSize, 0));
     wxTEST_DIALOG(SendCommand(frame, ID_Export),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Export Done"));
     std::vector<uint8_t> expected(kImageSize);
-    ASSERT_TRUE(frame->EncodeImage(expected.data()));
+    ASSERT_TRUE(EncodeImage(frame->Doc().ReadRef(), expected.data()));
     EXPECT_EQ(controller.Memory(), expected);
     EXPECT_EQ(controller.FinishCount(), 1);
 }
@@ -137,13 +137,13 @@ TEST_F(ConnectionTest, UnplugDuringImportLeavesTheShowAndReportsFailure)
 {
     ASSERT_GT(ConnectByTicks(), 0);
     std::vector<uint8_t> levels(kChannels, 9);
-    frame->CueList(0)->SetStep(3, 100, 200, levels.data());
+    guitest::PutStep(frame, 0, 3, 100, 200, levels.data());
 
     controller.FailRequest(ControllerFault::Unplug, 100);
     wxTEST_DIALOG(SendCommand(frame, ID_Import),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Failed"));
     EXPECT_EQ(DeviceStatus(), "Failed");
-    EXPECT_EQ(frame->CueList(0)->GetDuration(3), 200) << "the show is untouched";
+    EXPECT_EQ(frame->Doc().Memory(0).GetDuration(3), 200) << "the show is untouched";
 
     frame->PollTick();
     EXPECT_EQ(DeviceStatus(), "No Device");
@@ -154,8 +154,8 @@ TEST_F(ConnectionTest, ExportOfAShowThatDoesNotFitWritesNothing)
     ASSERT_GT(ConnectByTicks(), 0);
     std::vector<uint8_t> levels(kChannels, 1);
     for (int s = 0; s < kSlots; ++s) {
-        frame->CueList(0)->SetStep(s, 0, 100, levels.data());
-        frame->CueList(1)->SetStep(s, 0, 100, levels.data());
+        guitest::PutStep(frame, 0, s, 0, 100, levels.data());
+        guitest::PutStep(frame, 1, s, 0, 100, levels.data());
     }
     controller.ClearLog();
     wxTEST_DIALOG(SendCommand(frame, ID_Export),
@@ -168,8 +168,8 @@ TEST_F(ConnectionTest, ExportAsksBeforeLeavingStepsOut)
 {
     ASSERT_GT(ConnectByTicks(), 0);
     std::vector<uint8_t> levels(kChannels, 3);
-    frame->CueList(6)->SetStep(0, 0, kNoTime, levels.data());
-    frame->CueList(6)->SetStep(1, 0, 500, levels.data());
+    guitest::PutStep(frame, 6, 0, 0, kNoTime, levels.data());
+    guitest::PutStep(frame, 6, 1, 0, 500, levels.data());
     const char* const lost = "Memory 7: step 1 has no duration, and step 2 comes after it.";
     const std::vector<uint8_t> before(kImageSize, 0);
     controller.SetMemory(before);
@@ -185,7 +185,7 @@ TEST_F(ConnectionTest, ExportAsksBeforeLeavingStepsOut)
                   guitest::ExpectStepsLeftOut(frame, lost, "Export anyway?", wxID_YES),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Export Done"));
     std::vector<uint8_t> expected(kImageSize);
-    ASSERT_TRUE(frame->EncodeImage(expected.data()));
+    ASSERT_TRUE(EncodeImage(frame->Doc().ReadRef(), expected.data()));
     EXPECT_EQ(controller.Memory(), expected);
     EXPECT_EQ(controller.FinishCount(), 1);
 }

@@ -184,7 +184,7 @@ TEST_F(KeyboardTest, ControlKeysRaiseNoFileCommand)
     // GTK would give New, Open, Save and Exit their stock shortcuts; the show must survive a
     // stray Ctrl+N and the window a stray Ctrl+Q.
     std::vector<uint8_t> levels(kChannels, 1);
-    frame->CueList(0)->SetStep(0, 0, 100, levels.data());
+    guitest::PutStep(frame, 0, 0, 0, 100, levels.data());
     wxWindow* window = frame;
     wxUIActionSimulator keys;
     Type(keys, 'n', wxMOD_CONTROL);
