@@ -8,6 +8,7 @@
 #include "app/editor_frame.h"
 #include "show/device_image.h"
 #include "tests/gui/gui_test.h"
+#include "tests/gui/save_changes_expectation.h"
 #include "tests/gui/steps_left_out_expectation.h"
 #include "tests/usb/emulated_controller.h"
 #include "widgets/channel_editor.h"
@@ -102,6 +103,43 @@ TEST_F(ConnectionTest, ShowsTheConnectionAndTheLiveLevelsAndGrabsThem)
     controller.Unplug();
     frame->PollTick();
     EXPECT_EQ(DeviceStatus(), "No Device");
+}
+
+// Import asks before it replaces a changed show, after checking the connection; what it
+// replaced comes back with Undo, with the view mode the show had.
+TEST_F(ConnectionTest, ImportAsksFirstAndCanBeUndone)
+{
+    ASSERT_GT(ConnectByTicks(), 0);
+    ShowData source;
+    ShowRef sourceRef = source.Ref();
+    ResetShow(sourceRef);
+    source.settings.playbackOption = 1;
+    std::vector<uint8_t> image(kImageSize);
+    ASSERT_TRUE(EncodeImage(sourceRef, image.data()));
+    controller.SetMemory(image);
+    std::vector<uint8_t> levels(kChannels, 33);
+    frame->Doc().AddStep(5, 0, 0, 1000, levels.data());
+    const int finished = controller.FinishCount();
+
+    wxTEST_DIALOG(SendCommand(frame, ID_Import),
+                  guitest::ExpectSaveChanges(frame, "Untitled",
+                                             "before importing the controller's show?",
+                                             wxID_CANCEL));
+    EXPECT_TRUE(frame->Doc().Memory(5).IsUsed(0)) << "Cancel: nothing transferred";
+    EXPECT_EQ(controller.FinishCount(), finished);
+
+    wxTEST_DIALOG(SendCommand(frame, ID_Import),
+                  guitest::ExpectSaveChanges(frame, "Untitled",
+                                             "before importing the controller's show?", wxID_NO),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Import Done"));
+    EXPECT_FALSE(frame->Doc().Memory(5).IsUsed(1));
+    EXPECT_EQ(frame->Notebook().GetPageCount(), 16u);
+    EXPECT_EQ(frame->GetTitle().Left(1), "*") << "an imported show is not saved anywhere";
+
+    SendCommand(frame, ID_Undo);
+    EXPECT_TRUE(frame->Doc().Memory(5).IsUsed(0));
+    EXPECT_EQ(frame->CueList(5)->GetItemCount(), 1);
+    EXPECT_EQ(frame->Notebook().GetPageCount(), 12u) << "the view mode follows the show undone";
 }
 
 TEST_F(ConnectionTest, ImportReplacesTheShowAndExportWritesIt)

@@ -69,7 +69,8 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
     const char* items[] = {
         "&New|&Open|&Save|Save &As|-|Export to Cuebank|-|E&xit",
         "&View DMX|&Merge DMX|&Grab DMX|-|&Settings|-|&Import|&Export",
-        "&Record Step|&Add Step|&Delete Step|&Clear Editor|-|C&lear Memory|-|Preheat|Mask|16 Bit",
+        "&Undo|Re&do|-|&Record Step|&Add Step|&Delete Step|&Clear Editor|-|C&lear Memory|-|Preheat|"
+        "Mask|16 Bit",
         "Corvane &Pad|Corvane &Slide|Corvane PadSlide|Corvane &Rail|&Ferro Mini|&Orbis",
         "&About",
     };
@@ -83,7 +84,7 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
     wxMenuItem* merge = bar->FindItem(ID_MergeDmx);
     ASSERT_NE(merge, nullptr);
     EXPECT_TRUE(merge->IsCheckable());
-    wxMenu* preheat = bar->GetMenu(2)->FindItemByPosition(7)->GetSubMenu();
+    wxMenu* preheat = bar->GetMenu(2)->FindItemByPosition(10)->GetSubMenu();
     ASSERT_NE(preheat, nullptr);
     EXPECT_EQ(preheat->FindItemByPosition(1)->GetId(), ID_PreheatStore);
 }
@@ -152,7 +153,7 @@ TEST(AboutBox, NamesTheProgramAndItsVersion)
     EXPECT_FALSE(info.HasDevelopers());
 }
 
-TEST_F(EditorFrameTest, ExitClosesTheWindowWithoutAsking)
+TEST_F(EditorFrameTest, ExitClosesAnUnchangedShowWithoutAsking)
 {
     wxWindow* window = frame;
     SendCommand(frame, wxID_EXIT);
