@@ -36,7 +36,7 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
     wxStatusBar* statusBar = CreateStatusBar(2);
     // The device field is 140 pixels wide, or wider where the desktop's font would cut off its
     // longest text.
-    const int deviceTextWidth = statusBar->GetTextExtent("Device Connected").GetWidth() + 40;
+    const int deviceTextWidth = statusBar->GetTextExtent(ControllerSession::kConnectedText).GetWidth() + 40;
     const int widths[] = {-1, std::max(140, deviceTextWidth)};
     SetStatusWidths(2, widths);
 

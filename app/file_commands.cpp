@@ -89,10 +89,8 @@ bool dxEditorFrame::ExportCuebank(const wxString& path)
             return true;
         }
         lastUpdate = now;
-        const TimeValue shown = recordedMs > static_cast<uint64_t>(INT32_MAX)
-                                    ? INT32_MAX
-                                    : static_cast<TimeValue>(recordedMs);
-        cancelled = !progress->Pulse("Recorded " + wxString::FromUTF8(TimeText(shown)));
+        const wxString recorded = wxString::FromUTF8(ElapsedTimeText(recordedMs));
+        cancelled = !progress->Pulse("Recorded " + recorded);
         return !cancelled;
     };
 

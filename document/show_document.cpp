@@ -418,8 +418,10 @@ void ShowDocument::Exchange(HistoryEntry& entry)
     std::visit(Swapper{*this, entry}, entry.payload);
 }
 
-Outcome ShowDocument::Applied(const HistoryEntry& entry)
+Outcome ShowDocument::Apply(HistoryEntry& entry, uint64_t revision)
 {
+    Exchange(entry);
+    m_revision = revision;
     Outcome outcome{true, true, entry.scope, entry.memory, entry.step, true, {}};
     Notify(outcome);
     return outcome;
@@ -430,10 +432,8 @@ Outcome ShowDocument::Undo()
     if (!CanUndo())
         return {};
     HistoryEntry& entry = m_history.NextUndo();
-    Exchange(entry);
-    m_revision = entry.revisionBefore;
     m_history.Undone();
-    return Applied(entry);
+    return Apply(entry, entry.revisionBefore);
 }
 
 Outcome ShowDocument::Redo()
@@ -441,10 +441,8 @@ Outcome ShowDocument::Redo()
     if (!CanRedo())
         return {};
     HistoryEntry& entry = m_history.NextRedo();
-    Exchange(entry);
-    m_revision = entry.revisionAfter;
     m_history.Redone();
-    return Applied(entry);
+    return Apply(entry, entry.revisionAfter);
 }
 
 void ShowDocument::Notify(const Outcome& outcome)

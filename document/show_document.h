@@ -131,7 +131,8 @@ private:
                    HistoryPayload payload);
     // Swaps the entry's payload with the show: undo and redo are the same exchange.
     void Exchange(HistoryEntry& entry);
-    Outcome Applied(const HistoryEntry& entry);
+    // Undo and Redo: the exchange, which brings the show to the entry's revision on one side.
+    Outcome Apply(HistoryEntry& entry, uint64_t revision);
     void StartOver(std::unique_ptr<ShowData> show, std::string path);
     void Notify(const Outcome& outcome);
 

@@ -1,6 +1,7 @@
 #include "show/time_value.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -32,6 +33,12 @@ std::string TimeText(TimeValue value)
     if (v < hour)
         return Formatted("%u:%02u", v / minute, (v % minute) / second);
     return Formatted("%uh%02u:%02u", v / hour, (v % hour) / minute, (v % minute) / second);
+}
+
+std::string ElapsedTimeText(uint64_t ms)
+{
+    constexpr uint64_t kLongest = static_cast<uint64_t>(std::numeric_limits<TimeValue>::max());
+    return TimeText(static_cast<TimeValue>(ms > kLongest ? kLongest : ms));
 }
 
 TimeValue WordToTime(uint16_t word)

@@ -24,6 +24,10 @@ constexpr TimeValue kMaxWordTime = kLongestTimeWord * kMsPerTimeWord;
 // The display text of a time: "0s", "2.5s", "12:34", "1h02:03", "-", "STOP", "OFF".
 std::string TimeText(TimeValue value);
 
+// The display text of a running time counted in milliseconds, as TimeText writes it; a count
+// too large for a TimeValue shows as the longest one.
+std::string ElapsedTimeText(uint64_t ms);
+
 // The time a 16-bit image word stands for: a count of 100 ms, or one of the special values.
 TimeValue WordToTime(uint16_t word);
 
