@@ -43,14 +43,6 @@ Outcome Unchanged()
     return outcome;
 }
 
-std::unique_ptr<ShowData> EmptyShow()
-{
-    auto show = std::make_unique<ShowData>();
-    ShowRef ref = show->Ref();
-    ResetShow(ref);
-    return show;
-}
-
 std::string ReadFailure(const std::string& path, const InputFile& input)
 {
     const std::string reason = input.result == InputResult::NotAFile
@@ -85,7 +77,7 @@ bool EncodeChecked(const ShowRef& show, uint8_t* image, const char* question,
 
 }  // namespace
 
-ShowDocument::ShowDocument(size_t historyBudget) : m_show(EmptyShow()), m_history(historyBudget)
+ShowDocument::ShowDocument(size_t historyBudget) : m_show(NewEmptyShow()), m_history(historyBudget)
 {
 }
 
@@ -283,7 +275,7 @@ Outcome ShowDocument::New(ShowQuestions& questions)
     Outcome outcome = ConfirmLeaving(Leaving::New, questions);
     if (!outcome.done)
         return outcome;
-    StartOver(EmptyShow(), {});
+    StartOver(NewEmptyShow(), {});
     outcome.changed = true;
     outcome.scope = ChangeScope::Show;
     Notify(outcome);

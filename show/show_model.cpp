@@ -134,6 +134,14 @@ void ResetShow(ShowRef& show)
     std::memset(show.mask16, 0, kChannels);
 }
 
+std::unique_ptr<ShowData> NewEmptyShow()
+{
+    auto show = std::make_unique<ShowData>();
+    ShowRef ref = show->Ref();
+    ResetShow(ref);
+    return show;
+}
+
 bool SameSettings(const DeviceSettings& a, const DeviceSettings& b)
 {
     for (int i = 0; i < kOptionBytes; ++i)

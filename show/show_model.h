@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "show/time_value.h"
 
@@ -138,6 +139,9 @@ constexpr uint8_t ChannelSelected = 0x80;
 // group i = i, every switch delay 5, preheat and 16-bit mask tables 0. The mask table keeps its
 // bytes; only mask present is cleared.
 void ResetShow(ShowRef& show);
+
+// A show of its own in the empty state, as New leaves it.
+std::unique_ptr<ShowData> NewEmptyShow();
 
 // Equal option bytes and tables, whatever lies in the padding between them.
 bool SameSettings(const DeviceSettings& a, const DeviceSettings& b);

@@ -31,10 +31,7 @@ inline bool AllBytes(const uint8_t* bytes, int count, uint8_t value)
 // A show in its empty state, as New leaves it.
 inline std::unique_ptr<ShowData> EmptyShow()
 {
-    auto show = std::make_unique<ShowData>();
-    ShowRef ref = show->Ref();
-    ResetShow(ref);
-    return show;
+    return NewEmptyShow();
 }
 
 // Memory 1 of two steps to change: step 1 (2 s fade, 5 s) with channels 1..30 at 50, step 2
