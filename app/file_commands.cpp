@@ -7,20 +7,11 @@
 #include <wx/stopwatch.h>
 
 #include "app/editor_frame.h"
+#include "document/progress_pacer.h"
 #include "files/cuebank_export.h"
 #include "files/settings_file.h"
 #include "show/time_value.h"
 #include "widgets/channel_editor.h"
-
-namespace {
-
-// An export that has run this long shows its progress and can be cancelled.
-constexpr long kProgressDelayMs = 500;
-// The shown progress is brought up to date at most this often: each update lets the toolkit
-// run, which would slow a fast export down.
-constexpr long kProgressUpdateMs = 50;
-
-}  // namespace
 
 void dxEditorFrame::OnOpen(wxCommandEvent&)
 {
@@ -76,19 +67,14 @@ bool dxEditorFrame::ExportCuebank(const wxString& path)
     std::unique_ptr<wxProgressDialog> progress;
     bool cancelled = false;
     wxStopWatch watch;
-    long lastUpdate = 0;
+    ProgressPacer pacer([&watch] { return static_cast<int64_t>(watch.Time()); });
     auto onProgress = [&](uint64_t recordedMs) {
-        const long now = watch.Time();
-        if (!progress) {
-            if (now < kProgressDelayMs)
-                return true;
+        if (!pacer.Due())
+            return true;
+        if (!progress)
             progress = std::make_unique<wxProgressDialog>(
                 "Export to Cuebank", "Recorded 0s", 100, this,
                 wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
-        } else if (now - lastUpdate < kProgressUpdateMs) {
-            return true;
-        }
-        lastUpdate = now;
         const wxString recorded = wxString::FromUTF8(ElapsedTimeText(recordedMs));
         cancelled = !progress->Pulse("Recorded " + recorded);
         return !cancelled;
