@@ -51,6 +51,10 @@ enum {
     ID_KeypadBackspace = 6080,
     ID_KeypadEnter = 6081,
     ID_KeypadLast = 6082,   // not raised by any key
+
+    // Not stock ids: GTK would put its own shortcut on a stock Undo whenever its label changes.
+    ID_Undo = 6083,
+    ID_Redo = 6084,
 };
 
 #endif

@@ -24,6 +24,10 @@ wxBEGIN_EVENT_TABLE(dxEditorFrame, wxFrame)
     EVT_MENU(ID_Export, dxEditorFrame::OnExport)
     EVT_MENU(wxID_EXIT, dxEditorFrame::OnExit)
     EVT_CLOSE(dxEditorFrame::OnClose)
+    EVT_MENU(ID_Undo, dxEditorFrame::OnUndo)
+    EVT_MENU(ID_Redo, dxEditorFrame::OnRedo)
+    EVT_UPDATE_UI(ID_Undo, dxEditorFrame::OnUpdateUndo)
+    EVT_UPDATE_UI(ID_Redo, dxEditorFrame::OnUpdateRedo)
     EVT_MENU(ID_RecordStep, dxEditorFrame::OnRecordStep)
     EVT_MENU(ID_AddStep, dxEditorFrame::OnAddStep)
     EVT_MENU(ID_DeleteStep, dxEditorFrame::OnDeleteStep)
@@ -86,6 +90,9 @@ void dxEditorFrame::BuildMenuBar()
     m_menuBar->Append(device, "&Device");
 
     wxMenu* edit = new wxMenu;
+    edit->Append(ID_Undo, "&Undo", "");
+    edit->Append(ID_Redo, "Re&do", "");
+    edit->AppendSeparator();
     edit->Append(ID_RecordStep, "&Record Step", "");
     edit->Append(ID_AddStep, "&Add Step", "");
     edit->Append(ID_DeleteStep, "&Delete Step", "");

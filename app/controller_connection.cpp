@@ -1,20 +1,10 @@
 #include <vector>
 
-#include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 
 #include "app/editor_frame.h"
 #include "show/device_image.h"
 #include "widgets/channel_editor.h"
-
-namespace {
-
-void Report(const char* text, const char* caption)
-{
-    wxMessageBox(text, caption, wxOK | wxCENTRE);
-}
-
-}  // namespace
 
 void dxEditorFrame::OnPollTimer(wxTimerEvent&)
 {
@@ -67,17 +57,20 @@ void dxEditorFrame::OnGrabDmx(wxCommandEvent&)
 void dxEditorFrame::OnImport(wxCommandEvent&)
 {
     if (!m_session.IsConnected()) {
-        Report("Device not Connected", "Import Error");
+        ShowMessage({"Device not Connected", "Import Error"});
         return;
     }
+    if (!ConfirmLeaving(Leaving::Import))
+        return;
     std::vector<uint8_t> image(kImageSize);
     if (m_session.Import(image.data(), kImageSize, [this] { ShowTransferStatus(); })) {
-        DecodeImage(image.data());
+        const Outcome outcome = m_document.Import(image.data());
+        m_editor->ClearLevels();
         SetStatusText(m_session.StatusText(), 1);
-        Report("Import Done", "Import OK");
+        ShowOutcome(outcome);
         ApplyViewMode(m_viewMode);
     } else {
-        Report("Failed", "Import Error");
+        ShowMessage({"Failed", "Import Error"});
         SetStatusText(m_session.StatusText(), 1);
     }
 }
@@ -85,17 +78,17 @@ void dxEditorFrame::OnImport(wxCommandEvent&)
 void dxEditorFrame::OnExport(wxCommandEvent&)
 {
     if (!m_session.IsConnected()) {
-        Report("Device not Connected", "Export Error");
+        ShowMessage({"Device not Connected", "Export Error"});
         return;
     }
     std::vector<uint8_t> image(kImageSize);
-    if (!EncodeImage(image.data()) || !ConfirmLeftOutSteps("Export anyway?"))
+    if (!ShowOutcome(m_document.EncodeForExport(image.data(), *this)))
         return;
     if (!m_session.Export(image.data(), kImageSize, [this] { ShowTransferStatus(); })) {
-        Report("Failed", "Export Error");
+        ShowMessage({"Failed", "Export Error"});
         SetStatusText(m_session.StatusText(), 1);
         return;
     }
     SetStatusText(m_session.StatusText(), 1);
-    Report("Export Done", "Export OK");
+    ShowMessage({"Export Done", "Export OK"});
 }

@@ -20,5 +20,5 @@ void dxEditorApp::OpenWhenShown(dxEditorFrame* frame, const std::string& path)
     wxString name = wxString::FromUTF8(path);
     if (name.empty())
         name = wxString::From8BitData(path.c_str());
-    frame->CallAfter([frame, name] { frame->LoadSettingsFile(name); });
+    frame->CallAfter([frame, name] { frame->OpenFile(name); });
 }

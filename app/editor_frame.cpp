@@ -6,7 +6,6 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
-#include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 
 #include "app/command_ids.h"
@@ -37,7 +36,7 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
     wxStatusBar* statusBar = CreateStatusBar(2);
     // The device field is 140 pixels wide, or wider where the desktop's font would cut off its
     // longest text.
-    const int deviceTextWidth = statusBar->GetTextExtent("Device Connected").GetWidth() + 40;
+    const int deviceTextWidth = statusBar->GetTextExtent(ControllerSession::kConnectedText).GetWidth() + 40;
     const int widths[] = {-1, std::max(140, deviceTextWidth)};
     SetStatusWidths(2, widths);
 
@@ -76,8 +75,8 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
 
     ApplyViewMode(m_viewMode);
 
+    m_document.SetChangeListener([this](const Outcome& change) { ShowChange(change); });
     UpdateTitle();
-    ResetShow();
 }
 
 dxEditorFrame::~dxEditorFrame()
@@ -85,46 +84,41 @@ dxEditorFrame::~dxEditorFrame()
     m_auiManager.UnInit();
 }
 
-ShowRef dxEditorFrame::Document()
-{
-    ShowRef show{&m_settings, m_preheat, m_mask, m_mask16, {}};
-    for (int m = 0; m < kMemories; ++m)
-        show.memories[m] = m_cueLists[m];
-    return show;
-}
-
-void dxEditorFrame::ResetShow()
-{
-    ShowRef show = Document();
-    ::ResetShow(show);
-    m_editor->ClearLevels();
-}
-
-bool dxEditorFrame::DecodeImage(const uint8_t* image)
-{
-    ShowRef show = Document();
-    const bool decoded = ::DecodeImage(show, image);
-    m_editor->ClearLevels();
-    return decoded;
-}
-
-bool dxEditorFrame::EncodeImage(uint8_t* image)
-{
-    int pageLimit = 0;
-    if (::EncodeImage(Document(), image, &pageLimit))
-        return true;
-    if (pageLimit > 0)
-        wxMessageBox(wxString::FromUTF8(TooManyStepsMessage(pageLimit)), "Export Error",
-                     wxOK | wxCENTRE);
-    return false;
-}
-
 void dxEditorFrame::UpdateTitle()
 {
-    wxString title = kTitle;
-    if (!m_filePath.empty())
-        title << " - " << wxFileName(m_filePath).GetName();
-    SetTitle(title);
+    // A changed show is marked with a leading '*', as desktop editors mark unsaved documents.
+    wxString title = m_document.IsModified() ? "*" : "";
+    title << kTitle;
+    if (!m_document.Path().empty())
+        title << " - " << wxString::FromUTF8(m_document.DisplayName());
+    if (title != GetTitle())
+        SetTitle(title);
+}
+
+void dxEditorFrame::ShowChange(const Outcome& change)
+{
+    switch (change.scope) {
+    case ChangeScope::Step:
+        // A step stored or deleted takes or leaves its row; after Undo or Redo the rows stand as
+        // after loading the same show.
+        if (change.fromHistory)
+            m_cueLists[change.memory]->ShowMemory(m_document.Memory(change.memory));
+        else
+            m_cueLists[change.memory]->ShowStep(m_document.Memory(change.memory), change.step);
+        break;
+    case ChangeScope::Memory:
+        m_cueLists[change.memory]->ShowMemory(m_document.Memory(change.memory));
+        break;
+    case ChangeScope::Show:
+        for (int m = 0; m < kMemories; ++m)
+            m_cueLists[m]->ShowMemory(m_document.Memory(m));
+        break;
+    case ChangeScope::Tables:
+    case ChangeScope::Settings:
+    case ChangeScope::None:
+        break;
+    }
+    UpdateTitle();
 }
 
 int dxEditorFrame::SelectedPageMemory() const
@@ -141,8 +135,9 @@ int dxEditorFrame::SelectedPageMemory() const
 
 void dxEditorFrame::OnNew(wxCommandEvent&)
 {
-    m_filePath.clear();
-    ResetShow();
+    if (!ShowOutcome(m_document.New(*this)))
+        return;
+    m_editor->ClearLevels();
     UpdateTitle();
     ApplyViewMode(m_viewMode);
 }
@@ -168,6 +163,10 @@ void dxEditorFrame::OnExit(wxCommandEvent&)
 
 void dxEditorFrame::OnClose(wxCloseEvent& event)
 {
+    if (event.CanVeto() && !ConfirmLeaving(Leaving::Close)) {
+        event.Veto();
+        return;
+    }
     event.Skip();
 }
 
@@ -189,7 +188,8 @@ void dxEditorFrame::OnStepSelected(wxListEvent& event)
         return;
     m_currentMemory = memory;
     m_currentStep = static_cast<int>(event.GetData());
-    m_editor->SetLevels(m_cueLists[memory]->GetLevels(m_currentStep));
+    if (!m_selectingRow)
+        m_editor->SetLevels(m_document.Memory(memory).GetLevels(m_currentStep));
 }
 
 void dxEditorFrame::OnStepDeselected(wxListEvent&) {}

@@ -11,6 +11,7 @@
 
 #include "app/command_ids.h"
 #include "device/controller_session.h"
+#include "document/show_document.h"
 #include "files/cuebank_writer.h"
 #include "show/show_model.h"
 
@@ -20,24 +21,23 @@ class dxChannelEditor;
 class wxAuiNotebookEvent;
 class wxListEvent;
 
-// The one main window. It owns the show (options, special tables, the 30 cue lists that hold the
-// memories), the two channel widgets, the controller connection and the layout, and it handles
-// every command itself.
-class dxEditorFrame : public wxFrame {
+// The one main window: the layout, the channel widgets, the controller connection and the
+// selection (current memory and step). The show is its ShowDocument; the cue lists are views of
+// the document's memories. A command handler asks what its dialog asks, calls one operation of
+// the document and shows the outcome.
+class dxEditorFrame : public wxFrame, private ShowQuestions {
 public:
     dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
                   const wxSize& size);
     ~dxEditorFrame() override;
 
-    // The show document.
-    void ResetShow();
-    bool DecodeImage(const uint8_t* image);
-    bool EncodeImage(uint8_t* image);
-    ShowRef Document();
+    ShowDocument& Doc() { return m_document; }
+    const ShowDocument& Doc() const { return m_document; }
 
-    // The settings file: read or written whole; both report failures to the user themselves.
-    bool LoadSettingsFile(const wxString& path);
-    bool SaveSettingsFile(const wxString& path);
+    // Opens a show file without asking first (the file named at start); shows any failure.
+    bool OpenFile(const wxString& path);
+    // Saves the show to path as Save As does, with its questions and messages.
+    bool SaveFile(const wxString& path);
     // Records the current memory as a Cuebank show file; false when nothing was written.
     bool ExportCuebank(const wxString& path);
     // Runs check before every write of the Cuebank exports from now on: lets slow or failing
@@ -63,26 +63,34 @@ public:
     int CurrentMemory() const { return m_currentMemory; }
     int CurrentStep() const { return m_currentStep; }
     int ViewMode() const { return m_viewMode; }
-    const wxString& FilePath() const { return m_filePath; }
-
-    DeviceSettings m_settings{};
-    uint8_t m_preheat[kChannels] = {};
-    uint8_t m_mask[kChannels] = {};
-    uint8_t m_mask16[kChannels] = {};
+    wxString FilePath() const { return wxString::FromUTF8(m_document.Path()); }
 
 private:
+    // ShowQuestions: the document's questions as message boxes, the save path as a file dialog.
+    Answer Ask(const Question& question) override;
+    std::string ChooseSavePath(const std::string& proposedName) override;
+    // The one way the window tells the user something: a message box with an OK button.
+    void ShowMessage(const Message& message);
+    // Shows the message an outcome carries, if any; returns outcome.done.
+    bool ShowOutcome(const Outcome& outcome);
+    // Brings the cue lists up to date with a change of the document.
+    void ShowChange(const Outcome& change);
+    // After Undo or Redo: shows the page of the memory changed and selects the step changed,
+    // without loading its levels into the editor.
+    void ShowUndoneStep(const Outcome& outcome);
+    // Asks whether to save a changed show before it is replaced or closed; true to go on.
+    bool ConfirmLeaving(Leaving leaving);
+
     void BuildMenuBar();
     void BuildAcceleratorTable();
     // The memory whose cue list is the notebook's selected page, or -1 when none is selected.
     int SelectedPageMemory() const;
-    // Makes the memory of the selected page current; when it was not, the current step becomes
-    // stepOnChange of its cue list. False when no page is selected.
-    bool FindStepMemory(int (*stepOnChange)(const dxCueList& list));
-    // When the image would leave out steps that the cue lists hold, names them and asks question
-    // with Yes and No; true when nothing is left out or the user answers Yes.
-    bool ConfirmLeftOutSteps(const char* question);
-    // Proposes a step in the store step dialog and, on OK, stores the editor's levels there.
-    void StoreStepFromDialog(int stepNumber, TimeValue fadeTime, TimeValue duration);
+    // Makes the memory of the selected page the current one; when it was not, the current step
+    // becomes stepOnChange of that memory. False when no page is selected.
+    bool MakeSelectedPageCurrent(int (*stepOnChange)(const ShowDocument&, const dxCueList&, int));
+    // Proposes a step in the store step dialog and, on OK, stores the editor's levels there with
+    // Record Step or Add Step.
+    void StoreStepFromDialog(const StepProposal& proposal, bool add);
     // Shows the session's status text at once, before a transfer blocks the window.
     void ShowTransferStatus();
 
@@ -100,6 +108,10 @@ private:
     void OnExport(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void OnUpdateUndo(wxUpdateUIEvent& event);
+    void OnUpdateRedo(wxUpdateUIEvent& event);
     void OnRecordStep(wxCommandEvent& event);
     void OnAddStep(wxCommandEvent& event);
     void OnDeleteStep(wxCommandEvent& event);
@@ -131,7 +143,9 @@ private:
     dxChannelEditor* m_editor = nullptr;
     dxChannelDisplay* m_liveDisplay = nullptr;
     ControllerSession m_session;
-    wxString m_filePath;
+    ShowDocument m_document;
+    // Set while the window selects a row itself, so the selection loads no levels.
+    bool m_selectingRow = false;
     CuebankWriteCheck m_cuebankWriteCheck;
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;

@@ -2,104 +2,51 @@
 #include <vector>
 
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/stopwatch.h>
 
 #include "app/editor_frame.h"
+#include "document/progress_pacer.h"
 #include "files/cuebank_export.h"
 #include "files/settings_file.h"
-#include "show/device_image.h"
 #include "show/time_value.h"
 #include "widgets/channel_editor.h"
-#include "widgets/cue_list.h"
-
-namespace {
-
-// An export that has run this long shows its progress and can be cancelled.
-constexpr long kProgressDelayMs = 500;
-// The shown progress is brought up to date at most this often: each update lets the toolkit
-// run, which would slow a fast export down.
-constexpr long kProgressUpdateMs = 50;
-
-}  // namespace
-
-bool dxEditorFrame::ConfirmLeftOutSteps(const char* question)
-{
-    const std::vector<LeftOutSteps> lost = FindLeftOutSteps(Document());
-    if (lost.empty())
-        return true;
-    const wxString text = wxString::FromUTF8(DescribeLeftOutSteps(lost));
-    return wxMessageBox(wxString::Format("These steps would be left out:\n\n%s\n\n%s", text,
-                                         question),
-                        "Steps Left Out", wxYES_NO | wxNO_DEFAULT | wxCENTRE, this) == wxYES;
-}
 
 void dxEditorFrame::OnOpen(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, "Load file", "", m_filePath, kSettingsFileWildcard,
+    if (!ConfirmLeaving(Leaving::Open))
+        return;
+    wxFileDialog dialog(this, "Load file", "", FilePath(), kSettingsFileWildcard,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK)
-        LoadSettingsFile(dialog.GetPath());
+        OpenFile(dialog.GetPath());
 }
 
 void dxEditorFrame::OnSave(wxCommandEvent&)
 {
-    if (m_filePath.empty()) {
-        wxFileDialog dialog(this, "Save file", "", kSettingsFileName, kSettingsFileWildcard,
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() == wxID_OK)
-            SaveSettingsFile(dialog.GetPath());
-        return;
-    }
-    SaveSettingsFile(m_filePath);
+    ShowOutcome(m_document.Save(*this));
 }
 
 void dxEditorFrame::OnSaveAs(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, "Save file", "", m_filePath, kSettingsFileWildcard,
+    wxFileDialog dialog(this, "Save file", "", FilePath(), kSettingsFileWildcard,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() == wxID_OK)
-        SaveSettingsFile(dialog.GetPath());
+        SaveFile(dialog.GetPath());
 }
 
-bool dxEditorFrame::LoadSettingsFile(const wxString& path)
+bool dxEditorFrame::OpenFile(const wxString& path)
 {
-    ShowRef show = Document();
-    std::string error;
-    if (!LoadShowFile(show, path.utf8_string(), nullptr, &error)) {
-        wxMessageBox(wxString::FromUTF8(error), "Open Error", wxOK | wxCENTRE);
+    if (!ShowOutcome(m_document.LoadSettingsFile(path.utf8_string())))
         return false;
-    }
     m_editor->ClearLevels();
-    m_filePath = path;
-    UpdateTitle();
     ApplyViewMode(m_viewMode);
     return true;
 }
 
-bool dxEditorFrame::SaveSettingsFile(const wxString& path)
+bool dxEditorFrame::SaveFile(const wxString& path)
 {
-    // A show that does not fit is refused before the question about left-out steps.
-    const ImagePages pages = CountImagePages(Document());
-    if (pages.used > pages.limit) {
-        wxMessageBox(wxString::FromUTF8(TooManyStepsMessage(pages.limit)), "Export Error",
-                     wxOK | wxCENTRE);
-        return false;
-    }
-    if (!ConfirmLeftOutSteps("Save anyway?"))
-        return false;
-    std::string error;
-    if (!SaveShowFile(Document(), path.utf8_string(), &error, nullptr)) {
-        wxMessageBox(wxString::Format("The show could not be saved to \"%s\": %s.\n"
-                                      "The file on disk was not changed.",
-                                      path, wxString::FromUTF8(error)),
-                     "Save Error", wxOK | wxCENTRE);
-        return false;
-    }
-    m_filePath = path;
-    UpdateTitle();
-    return true;
+    return ShowOutcome(m_document.SaveSettingsFile(path.utf8_string(), *this));
 }
 
 void dxEditorFrame::OnExportCuebank(wxCommandEvent&)
@@ -115,44 +62,35 @@ bool dxEditorFrame::ExportCuebank(const wxString& path)
 {
     if (m_currentMemory < 0 || m_currentMemory >= kMemories)
         return false;
-    const std::string sameFile = OutputIsInputProblem(path.utf8_string(), m_filePath.utf8_string());
+    const std::string sameFile = OutputIsInputProblem(path.utf8_string(), FilePath().utf8_string());
     if (!sameFile.empty()) {
-        wxMessageBox(wxString::Format("The Cuebank file could not be written: %s.",
-                                      wxString::FromUTF8(sameFile)),
-                     "Export Error", wxOK | wxCENTRE);
+        ShowMessage({"The Cuebank file could not be written: " + sameFile + ".", "Export Error"});
         return false;
     }
 
     std::unique_ptr<wxProgressDialog> progress;
     bool cancelled = false;
     wxStopWatch watch;
-    long lastUpdate = 0;
+    ProgressPacer pacer([&watch] { return static_cast<int64_t>(watch.Time()); });
     auto onProgress = [&](uint64_t recordedMs) {
-        const long now = watch.Time();
-        if (!progress) {
-            if (now < kProgressDelayMs)
-                return true;
+        if (!pacer.Due())
+            return true;
+        if (!progress)
             progress = std::make_unique<wxProgressDialog>(
                 "Export to Cuebank", "Recorded 0s", 100, this,
                 wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME);
-        } else if (now - lastUpdate < kProgressUpdateMs) {
-            return true;
-        }
-        lastUpdate = now;
-        const TimeValue shown = recordedMs > static_cast<uint64_t>(INT32_MAX)
-                                    ? INT32_MAX
-                                    : static_cast<TimeValue>(recordedMs);
-        cancelled = !progress->Pulse("Recorded " + wxString::FromUTF8(TimeText(shown)));
+        const wxString recorded = wxString::FromUTF8(ElapsedTimeText(recordedMs));
+        cancelled = !progress->Pulse("Recorded " + recorded);
         return !cancelled;
     };
 
     std::string error;
-    const bool written = ::ExportCuebank(*m_cueLists[m_currentMemory], path.utf8_string(), &error,
-                                         onProgress, m_cuebankWriteCheck);
+    const bool written = ::ExportCuebank(m_document.Memory(m_currentMemory), path.utf8_string(),
+                                         &error, onProgress, m_cuebankWriteCheck);
     progress.reset();
     if (!written && !cancelled)
-        wxMessageBox(wxString::Format("The Cuebank file \"%s\" could not be written: %s.", path,
-                                      wxString::FromUTF8(error)),
-                     "Export Error", wxOK | wxCENTRE);
+        ShowMessage({"The Cuebank file \"" + path.utf8_string() + "\" could not be written: " +
+                         error + ".",
+                     "Export Error"});
     return written;
 }

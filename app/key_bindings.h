@@ -16,8 +16,7 @@ struct KeyBinding {
 };
 
 // The main window's keys: the keypad of the command line and the single-letter commands, none
-// with a modifier, then the file commands that every desktop program has on Ctrl. Ctrl+N and
-// Ctrl+Q stay unbound: New and Exit discard the show without asking.
+// with a modifier, then the file and edit commands that every desktop program has on Ctrl.
 inline constexpr KeyBinding kKeyBindings[] = {
     {wxACCEL_NORMAL, '0', ID_KeypadDigit0 + 0}, {wxACCEL_NORMAL, WXK_NUMPAD0, ID_KeypadDigit0 + 0},
     {wxACCEL_NORMAL, '1', ID_KeypadDigit0 + 1}, {wxACCEL_NORMAL, WXK_NUMPAD1, ID_KeypadDigit0 + 1},
@@ -57,6 +56,11 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {wxACCEL_CTRL, 'S', wxID_SAVE},
     {wxACCEL_CTRL | wxACCEL_SHIFT, 'S', wxID_SAVEAS},
     {wxACCEL_CTRL, 'O', wxID_OPEN},
+    {wxACCEL_CTRL, 'N', wxID_NEW},
+    {wxACCEL_CTRL, 'Q', wxID_EXIT},
+    {wxACCEL_CTRL, 'Z', ID_Undo},
+    {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', ID_Redo},
+    {wxACCEL_CTRL, 'Y', ID_Redo},
 };
 
 inline constexpr std::size_t kKeyBindingCount = sizeof kKeyBindings / sizeof kKeyBindings[0];

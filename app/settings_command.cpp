@@ -3,9 +3,11 @@
 
 void dxEditorFrame::OnDeviceSettings(wxCommandEvent&)
 {
-    dxCorvaneSettingsDlg* dialog = new dxCorvaneSettingsDlg(m_settings);
+    dxCorvaneSettingsDlg* dialog = new dxCorvaneSettingsDlg(m_document.Show().settings);
     if (dialog->ShowModal() == wxID_OK) {
-        dialog->WriteBack(m_settings);
+        DeviceSettings settings = m_document.Show().settings;
+        dialog->GetChosen(settings);
+        ShowOutcome(m_document.ChangeSettings(settings));
         // The playback option decides which memories the view mode shows.
         ApplyViewMode(ViewMode());
     }

@@ -1,6 +1,3 @@
-
-#include <wx/msgdlg.h>
-
 #include "app/editor_frame.h"
 #include "dialogs/store_cue_dlg.h"
 #include "widgets/channel_editor.h"
@@ -8,31 +5,39 @@
 
 namespace {
 
-constexpr TimeValue kAddStepFade = 2000;
-constexpr TimeValue kAddStepDuration = 5000;
+int SelectedRow(const ShowDocument&, const dxCueList& list, int)
+{
+    return list.SelectedStep();
+}
 
-int NoStep(const dxCueList&)
+int NextToAdd(const ShowDocument& document, const dxCueList&, int memory)
+{
+    return document.ProposeAddStep(memory).index;
+}
+
+int NoStep(const ShowDocument&, const dxCueList&, int)
 {
     return -1;
 }
 
 }  // namespace
 
-bool dxEditorFrame::FindStepMemory(int (*stepOnChange)(const dxCueList& list))
+bool dxEditorFrame::MakeSelectedPageCurrent(
+    int (*stepOnChange)(const ShowDocument&, const dxCueList&, int))
 {
     const int memory = SelectedPageMemory();
     if (memory < 0)
         return false;
     if (memory != m_currentMemory) {
         m_currentMemory = memory;
-        m_currentStep = stepOnChange(*m_cueLists[memory]);
+        m_currentStep = stepOnChange(m_document, *m_cueLists[memory], memory);
     }
     return true;
 }
 
-void dxEditorFrame::StoreStepFromDialog(int stepNumber, TimeValue fadeTime, TimeValue duration)
+void dxEditorFrame::StoreStepFromDialog(const StepProposal& proposal, bool add)
 {
-    dxStoreCueDlg dialog(stepNumber, fadeTime, duration);
+    dxStoreCueDlg dialog(proposal.index + 1, proposal.fadeTime, proposal.duration);
     if (dialog.ShowModal() != wxID_OK)
         return;
     // The dialog offers numbers past the last step; those store nothing.
@@ -40,58 +45,108 @@ void dxEditorFrame::StoreStepFromDialog(int stepNumber, TimeValue fadeTime, Time
     if (index < 0 || index >= kSlots)
         return;
     m_currentStep = index;
-    m_cueLists[m_currentMemory]->SetStep(index, dialog.m_crossfade, dialog.m_duration,
-                                         m_editor->Levels());
+    const uint8_t* levels = m_editor->Levels();
+    ShowOutcome(add ? m_document.AddStep(m_currentMemory, index, dialog.m_crossfade,
+                                         dialog.m_duration, levels)
+                    : m_document.RecordStep(m_currentMemory, index, dialog.m_crossfade,
+                                            dialog.m_duration, levels));
 }
 
 void dxEditorFrame::OnRecordStep(wxCommandEvent&)
 {
-    if (!FindStepMemory([](const dxCueList& list) { return list.SelectedStep(); }))
+    if (!MakeSelectedPageCurrent(SelectedRow))
         return;
     if (m_currentStep == -1)
         m_currentStep = 0;
-    const dxCueList& list = *m_cueLists[m_currentMemory];
-    StoreStepFromDialog(m_currentStep + 1, list.GetFadeTime(m_currentStep),
-                        list.GetDuration(m_currentStep));
+    StoreStepFromDialog(m_document.ProposeRecordStep(m_currentMemory, m_currentStep), false);
 }
 
 void dxEditorFrame::OnAddStep(wxCommandEvent&)
 {
-    if (!FindStepMemory([](const dxCueList& list) { return list.NextFreeSlot(); }))
+    if (!MakeSelectedPageCurrent(NextToAdd))
         return;
-    const int next = m_cueLists[m_currentMemory]->NextFreeSlot();
-    if (next < 0)
+    const StepProposal proposal = m_document.ProposeAddStep(m_currentMemory);
+    if (proposal.index < 0)
         return;
-    m_currentStep = next;
-    StoreStepFromDialog(next + 1, kAddStepFade, kAddStepDuration);
+    m_currentStep = proposal.index;
+    StoreStepFromDialog(proposal, true);
 }
 
 void dxEditorFrame::OnDeleteStep(wxCommandEvent&)
 {
-    if (!FindStepMemory(NoStep))
+    if (!MakeSelectedPageCurrent(NoStep))
         return;
-    dxCueList& list = *m_cueLists[m_currentMemory];
-    m_currentStep = list.SelectedStep();
-    wxMessageDialog question(this, wxString::Format("Delete Cue %d", m_currentStep + 1),
-                             "Delete Cue ?", wxYES_NO);
-    if (question.ShowModal() == wxID_YES)
-        list.ClearStep(m_currentStep);
+    m_currentStep = m_cueLists[m_currentMemory]->SelectedStep();
+    ShowOutcome(m_document.DeleteStep(m_currentMemory, m_currentStep, *this));
 }
 
 void dxEditorFrame::OnClearMemory(wxCommandEvent&)
 {
-    if (!FindStepMemory(NoStep))
+    if (!MakeSelectedPageCurrent(NoStep))
         return;
-    wxMessageDialog question(this, wxString::Format("Clear Cuelist %d", m_currentMemory + 1),
-                             "Clear Cuelist ?", wxYES_NO | wxNO_DEFAULT);
-    if (question.ShowModal() != wxID_YES)
-        return;
-    dxCueList& list = *m_cueLists[m_currentMemory];
-    for (int index = 0; index < kSlots; ++index)
-        list.ClearStep(index);
+    ShowOutcome(m_document.ClearMemory(m_currentMemory, *this));
 }
 
 void dxEditorFrame::OnClearEditor(wxCommandEvent&)
 {
     m_editor->ClearLevels();
+}
+
+void dxEditorFrame::OnUndo(wxCommandEvent&)
+{
+    ShowUndoneStep(m_document.Undo());
+}
+
+void dxEditorFrame::OnRedo(wxCommandEvent&)
+{
+    ShowUndoneStep(m_document.Redo());
+}
+
+void dxEditorFrame::OnUpdateUndo(wxUpdateUIEvent& event)
+{
+    const char* name = m_document.UndoName();
+    event.Enable(name != nullptr);
+    event.SetText(name ? wxString("&Undo ") + name : wxString("&Undo"));
+}
+
+void dxEditorFrame::OnUpdateRedo(wxUpdateUIEvent& event)
+{
+    const char* name = m_document.RedoName();
+    event.Enable(name != nullptr);
+    event.SetText(name ? wxString("Re&do ") + name : wxString("Re&do"));
+}
+
+void dxEditorFrame::ShowUndoneStep(const Outcome& outcome)
+{
+    if (!outcome.done)
+        return;
+    UpdateTitle();
+    switch (outcome.scope) {
+    case ChangeScope::Step:
+    case ChangeScope::Memory: {
+        // A memory the view mode does not show changes no page.
+        const int page = m_notebook.GetPageIndex(m_cueLists[outcome.memory]);
+        if (page == wxNOT_FOUND)
+            return;
+        if (m_notebook.GetSelection() != page)
+            m_notebook.SetSelection(page);
+        m_currentMemory = outcome.memory;
+        m_currentStep = outcome.scope == ChangeScope::Step &&
+                                m_document.Memory(outcome.memory).IsUsed(outcome.step)
+                            ? outcome.step
+                            : -1;
+        m_selectingRow = true;
+        m_cueLists[outcome.memory]->SelectStep(m_currentStep);
+        m_selectingRow = false;
+        break;
+    }
+    case ChangeScope::Settings:
+    case ChangeScope::Show:
+        // As OK in the settings dialog and Import do: the playback option decides the pages.
+        ApplyViewMode(m_viewMode);
+        break;
+    case ChangeScope::Tables:
+    case ChangeScope::None:
+        break;
+    }
 }

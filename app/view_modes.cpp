@@ -68,7 +68,7 @@ void dxEditorFrame::ApplyViewMode(int modeId)
         for (int memory = run.firstMemory; run.prefix && memory <= run.lastMemory; ++memory)
             addPage(memory, wxString::Format("%s %d", run.prefix,
                                              run.firstNumber + memory - run.firstMemory));
-    if (m_settings.playbackOption == 1)
+    if (m_document.Show().settings.playbackOption == 1)
         for (const PlaybackPage& page : model.playback)
             if (page.caption)
                 addPage(page.memory, page.caption);

@@ -8,7 +8,6 @@ namespace {
 
 constexpr int kOutEndpoint = 0x02;
 constexpr int kInEndpoint = 0x81;
-constexpr uint8_t kConnectRequest = 1;
 constexpr uint8_t kBlockFiller = 0xFF;
 
 // Offsets inside the info block; a reply shorter than kInfoMinimum holds no base address.
@@ -56,9 +55,9 @@ dxControllerLink::dxControllerLink()
 {
 }
 
-bool dxControllerLink::Connect(uint16_t vendorId, uint16_t productId)
+bool dxControllerLink::Connect()
 {
-    Open(vendorId, productId);
+    Open(kControllerVendorId, kControllerProductId);
     if (VendorRequest(kConnectRequest, 0) && Identify())
         return true;
     Close();

@@ -39,9 +39,12 @@ class dxControllerLink : public dxUsbDevice {
 public:
     dxControllerLink();
 
-    // Opens the controller, sends vendor request 1 and identifies it; on any failure the device
-    // is closed again and the result is false.
-    bool Connect(uint16_t vendorId, uint16_t productId);
+    // The vendor request that wakes the controller up for the protocol.
+    static constexpr uint8_t kConnectRequest = 1;
+
+    // Opens the controller (kControllerVendorId, kControllerProductId), sends kConnectRequest and
+    // identifies it; on any failure the device is closed again and the result is false.
+    bool Connect();
     // Asks for the info block and keeps its words, base address and firmware version. Fails when
     // the exchange fails or fewer than 32 payload bytes arrive: without a base address nothing
     // may be written to the controller.

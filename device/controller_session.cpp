@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-const char kConnectedText[] = "Device Connected";
-
-}  // namespace
-
 SessionChange ControllerSession::Tick(const uint8_t* levels)
 {
     return m_connected ? Exchange(levels) : TryConnect();
@@ -19,11 +13,11 @@ SessionChange ControllerSession::TryConnect()
         m_retryCountdown -= kPollMs;
         return SessionChange::None;
     }
-    if (!m_link.Connect(kControllerVendorId, kControllerProductId)) {
+    if (!m_link.Connect()) {
         m_retryCountdown = kRetryMs;
         return SessionChange::None;
     }
-    m_link.VendorRequest(1, 0);
+    m_link.VendorRequest(dxControllerLink::kConnectRequest, 0);
     m_connected = true;
     m_retryCountdown = kFirstAttemptMs;
     m_status = kConnectedText;

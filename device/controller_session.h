@@ -25,6 +25,8 @@ public:
     static constexpr int kPollMs = 40;           // one tick
     static constexpr int kFirstAttemptMs = 1000; // from the start to the first attempt
     static constexpr int kRetryMs = 5000;        // from a failed attempt or a lost link to the next
+    // The status text while connected, the longest one the status bar shows.
+    static constexpr char kConnectedText[] = "Device Connected";
 
     // One poll period. levels are the editor's kChannels levels; they are only read.
     SessionChange Tick(const uint8_t* levels);

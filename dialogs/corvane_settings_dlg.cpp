@@ -211,7 +211,7 @@ dxCorvaneSettingsDlg::dxCorvaneSettingsDlg(const DeviceSettings& settings)
         merge->SetFocus();
 }
 
-void dxCorvaneSettingsDlg::WriteBack(DeviceSettings& settings) const
+void dxCorvaneSettingsDlg::GetChosen(DeviceSettings& settings) const
 {
     Store(m_merge, settings.mergeMode);
     settings.storeDisable = m_storeDisable->GetValue() ? 1 : 0;
@@ -272,12 +272,12 @@ void dxCorvaneSettingsDlg::OnGroupsOrMode(wxCommandEvent&)
     if (mode == kFlashToggle) {
         dxSwitchModeDlg* dialog = new dxSwitchModeDlg(m_switchModes, kButtons);
         if (dialog->ShowModal() == wxID_OK)
-            m_switchModes = dialog->ReadBack();
+            m_switchModes = dialog->GetChosen();
         dialog->Destroy();
     } else if (mode == kSwapGroups) {
         dxGroupsEditDlg* dialog = new dxGroupsEditDlg(m_groups, kButtons);
         if (dialog->ShowModal() == wxID_OK)
-            dialog->ReadBack(m_groups);
+            dialog->GetChosen(m_groups);
         dialog->Destroy();
     }
 }
@@ -288,6 +288,6 @@ void dxCorvaneSettingsDlg::OnDelay(wxCommandEvent&)
         return;
     dxSwitchTimeDlg* dialog = new dxSwitchTimeDlg(m_delays, kSwitches);
     if (dialog->ShowModal() == wxID_OK)
-        dialog->ReadBack(m_delays);
+        dialog->GetChosen(m_delays);
     dialog->Destroy();
 }

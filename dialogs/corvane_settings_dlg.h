@@ -13,7 +13,7 @@ class wxUpdateUIEvent;
 
 // The controller's options as choices and check boxes, with the group, switch mode and switch
 // delay tables edited through their own dialogs on working copies. Nothing reaches the show
-// before WriteBack.
+// before GetChosen.
 class dxCorvaneSettingsDlg : public wxDialog {
 public:
     static constexpr int ID_Merge = 6000;
@@ -44,7 +44,7 @@ public:
 
     // Writes every control and the three working copies into settings. A choice that shows no
     // selection leaves its byte as it is.
-    void WriteBack(DeviceSettings& settings) const;
+    void GetChosen(DeviceSettings& settings) const;
 
     const int32_t* Groups() const { return m_groups; }
     const int32_t* SwitchDelays() const { return m_delays; }

@@ -132,7 +132,7 @@ wxSpinCtrl* dxFineSelectDlg::Channel(int channel)
     return m_spins[channel - 1];
 }
 
-bool dxFineSelectDlg::ReadBack(uint8_t* table) const
+bool dxFineSelectDlg::GetChosen(uint8_t* table) const
 {
     if (!table)
         return false;

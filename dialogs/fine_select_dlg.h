@@ -14,7 +14,7 @@ class wxSizerItem;
 class wxSpinCtrl;
 
 // Edits the 16-bit mask table: for each channel the offset to its fine channel, in rows of five
-// spin controls. The table is touched only by ReadBack, after OK.
+// spin controls. The table is touched only by GetChosen, after OK.
 //
 // 512 spin controls take the toolkit well over half a second to create, so the dialog builds
 // the first rows at once and the rest in idle time after it has appeared; a space of the same
@@ -31,7 +31,7 @@ public:
 
     // Writes the values shown into the 512-byte table and marks the fine channels; true when at
     // least one value is not 0. A null table gives false.
-    bool ReadBack(uint8_t* table) const;
+    bool GetChosen(uint8_t* table) const;
 
     // The spin control of channel 1..512, built first if its row is still to come.
     wxSpinCtrl* Channel(int channel);

@@ -3,18 +3,15 @@
 
 #include <cstdint>
 
-#include <wx/dialog.h>
-
+#include "dialogs/table_dlg.h"
 #include "show/show_model.h"
 
 class wxRadioBox;
-class wxScrolledWindow;
 
 // Assigns each button to one of count groups: one radio box per button with the groups 1..count.
 // Groups are 0-based indexes inside and shown 1-based.
-class dxGroupsEditDlg : public wxDialog {
+class dxGroupsEditDlg : public dxTableDlg {
 public:
-    static constexpr int ID_Panel = 6001;
     static constexpr int ID_FirstButton = 6002;  // button j + 1 has the id ID_FirstButton + j
 
     // values holds at least count group indexes, or is null. Button j starts in group values[j];
@@ -23,12 +20,10 @@ public:
     dxGroupsEditDlg(const int32_t* values, int count);
 
     // values[i] = the group chosen for button i, for i below count; null does nothing.
-    void ReadBack(int32_t* values) const;
+    void GetChosen(int32_t* values) const;
 
 private:
-    wxScrolledWindow* m_panel = nullptr;
     wxRadioBox* m_radioBoxes[kTableEntries] = {};
-    int m_count = 0;
 };
 
 #endif

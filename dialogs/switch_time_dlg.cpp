@@ -16,14 +16,10 @@ constexpr int kSpinWidth = 60;
 }  // namespace
 
 dxSwitchTimeDlg::dxSwitchTimeDlg(const int32_t* values, int count)
-    : wxDialog(nullptr, wxID_ANY, "Switch Delay Times", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      m_count(std::clamp(count, 0, kTableEntries))
+    : dxTableDlg("Switch Delay Times", count)
 {
     const int edges = wxLEFT | wxRIGHT | wxBOTTOM;
 
-    m_panel = new wxScrolledWindow(this, ID_Panel, wxDefaultPosition, wxDefaultSize,
-                                   wxVSCROLL | wxHSCROLL);
     wxBoxSizer* rows = new wxBoxSizer(wxVERTICAL);
     for (int i = 0; i < m_count; ++i) {
         wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
@@ -39,19 +35,10 @@ dxSwitchTimeDlg::dxSwitchTimeDlg(const int32_t* values, int count)
         row->Add(m_spins[i]);
         rows->Add(row, 0, wxEXPAND | edges, 5);
     }
-    m_panel->SetSizer(rows);
-    m_panel->SetScrollRate(10, 10);
-
-    wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, wxID_ANY, "Switch delay times in 100mS steps"), 0, edges, 5);
-    top->Add(m_panel, 1, wxEXPAND);
-    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxBOTTOM, 5);
-    SetSizer(top);
-    Layout();
-    Centre(wxBOTH);
+    FinishLayout(rows, "Switch delay times in 100mS steps");
 }
 
-void dxSwitchTimeDlg::ReadBack(int32_t* values) const
+void dxSwitchTimeDlg::GetChosen(int32_t* values) const
 {
     if (!values)
         return;

@@ -3,17 +3,14 @@
 
 #include <cstdint>
 
-#include <wx/dialog.h>
-
+#include "dialogs/table_dlg.h"
 #include "show/show_model.h"
 
-class wxScrolledWindow;
 class wxSpinCtrl;
 
 // Edits one delay per switch in steps of 100 ms, 1..100, with one spin control per switch.
-class dxSwitchTimeDlg : public wxDialog {
+class dxSwitchTimeDlg : public dxTableDlg {
 public:
-    static constexpr int ID_Panel = 6001;
     static constexpr int ID_FirstSwitch = 6002;  // switch i + 1 has the id ID_FirstSwitch + i
 
     // values holds at least count delays, or is null for all kShortestSwitchDelay; a delay
@@ -22,12 +19,10 @@ public:
     dxSwitchTimeDlg(const int32_t* values, int count);
 
     // values[i] = the delay of switch i, for i below count; null does nothing.
-    void ReadBack(int32_t* values) const;
+    void GetChosen(int32_t* values) const;
 
 private:
     wxSpinCtrl* m_spins[kTableEntries] = {};
-    int m_count = 0;
-    wxScrolledWindow* m_panel = nullptr;
 };
 
 #endif

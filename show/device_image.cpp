@@ -320,9 +320,9 @@ ImagePages CountImagePages(const ShowRef& show)
     return pages;
 }
 
-bool DecodeImage(ShowRef& show, const uint8_t* image, uint8_t* editorLevels, uint8_t* editorFlags)
+bool DecodeImage(ShowRef& show, const uint8_t* image)
 {
-    ResetShow(show, editorLevels, editorFlags);
+    ResetShow(show);
     if (!image)
         return false;
     switch (image[kVersionOffset]) {

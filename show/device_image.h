@@ -51,12 +51,11 @@ constexpr TimeValue kOlderStopDuration = 6553400;
 static_assert(kPageSize == kChannels, "a step page holds the levels of one step");
 static_assert(kStepPages * kPageSize == kTimeTableOffset, "the time table follows the pages");
 
-// Resets the show (and the editor's levels and flags when given), then fills it from the
+// Resets the show, then fills it from the
 // kImageSize bytes at image: the current layout, the older layout, or for any other version byte
 // nothing more. Returns false only for a null image, which leaves the show reset. Never reads
 // outside the image; a memory whose pages run past the last step page keeps the steps up to it.
-bool DecodeImage(ShowRef& show, const uint8_t* image, uint8_t* editorLevels = nullptr,
-                 uint8_t* editorFlags = nullptr);
+bool DecodeImage(ShowRef& show, const uint8_t* image);
 
 // How many steps of memory the image keeps: the slots from 0 up to the first empty slot or the
 // first duration of kNoTime, at most kSlots.

@@ -1,6 +1,7 @@
 #include "show/show_model.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -77,6 +78,12 @@ const uint8_t* StepSlots::GetLevels(int index) const
     return IsUsed(index) ? m_slots[index].levels : nullptr;
 }
 
+void StepSlots::ExchangeSlot(int index, CueStep& step)
+{
+    if (InRange(index))
+        std::swap(m_slots[index], step);
+}
+
 bool StepSlots::IsUsed(int index) const
 {
     return InRange(index) && m_slots[index].fadeTime != kNoTime;
@@ -108,16 +115,11 @@ ShowRef ShowData::Ref()
     return ref;
 }
 
-void ResetShow(ShowRef& show, uint8_t* editorLevels, uint8_t* editorFlags)
+void ResetShow(ShowRef& show)
 {
     DeviceSettings& settings = *show.settings;
     std::memset(&settings, 0, sizeof settings);
     settings.flashButtonsEnabled = 1;
-
-    if (editorLevels)
-        std::memset(editorLevels, 0, kChannels);
-    if (editorFlags)
-        std::memset(editorFlags, ChannelDirty, kChannels);
 
     for (StepMemory* memory : show.memories)
         for (int slot = 0; slot < kSlots; ++slot)
@@ -130,4 +132,43 @@ void ResetShow(ShowRef& show, uint8_t* editorLevels, uint8_t* editorFlags)
 
     std::memset(show.preheat, 0, kChannels);
     std::memset(show.mask16, 0, kChannels);
+}
+
+std::unique_ptr<ShowData> NewEmptyShow()
+{
+    auto show = std::make_unique<ShowData>();
+    ShowRef ref = show->Ref();
+    ResetShow(ref);
+    return show;
+}
+
+bool SameSettings(const DeviceSettings& a, const DeviceSettings& b)
+{
+    for (int i = 0; i < kOptionBytes; ++i)
+        if (OptionByte(a, i) != OptionByte(b, i))
+            return false;
+    return std::memcmp(a.groups, b.groups, sizeof a.groups) == 0 &&
+           std::memcmp(a.switchDelays, b.switchDelays, sizeof a.switchDelays) == 0 &&
+           a.switchModes == b.switchModes;
+}
+
+bool SameSlots(const StepSlots& a, const StepSlots& b)
+{
+    for (int i = 0; i < kSlots; ++i)
+        if (std::memcmp(&a.Slot(i), &b.Slot(i), sizeof(CueStep)) != 0)
+            return false;
+    return true;
+}
+
+bool SameShow(const ShowData& a, const ShowData& b)
+{
+    if (!SameSettings(a.settings, b.settings) ||
+        std::memcmp(a.preheat, b.preheat, kChannels) != 0 ||
+        std::memcmp(a.mask, b.mask, kChannels) != 0 ||
+        std::memcmp(a.mask16, b.mask16, kChannels) != 0)
+        return false;
+    for (int m = 0; m < kMemories; ++m)
+        if (!SameSlots(a.memories[m], b.memories[m]))
+            return false;
+    return true;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "show/time_value.h"
 
@@ -97,6 +98,10 @@ public:
     int NextFreeSlot() const;
     // True when index lies in 0..99 and the slot holds a step.
     bool IsUsed(int index) const;
+    // Slot index (0..99) as stored, used or empty.
+    const CueStep& Slot(int index) const { return m_slots[index]; }
+    // Swaps slot index (0..99) with step; other indexes are ignored.
+    void ExchangeSlot(int index, CueStep& step);
 
 private:
     static bool InRange(int index) { return static_cast<unsigned>(index) < kSlots; }
@@ -132,8 +137,17 @@ constexpr uint8_t ChannelSelected = 0x80;
 
 // Brings the show to its empty state: options zero but flash buttons enabled, every slot empty,
 // group i = i, every switch delay 5, preheat and 16-bit mask tables 0. The mask table keeps its
-// bytes; only mask present is cleared. When editor levels and flags are given, the levels become
-// 0 and every flag exactly ChannelDirty.
-void ResetShow(ShowRef& show, uint8_t* editorLevels = nullptr, uint8_t* editorFlags = nullptr);
+// bytes; only mask present is cleared.
+void ResetShow(ShowRef& show);
+
+// A show of its own in the empty state, as New leaves it.
+std::unique_ptr<ShowData> NewEmptyShow();
+
+// Equal option bytes and tables, whatever lies in the padding between them.
+bool SameSettings(const DeviceSettings& a, const DeviceSettings& b);
+// Every slot equal byte for byte, used or empty.
+bool SameSlots(const StepSlots& a, const StepSlots& b);
+// The same show: options, the three tables and every slot of every memory.
+bool SameShow(const ShowData& a, const ShowData& b);
 
 #endif

@@ -1,6 +1,7 @@
 #include "show/time_value.h"
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -41,6 +42,12 @@ std::string TimeFieldText(TimeValue value)
     if (value < kMsPerMinute || tenths == 0)
         return text;
     return text + Formatted(".%d", tenths);
+}
+
+std::string ElapsedTimeText(uint64_t ms)
+{
+    constexpr uint64_t kLongest = static_cast<uint64_t>(std::numeric_limits<TimeValue>::max());
+    return TimeText(static_cast<TimeValue>(ms > kLongest ? kLongest : ms));
 }
 
 TimeValue WordToTime(uint16_t word)

@@ -29,6 +29,10 @@ std::string TimeText(TimeValue value);
 // value to the 100 ms an image keeps.
 std::string TimeFieldText(TimeValue value);
 
+// The display text of a running time counted in milliseconds, as TimeText writes it; a count
+// too large for a TimeValue shows as the longest one.
+std::string ElapsedTimeText(uint64_t ms);
+
 // The time a 16-bit image word stands for: a count of 100 ms, or one of the special values.
 TimeValue WordToTime(uint16_t word);
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when any program given loads a wxWidgets library: the core and what is built on it alone
-# (the command-line tool, the core tests) must run where no toolkit is installed.
+# (the command-line tool, the core tests with the show document) must run where no toolkit is
+# installed.
 set -uo pipefail
 status=0
 for program in "$@"; do

@@ -1,5 +1,7 @@
 #include "widgets/cue_list.h"
 
+#include <algorithm>
+
 dxCueList::dxCueList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                      long style)
     : wxListCtrl(parent, id, pos, size, style, wxDefaultValidator, "listCtrl")
@@ -14,32 +16,59 @@ long dxCueList::FindRow(int index)
     return FindItem(-1, static_cast<wxUIntPtr>(index));
 }
 
-void dxCueList::SetStep(int index, TimeValue fadeTime, TimeValue duration, const uint8_t* levels)
+long dxCueList::InsertRow(int index, long position)
+{
+    const long row = InsertItem(position, wxString::Format("%d", index + 1));
+    SetItemData(row, index);
+    return row;
+}
+
+void dxCueList::ShowTimes(long row, const StepSlots& memory, int index)
+{
+    // A slot read as empty can still have been stored with a fade of kNoTime: its raw times show.
+    const CueStep& step = memory.Slot(index);
+    SetItem(row, 1, wxString::FromUTF8(TimeText(step.fadeTime)));
+    SetItem(row, 2, wxString::FromUTF8(TimeText(step.duration)));
+}
+
+void dxCueList::ShowStep(const StepSlots& memory, int index)
 {
     if (static_cast<unsigned>(index) >= kSlots)
         return;
     long row = FindRow(index);
-    if (row < 0) {
-        row = InsertItem(std::min<long>(index, GetItemCount()), wxString::Format("%d", index + 1));
-        SetItemData(row, index);
+    if (!memory.IsUsed(index)) {
+        if (row >= 0)
+            DeleteItem(row);
+        return;
     }
-    m_slots.SetStep(index, fadeTime, duration, levels);
-    SetItem(row, 1, wxString::FromUTF8(TimeText(fadeTime)));
-    SetItem(row, 2, wxString::FromUTF8(TimeText(duration)));
+    if (row < 0)
+        row = InsertRow(index, std::min<long>(index, GetItemCount()));
+    ShowTimes(row, memory, index);
 }
 
-void dxCueList::ClearStep(int index)
+void dxCueList::ShowMemory(const StepSlots& memory)
 {
-    if (static_cast<unsigned>(index) >= kSlots)
-        return;
-    m_slots.ClearStep(index);
-    const long row = FindRow(index);
-    if (row >= 0)
-        DeleteItem(row);
+    DeleteAllItems();
+    for (int index = 0; index < kSlots; ++index)
+        if (memory.IsUsed(index))
+            ShowTimes(InsertRow(index, GetItemCount()), memory, index);
 }
 
 int dxCueList::SelectedStep() const
 {
     const long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     return row < 0 ? -1 : static_cast<int>(GetItemData(row));
+}
+
+void dxCueList::SelectStep(int index)
+{
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    const long row = index < 0 ? -1 : FindRow(index);
+    if (row >= 0) {
+        SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                     wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        EnsureVisible(row);
+    }
 }

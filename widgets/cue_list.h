@@ -5,26 +5,28 @@
 
 #include "show/show_model.h"
 
-// Shows the steps of one memory, one row per used slot, and holds the memory's slots: the only
-// copy of its steps. Rows are found by their item data (the slot index), never by position.
-class dxCueList : public wxListCtrl, public StepMemory {
+// Shows the steps of one memory, one row per used slot; the memory itself belongs to the show
+// document. Rows are found by their item data (the slot index), never by position.
+class dxCueList : public wxListCtrl {
 public:
     dxCueList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
 
-    void SetStep(int index, TimeValue fadeTime, TimeValue duration, const uint8_t* levels) override;
-    void ClearStep(int index) override;
-    TimeValue GetFadeTime(int index) const override { return m_slots.GetFadeTime(index); }
-    TimeValue GetDuration(int index) const override { return m_slots.GetDuration(index); }
-    const uint8_t* GetLevels(int index) const override { return m_slots.GetLevels(index); }
+    // Brings the row of slot index up to date with memory: a step stored in a slot without a row
+    // gets one at the position of its index (at the end when there are fewer rows), an existing
+    // row keeps its place, and the row of an emptied slot goes.
+    void ShowStep(const StepSlots& memory, int index);
+    // Shows every step of memory in slot order, as after loading a show. The selection goes.
+    void ShowMemory(const StepSlots& memory);
 
-    int NextFreeSlot() const { return m_slots.NextFreeSlot(); }
     // The slot index of the first selected row, or -1 when no row is selected.
     int SelectedStep() const;
+    // Selects the row of slot index alone; index -1, or a slot without a row, selects none.
+    void SelectStep(int index);
 
 private:
     long FindRow(int index);
-
-    StepSlots m_slots;
+    long InsertRow(int index, long position);
+    void ShowTimes(long row, const StepSlots& memory, int index);
 };
 
 #endif

@@ -160,33 +160,24 @@ protected:
 TEST_F(ImageTest, NullImageOnlyResets)
 {
     FillSampleShow(m_show);
-    uint8_t levels[kChannels];
-    uint8_t flags[kChannels];
-    std::memset(levels, 9, kChannels);
-    std::memset(flags, ChannelSelected, kChannels);
 
-    EXPECT_FALSE(DecodeImage(m_ref, nullptr, levels, flags));
+    EXPECT_FALSE(DecodeImage(m_ref, nullptr));
 
     EXPECT_EQ(UsedSlots(m_show.memories[0]), 0);
     EXPECT_EQ(m_show.settings.mergeMode, 0);
     EXPECT_EQ(m_show.settings.flashButtonsEnabled, 1);
-    EXPECT_TRUE(AllBytes(levels, kChannels, 0));
-    EXPECT_TRUE(AllBytes(flags, kChannels, ChannelDirty));
 }
 
 TEST_F(ImageTest, UnknownVersionsGiveAResetShowAndTrue)
 {
     for (uint8_t version : {0, 1, 3, 254}) {
         FillSampleShow(m_show);
-        uint8_t levels[kChannels];
-        std::memset(levels, 9, kChannels);
         // A fill that would decode as steps and options under either known layout.
-        EXPECT_TRUE(DecodeImage(m_ref, MakeImage(version, version == 0 ? 0 : 1).data(), levels))
+        EXPECT_TRUE(DecodeImage(m_ref, MakeImage(version, version == 0 ? 0 : 1).data()))
             << "version " << int(version);
         EXPECT_EQ(UsedSlots(m_show.memories[0]), 0);
         EXPECT_EQ(m_show.settings.mergeMode, 0);
         EXPECT_EQ(m_show.settings.groups[7], 7);
-        EXPECT_TRUE(AllBytes(levels, kChannels, 0));
     }
 }
 

@@ -82,13 +82,9 @@ TEST(ResetShow, BringsTheShowToItsEmptyState)
     std::memset(show.mask16, 1, kChannels);
     auto levels = FilledLevels(5);
     show.memories[29].SetStep(99, 1, 2, levels.data());
-    uint8_t editorLevels[kChannels];
-    uint8_t editorFlags[kChannels];
-    std::memset(editorLevels, 77, kChannels);
-    std::memset(editorFlags, ChannelSelected, kChannels);
 
     ShowRef ref = show.Ref();
-    ResetShow(ref, editorLevels, editorFlags);
+    ResetShow(ref);
 
     for (int i = 0; i < kOptionBytes; ++i)
         EXPECT_EQ(OptionByte(show.settings, i), i == 15 ? 1 : 0) << "option " << i;
@@ -102,8 +98,6 @@ TEST(ResetShow, BringsTheShowToItsEmptyState)
         EXPECT_EQ(show.preheat[c], 0);
         EXPECT_EQ(show.mask16[c], 0);
         EXPECT_EQ(show.mask[c], 200) << "the mask bytes are kept";
-        EXPECT_EQ(editorLevels[c], 0);
-        EXPECT_EQ(editorFlags[c], ChannelDirty);
     }
     for (const StepSlots& memory : show.memories)
         EXPECT_EQ(memory.NextFreeSlot(), 0);

@@ -21,6 +21,14 @@ TEST(TimeText, ShowsEachRangeInItsForm)
         EXPECT_EQ(TimeText(c.value), c.text) << "value " << c.value;
 }
 
+TEST(TimeText, ElapsedTimesBeyondATimeValueShowTheLongest)
+{
+    EXPECT_EQ(ElapsedTimeText(0), "0s");
+    EXPECT_EQ(ElapsedTimeText(754300), "12:34");
+    EXPECT_EQ(ElapsedTimeText(uint64_t{1} << 31), TimeText(INT32_MAX)) << "one past the longest";
+    EXPECT_EQ(ElapsedTimeText(UINT64_MAX), TimeText(INT32_MAX)) << "never negative";
+}
+
 TEST(TimeWords, WordToTimeKeepsSpecialWords)
 {
     EXPECT_EQ(WordToTime(0), 0);

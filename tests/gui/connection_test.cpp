@@ -8,6 +8,7 @@
 #include "app/editor_frame.h"
 #include "show/device_image.h"
 #include "tests/gui/gui_test.h"
+#include "tests/gui/save_changes_expectation.h"
 #include "tests/gui/steps_left_out_expectation.h"
 #include "tests/usb/emulated_controller.h"
 #include "widgets/channel_editor.h"
@@ -104,6 +105,43 @@ TEST_F(ConnectionTest, ShowsTheConnectionAndTheLiveLevelsAndGrabsThem)
     EXPECT_EQ(DeviceStatus(), "No Device");
 }
 
+// Import asks before it replaces a changed show, after checking the connection; what it
+// replaced comes back with Undo, with the view mode the show had.
+TEST_F(ConnectionTest, ImportAsksFirstAndCanBeUndone)
+{
+    ASSERT_GT(ConnectByTicks(), 0);
+    ShowData source;
+    ShowRef sourceRef = source.Ref();
+    ResetShow(sourceRef);
+    source.settings.playbackOption = 1;
+    std::vector<uint8_t> image(kImageSize);
+    ASSERT_TRUE(EncodeImage(sourceRef, image.data()));
+    controller.SetMemory(image);
+    std::vector<uint8_t> levels(kChannels, 33);
+    frame->Doc().AddStep(5, 0, 0, 1000, levels.data());
+    const int finished = controller.FinishCount();
+
+    wxTEST_DIALOG(SendCommand(frame, ID_Import),
+                  guitest::ExpectSaveChanges(frame, "Untitled",
+                                             "before importing the controller's show?",
+                                             wxID_CANCEL));
+    EXPECT_TRUE(frame->Doc().Memory(5).IsUsed(0)) << "Cancel: nothing transferred";
+    EXPECT_EQ(controller.FinishCount(), finished);
+
+    wxTEST_DIALOG(SendCommand(frame, ID_Import),
+                  guitest::ExpectSaveChanges(frame, "Untitled",
+                                             "before importing the controller's show?", wxID_NO),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Import Done"));
+    EXPECT_FALSE(frame->Doc().Memory(5).IsUsed(1));
+    EXPECT_EQ(frame->Notebook().GetPageCount(), 16u);
+    EXPECT_EQ(frame->GetTitle().Left(1), "*") << "an imported show is not saved anywhere";
+
+    SendCommand(frame, ID_Undo);
+    EXPECT_TRUE(frame->Doc().Memory(5).IsUsed(0));
+    EXPECT_EQ(frame->CueList(5)->GetItemCount(), 1);
+    EXPECT_EQ(frame->Notebook().GetPageCount(), 12u) << "the view mode follows the show undone";
+}
+
 TEST_F(ConnectionTest, ImportReplacesTheShowAndExportWritesIt)
 {
     ASSERT_GT(ConnectByTicks(), 0);
@@ -119,16 +157,16 @@ TEST_F(ConnectionTest, ImportReplacesTheShowAndExportWritesIt)
 
     wxTEST_DIALOG(SendCommand(frame, ID_Import),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Import Done"));
-    EXPECT_EQ(frame->CueList(2)->GetDuration(0), 2000);
+    EXPECT_EQ(frame->Doc().Memory(2).GetDuration(0), 2000);
     EXPECT_EQ(frame->Notebook().GetPageCount(), 16u) << "the imported playback option shows";
     EXPECT_EQ(DeviceStatus(), "Device Connected");
 
-    frame->CueList(2)->SetStep(1, 0, 500, levels.data());
+    guitest::PutStep(frame, 2, 1, 0, 500, levels.data());
     controller.SetMemory(std::vector<uint8_t>(kImageSize, 0));
     wxTEST_DIALOG(SendCommand(frame, ID_Export),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Export Done"));
     std::vector<uint8_t> expected(kImageSize);
-    ASSERT_TRUE(frame->EncodeImage(expected.data()));
+    ASSERT_TRUE(EncodeImage(frame->Doc().ReadRef(), expected.data()));
     EXPECT_EQ(controller.Memory(), expected);
     EXPECT_EQ(controller.FinishCount(), 1);
 }
@@ -137,13 +175,13 @@ TEST_F(ConnectionTest, UnplugDuringImportLeavesTheShowAndReportsFailure)
 {
     ASSERT_GT(ConnectByTicks(), 0);
     std::vector<uint8_t> levels(kChannels, 9);
-    frame->CueList(0)->SetStep(3, 100, 200, levels.data());
+    guitest::PutStep(frame, 0, 3, 100, 200, levels.data());
 
     controller.FailRequest(ControllerFault::Unplug, 100);
     wxTEST_DIALOG(SendCommand(frame, ID_Import),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Failed"));
     EXPECT_EQ(DeviceStatus(), "Failed");
-    EXPECT_EQ(frame->CueList(0)->GetDuration(3), 200) << "the show is untouched";
+    EXPECT_EQ(frame->Doc().Memory(0).GetDuration(3), 200) << "the show is untouched";
 
     frame->PollTick();
     EXPECT_EQ(DeviceStatus(), "No Device");
@@ -154,8 +192,8 @@ TEST_F(ConnectionTest, ExportOfAShowThatDoesNotFitWritesNothing)
     ASSERT_GT(ConnectByTicks(), 0);
     std::vector<uint8_t> levels(kChannels, 1);
     for (int s = 0; s < kSlots; ++s) {
-        frame->CueList(0)->SetStep(s, 0, 100, levels.data());
-        frame->CueList(1)->SetStep(s, 0, 100, levels.data());
+        guitest::PutStep(frame, 0, s, 0, 100, levels.data());
+        guitest::PutStep(frame, 1, s, 0, 100, levels.data());
     }
     controller.ClearLog();
     wxTEST_DIALOG(SendCommand(frame, ID_Export),
@@ -168,8 +206,8 @@ TEST_F(ConnectionTest, ExportAsksBeforeLeavingStepsOut)
 {
     ASSERT_GT(ConnectByTicks(), 0);
     std::vector<uint8_t> levels(kChannels, 3);
-    frame->CueList(6)->SetStep(0, 0, kNoTime, levels.data());
-    frame->CueList(6)->SetStep(1, 0, 500, levels.data());
+    guitest::PutStep(frame, 6, 0, 0, kNoTime, levels.data());
+    guitest::PutStep(frame, 6, 1, 0, 500, levels.data());
     const char* const lost = "Memory 7: step 1 has no duration, and step 2 comes after it.";
     const std::vector<uint8_t> before(kImageSize, 0);
     controller.SetMemory(before);
@@ -185,7 +223,7 @@ TEST_F(ConnectionTest, ExportAsksBeforeLeavingStepsOut)
                   guitest::ExpectStepsLeftOut(frame, lost, "Export anyway?", wxID_YES),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Export Done"));
     std::vector<uint8_t> expected(kImageSize);
-    ASSERT_TRUE(frame->EncodeImage(expected.data()));
+    ASSERT_TRUE(EncodeImage(frame->Doc().ReadRef(), expected.data()));
     EXPECT_EQ(controller.Memory(), expected);
     EXPECT_EQ(controller.FinishCount(), 1);
 }

@@ -28,61 +28,69 @@ protected:
         return rows;
     }
 
+    // Stores a step in the memory and shows it, as the window does after Record Step.
+    void Store(int index, TimeValue fade, TimeValue duration)
+    {
+        memory.SetStep(index, fade, duration, levels.data());
+        list->ShowStep(memory, index);
+    }
+
     wxFrame* window = nullptr;
     dxCueList* list = nullptr;
+    StepSlots memory;
     std::vector<uint8_t> levels;
 };
 
 TEST_F(CueListTest, FreshListIsEmpty)
 {
     EXPECT_EQ(list->GetItemCount(), 0);
-    EXPECT_EQ(list->GetFadeTime(0), kNoTime);
-    EXPECT_EQ(list->GetDuration(0), kNoTime);
-    EXPECT_EQ(list->GetLevels(0), nullptr);
-    EXPECT_EQ(list->NextFreeSlot(), 0);
     EXPECT_EQ(list->SelectedStep(), -1);
 }
 
 TEST_F(CueListTest, RowsStandWhereTheirSlotPutThem)
 {
-    list->SetStep(4, 2000, 5000, levels.data());
+    Store(4, 2000, 5000);
     EXPECT_EQ(Rows(), "5,2.0s,5.0s");
-    list->SetStep(1, 0, kTimeStop, levels.data());
+    Store(1, 0, kTimeStop);
     EXPECT_EQ(Rows(), "5,2.0s,5.0s|2,0s,STOP");
-    list->SetStep(0, 500, kTimeOff, levels.data());
+    Store(0, 500, kTimeOff);
     EXPECT_EQ(Rows(), "1,0.5s,OFF|5,2.0s,5.0s|2,0s,STOP");
 
-    list->SetStep(4, 60000, 3723000, levels.data());
+    Store(4, 60000, 3723000);
     EXPECT_EQ(Rows(), "1,0.5s,OFF|5,1:00,1h02:03|2,0s,STOP") << "updated in place";
 
-    list->ClearStep(4);
+    memory.ClearStep(4);
+    list->ShowStep(memory, 4);
     EXPECT_EQ(Rows(), "1,0.5s,OFF|2,0s,STOP");
-    EXPECT_EQ(list->GetFadeTime(4), kNoTime);
+
+    Store(4, 100, 200);
+    list->ShowMemory(memory);
+    EXPECT_EQ(Rows(), "1,0.5s,OFF|2,0s,STOP|5,0.1s,0.2s") << "a whole memory shows in slot order";
 }
 
 TEST_F(CueListTest, IgnoresIndexesOutsideTheSlots)
 {
-    list->SetStep(100, 1, 1, levels.data());
-    list->SetStep(-1, 1, 1, levels.data());
-    list->ClearStep(-1);
-    list->ClearStep(100);
+    list->ShowStep(memory, 100);
+    list->ShowStep(memory, -1);
     EXPECT_EQ(list->GetItemCount(), 0);
-    EXPECT_EQ(list->GetFadeTime(100), kNoTime);
 }
 
-TEST_F(CueListTest, NextFreeSlotAndSelection)
+TEST_F(CueListTest, Selection)
 {
     for (int slot : {0, 1, 5})
-        list->SetStep(slot, 0, 0, levels.data());
-    EXPECT_EQ(list->NextFreeSlot(), 6);
-    list->SetStep(99, 0, 0, levels.data());
-    EXPECT_EQ(list->NextFreeSlot(), -1);
+        Store(slot, 0, 0);
 
-    const long row = list->FindItem(-1, 5);
-    ASSERT_GE(row, 0);
-    list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    list->SelectStep(5);
     EXPECT_EQ(list->SelectedStep(), 5);
-    list->ClearStep(5);
+    list->SelectStep(1);
+    EXPECT_EQ(list->SelectedStep(), 1);
+    EXPECT_EQ(list->GetSelectedItemCount(), 1) << "one row at a time";
+    list->SelectStep(7);
+    EXPECT_EQ(list->SelectedStep(), -1) << "a slot without a row selects none";
+
+    list->SelectStep(5);
+    memory.ClearStep(5);
+    list->ShowStep(memory, 5);
     EXPECT_EQ(list->SelectedStep(), -1) << "a removed row takes its selection with it";
 }
 

@@ -35,12 +35,14 @@ protected:
     // export of tens of megabytes, written out in many parts.
     void FillLongExport()
     {
-        std::vector<uint8_t> levels(kChannels);
-        for (int s = 0; s < kSlots; ++s) {
-            for (int c = 0; c < kChannels; ++c)
-                levels[c] = (c + s) % 2 ? 255 : 0;
-            frame->CueList(0)->SetStep(s, 20000, 20000, levels.data());
-        }
+        guitest::EditShow(frame, [](ShowData& show) {
+            std::vector<uint8_t> levels(kChannels);
+            for (int s = 0; s < kSlots; ++s) {
+                for (int c = 0; c < kChannels; ++c)
+                    levels[c] = (c + s) % 2 ? 255 : 0;
+                show.memories[0].SetStep(s, 20000, 20000, levels.data());
+            }
+        });
     }
 
     guitest::TempFolder temp;
@@ -52,7 +54,9 @@ TEST_F(CuebankCommandTest, ExportsTheCurrentMemoryUnderItsProposedName)
     frame->ApplyViewMode(ID_ViewOrbis);
     frame->Notebook().SetSelection(11);
     guitest::Pump();
-    frame->CueList(11)->SetStep(0, 0, 100, levels.data());
+    guitest::EditShow(frame, [&levels](ShowData& show) {
+        show.memories[11].SetStep(0, 0, 100, levels.data());
+    });
 
     wxString proposed, message;
     const wxString path = Path("SHOW_12_.S12");
@@ -146,9 +150,9 @@ TEST_F(CuebankCommandTest, WriteFailingHalfWayIsReportedAndLeavesTheOldFile)
 TEST_F(CuebankCommandTest, ExportOntoTheOpenShowFileIsRefused)
 {
     std::vector<uint8_t> levels(kChannels, 1);
-    frame->CueList(0)->SetStep(0, 0, 100, levels.data());
+    guitest::PutStep(frame, 0, 0, 0, 100, levels.data());
     const wxString show = Path("show.cvn");
-    ASSERT_TRUE(frame->SaveSettingsFile(show));
+    ASSERT_TRUE(frame->SaveFile(show));
     const std::vector<char> saved = guitest::ReadFileBytes(show);
     const wxString link = Path("link.s01");
     ASSERT_EQ(symlink("show.cvn", link.utf8_string().c_str()), 0);

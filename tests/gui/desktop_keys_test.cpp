@@ -26,7 +26,7 @@ protected:
     void StoreStep(int memory, int slot)
     {
         std::vector<uint8_t> levels(kChannels, 40);
-        frame->CueList(memory)->SetStep(slot, 1000, 3000, levels.data());
+        guitest::PutStep(frame, memory, slot, 1000, 3000, levels.data());
     }
 
     void Press(int key, int modifiers)
@@ -43,7 +43,7 @@ TEST_F(DesktopKeysTest, CtrlSSavesToTheOpenFileWithoutAsking)
 {
     const wxString path = temp.Path("club.cvn");
     StoreStep(0, 0);
-    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    ASSERT_TRUE(frame->SaveFile(path));
     const std::vector<char> before = ReadFileBytes(path);
 
     StoreStep(0, 1);
@@ -71,7 +71,7 @@ TEST_F(DesktopKeysTest, CtrlShiftSSavesUnderANewName)
 {
     const wxString first = temp.Path("first.cvn");
     const wxString second = temp.Path("second.cvn");
-    ASSERT_TRUE(frame->SaveSettingsFile(first));
+    ASSERT_TRUE(frame->SaveFile(first));
     wxString proposed, message;
     wxTEST_DIALOG(
         {
@@ -88,7 +88,7 @@ TEST_F(DesktopKeysTest, CtrlOOpensAShow)
 {
     const wxString path = temp.Path("venue.cvn");
     StoreStep(6, 0);
-    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    ASSERT_TRUE(frame->SaveFile(path));
     guitest::SendCommand(frame, wxID_NEW);
     ASSERT_EQ(frame->CueList(6)->GetItemCount(), 0);
 
@@ -114,8 +114,8 @@ TEST_F(StartFileTest, NamedShowOpensAfterTheWindowIsShown)
 {
     const wxString path = temp.Path(wxString::FromUTF8("club n\xC3\xBCit.cvn"));
     std::vector<uint8_t> levels(kChannels, 9);
-    frame->CueList(4)->SetStep(0, 1000, 2000, levels.data());
-    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    guitest::PutStep(frame, 4, 0, 1000, 2000, levels.data());
+    ASSERT_TRUE(frame->SaveFile(path));
     guitest::SendCommand(frame, wxID_NEW);
     ASSERT_EQ(frame->GetTitle(), kBaseTitle);
 

@@ -39,8 +39,8 @@ TEST_F(EditorFrameTest, StartsWithTitlePadPagesAndStatus)
     EXPECT_EQ(frame->CurrentStep(), -1);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "-");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), "No Device found");
-    EXPECT_EQ(frame->m_settings.flashButtonsEnabled, 1);
-    EXPECT_EQ(frame->m_settings.switchDelays[31], 5);
+    EXPECT_EQ(frame->Doc().Show().settings.flashButtonsEnabled, 1);
+    EXPECT_EQ(frame->Doc().Show().settings.switchDelays[31], 5);
 }
 
 TEST_F(EditorFrameTest, ListsHaveTheirColumnsAndIds)
@@ -69,7 +69,8 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
     const char* items[] = {
         "&New|&Open|&Save|Save &As|-|Export to Cuebank|-|E&xit",
         "&View DMX|&Merge DMX|&Grab DMX|-|&Settings|-|&Import|&Export",
-        "&Record Step|&Add Step|&Delete Step|&Clear Editor|-|C&lear Memory|-|Preheat|Mask|16 Bit",
+        "&Undo|Re&do|-|&Record Step|&Add Step|&Delete Step|&Clear Editor|-|C&lear Memory|-|Preheat|"
+        "Mask|16 Bit",
         "Corvane &Pad|Corvane &Slide|Corvane PadSlide|Corvane &Rail|&Ferro Mini|&Orbis",
         "&About",
     };
@@ -83,7 +84,7 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
     wxMenuItem* merge = bar->FindItem(ID_MergeDmx);
     ASSERT_NE(merge, nullptr);
     EXPECT_TRUE(merge->IsCheckable());
-    wxMenu* preheat = bar->GetMenu(2)->FindItemByPosition(7)->GetSubMenu();
+    wxMenu* preheat = bar->GetMenu(2)->FindItemByPosition(10)->GetSubMenu();
     ASSERT_NE(preheat, nullptr);
     EXPECT_EQ(preheat->FindItemByPosition(1)->GetId(), ID_PreheatStore);
 }
@@ -91,7 +92,7 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
 TEST_F(EditorFrameTest, PageChangeMakesTheShownMemoryCurrent)
 {
     SendCommand(frame, ID_ViewSlide);
-    frame->m_settings.playbackOption = 1;
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.playbackOption = 1; });
     frame->ApplyViewMode(ID_ViewSlide);
     wxAuiNotebook& notebook = frame->Notebook();
     ASSERT_EQ(PageCaptions(notebook),
@@ -109,7 +110,7 @@ TEST_F(EditorFrameTest, SelectingARowMakesItsStepCurrentAndLoadsTheEditor)
     dxCueList* list = frame->CueList(2);
     auto levels = FilledLevels(0);
     levels[9] = 200;
-    list->SetStep(6, 1000, 2000, levels.data());
+    guitest::PutStep(frame, 2, 6, 1000, 2000, levels.data());
     list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     Pump();
     EXPECT_EQ(frame->CurrentMemory(), 2);
@@ -126,9 +127,9 @@ TEST_F(EditorFrameTest, SelectingARowMakesItsStepCurrentAndLoadsTheEditor)
 TEST_F(EditorFrameTest, NewEmptiesTheShowAndTheTitle)
 {
     auto levels = FilledLevels(9);
-    frame->CueList(4)->SetStep(0, 0, 0, levels.data());
-    frame->m_settings.playbackOption = 1;
-    frame->m_preheat[3] = 7;
+    guitest::PutStep(frame, 4, 0, 0, 0, levels.data());
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.playbackOption = 1; });
+    guitest::EditShow(frame, [&](ShowData& show) { show.preheat[3] = 7; });
     frame->Editor()->SetLevel(0, 99);
     frame->ApplyViewMode(ID_ViewPad);
     ASSERT_EQ(frame->Notebook().GetPageCount(), 16u);
@@ -136,8 +137,8 @@ TEST_F(EditorFrameTest, NewEmptiesTheShowAndTheTitle)
     SendCommand(frame, wxID_NEW);
     EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting");
     EXPECT_EQ(frame->CueList(4)->GetItemCount(), 0);
-    EXPECT_EQ(frame->CueList(4)->GetFadeTime(0), kNoTime);
-    EXPECT_EQ(frame->m_preheat[3], 0);
+    EXPECT_EQ(frame->Doc().Memory(4).GetFadeTime(0), kNoTime);
+    EXPECT_EQ(frame->Doc().Show().preheat[3], 0);
     EXPECT_EQ(frame->Editor()->Levels()[0], 0);
     EXPECT_EQ(frame->Notebook().GetPageCount(), 12u) << "the view mode follows the reset option";
 }
@@ -152,7 +153,7 @@ TEST(AboutBox, NamesTheProgramAndItsVersion)
     EXPECT_FALSE(info.HasDevelopers());
 }
 
-TEST_F(EditorFrameTest, ExitClosesTheWindowWithoutAsking)
+TEST_F(EditorFrameTest, ExitClosesAnUnchangedShowWithoutAsking)
 {
     wxWindow* window = frame;
     SendCommand(frame, wxID_EXIT);
@@ -195,7 +196,7 @@ TEST_F(EditorFrameTest, ViewModesShowTheirPages)
     };
     wxAuiNotebook& notebook = frame->Notebook();
     for (const ViewModeCase& c : cases) {
-        frame->m_settings.playbackOption = c.playback ? 1 : 0;
+        guitest::EditShow(frame, [&](ShowData& show) { show.settings.playbackOption = c.playback ? 1 : 0; });
         frame->ApplyViewMode(c.id);
         SCOPED_TRACE(testing::Message() << "mode " << c.id << " playback " << c.playback);
         ASSERT_EQ(notebook.GetPageCount(), c.pages);
@@ -205,7 +206,7 @@ TEST_F(EditorFrameTest, ViewModesShowTheirPages)
         EXPECT_EQ(notebook.GetSelection(), 0);
         EXPECT_EQ(frame->CurrentMemory(), 0);
     }
-    frame->m_settings.playbackOption = 2;
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.playbackOption = 2; });
     frame->ApplyViewMode(ID_ViewPad);
     EXPECT_EQ(notebook.GetPageCount(), 12u) << "only exactly 1 turns the playback pages on";
 
@@ -220,7 +221,7 @@ TEST_F(EditorFrameTest, ViewModesShowTheirPages)
 TEST_F(EditorFrameTest, HiddenMemoriesKeepTheirSteps)
 {
     auto levels = FilledLevels(1);
-    frame->CueList(19)->SetStep(0, 0, 100, levels.data());
+    guitest::PutStep(frame, 19, 0, 0, 100, levels.data());
     frame->ApplyViewMode(ID_ViewPad);
     frame->ApplyViewMode(ID_ViewFerroMini);
     EXPECT_EQ(frame->Notebook().GetPageText(19), "Button 20");

@@ -68,7 +68,7 @@ protected:
 TEST_F(FileCommandsTest, SaveAsksOnceThenSavesToTheSamePath)
 {
     std::vector<uint8_t> levels(kChannels, 33);
-    frame->CueList(2)->SetStep(0, 2000, 5000, levels.data());
+    guitest::PutStep(frame, 2, 0, 2000, 5000, levels.data());
 
     wxString proposed, message;
     const wxString path = Path("club.cvn");
@@ -79,37 +79,37 @@ TEST_F(FileCommandsTest, SaveAsksOnceThenSavesToTheSamePath)
     EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting - club");
     ASSERT_EQ(guitest::ReadFileBytes(path).size(), static_cast<size_t>(kImageSize));
 
-    frame->CueList(2)->SetStep(1, 100, 200, levels.data());
+    guitest::PutStep(frame, 2, 1, 100, 200, levels.data());
     SendCommand(frame, wxID_SAVE);  // no dialog: the test harness fails on an unexpected one
     SendCommand(frame, wxID_NEW);
     EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting");
-    ASSERT_TRUE(frame->LoadSettingsFile(path));
-    EXPECT_EQ(frame->CueList(2)->GetDuration(1), 200);
+    ASSERT_TRUE(frame->OpenFile(path));
+    EXPECT_EQ(frame->Doc().Memory(2).GetDuration(1), 200);
     EXPECT_EQ(frame->CueList(2)->GetItemCount(), 2);
 }
 
 TEST_F(FileCommandsTest, SavedShowOpensAsTheSameShow)
 {
-    frame->m_settings.mergeMode = 2;
-    frame->m_settings.playbackOption = 1;
-    frame->m_settings.groups[3] = 7;
-    frame->m_preheat[10] = 99;
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.mergeMode = 2; });
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.playbackOption = 1; });
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.groups[3] = 7; });
+    guitest::EditShow(frame, [&](ShowData& show) { show.preheat[10] = 99; });
     std::vector<uint8_t> levels(kChannels);
     for (int c = 0; c < kChannels; ++c)
         levels[c] = static_cast<uint8_t>(c * 7);
-    frame->CueList(0)->SetStep(0, 2050, kTimeStop, levels.data());
+    guitest::PutStep(frame, 0, 0, 2050, kTimeStop, levels.data());
     const wxString path = Path("show.cvn");
-    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    ASSERT_TRUE(frame->SaveFile(path));
 
     SendCommand(frame, wxID_NEW);
     wxTEST_DIALOG(SendCommand(frame, wxID_OPEN), ExpectFileDialog(path));
-    EXPECT_EQ(frame->m_settings.mergeMode, 2);
-    EXPECT_EQ(frame->m_settings.groups[3], 7);
-    EXPECT_EQ(frame->m_preheat[10], 99);
-    EXPECT_EQ(frame->CueList(0)->GetFadeTime(0), 2000) << "times are kept in 100 ms";
-    EXPECT_EQ(frame->CueList(0)->GetDuration(0), kTimeStop);
-    EXPECT_EQ(frame->CueList(0)->GetLevels(0)[100], levels[100]);
-    EXPECT_EQ(frame->CueList(1)->GetDuration(0), kNoTime) << "an empty memory has its placeholder";
+    EXPECT_EQ(frame->Doc().Show().settings.mergeMode, 2);
+    EXPECT_EQ(frame->Doc().Show().settings.groups[3], 7);
+    EXPECT_EQ(frame->Doc().Show().preheat[10], 99);
+    EXPECT_EQ(frame->Doc().Memory(0).GetFadeTime(0), 2000) << "times are kept in 100 ms";
+    EXPECT_EQ(frame->Doc().Memory(0).GetDuration(0), kTimeStop);
+    EXPECT_EQ(frame->Doc().Memory(0).GetLevels(0)[100], levels[100]);
+    EXPECT_EQ(frame->Doc().Memory(1).GetDuration(0), kNoTime) << "an empty memory has its placeholder";
     EXPECT_EQ(frame->Notebook().GetPageCount(), 16u) << "the loaded playback option shows its pages";
     EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting - show");
 }
@@ -117,7 +117,7 @@ TEST_F(FileCommandsTest, SavedShowOpensAsTheSameShow)
 TEST_F(FileCommandsTest, SaveAsProposesTheCurrentPath)
 {
     const wxString first = Path("first.cvn");
-    ASSERT_TRUE(frame->SaveSettingsFile(first));
+    ASSERT_TRUE(frame->SaveFile(first));
     wxString proposed;
     wxTEST_DIALOG(SendCommand(frame, wxID_SAVEAS), ExpectFileDialog(Path("second.cvn"), &proposed));
     EXPECT_EQ(proposed, first);
@@ -129,9 +129,9 @@ TEST_F(FileCommandsTest, SaveAsProposesTheCurrentPath)
 TEST_F(FileCommandsTest, FilesThatAreNotShowsAreRefusedAndTheShowStays)
 {
     std::vector<uint8_t> levels(kChannels, 1);
-    frame->CueList(0)->SetStep(0, 0, 700, levels.data());
+    guitest::PutStep(frame, 0, 0, 0, 700, levels.data());
     const wxString show = Path("show.cvn");
-    ASSERT_TRUE(frame->SaveSettingsFile(show));
+    ASSERT_TRUE(frame->SaveFile(show));
     const wxString title = frame->GetTitle();
 
     std::string layout(kImageSize, '\0');
@@ -156,7 +156,7 @@ TEST_F(FileCommandsTest, FilesThatAreNotShowsAreRefusedAndTheShowStays)
         wxTEST_DIALOG(SendCommand(frame, wxID_OPEN), ExpectFileDialog(path),
                       ExpectMessageBox("\"" + path + "\" is not a show file: " + c.problem,
                                        "Open Error", wxOK | wxCENTRE, wxID_OK));
-        EXPECT_EQ(frame->CueList(0)->GetDuration(0), 700) << "the show is untouched";
+        EXPECT_EQ(frame->Doc().Memory(0).GetDuration(0), 700) << "the show is untouched";
         EXPECT_EQ(frame->FilePath(), show);
         EXPECT_EQ(frame->GetTitle(), title);
     }
@@ -165,18 +165,18 @@ TEST_F(FileCommandsTest, FilesThatAreNotShowsAreRefusedAndTheShowStays)
 TEST_F(FileCommandsTest, NonAsciiNamesAreKeptOnDisk)
 {
     std::vector<uint8_t> levels(kChannels, 40);
-    frame->CueList(0)->SetStep(0, 0, 1500, levels.data());
+    guitest::PutStep(frame, 0, 0, 0, 1500, levels.data());
     const std::string name = "B\xC3\xBChne \xE2\x80\x93 Probe";  // as UTF-8 bytes
     const std::string folder = temp.Path().utf8_string() + "/";
 
     const wxString path = temp.Path(wxString::FromUTF8(name + ".cvn"));
-    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    ASSERT_TRUE(frame->SaveFile(path));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder + name + ".cvn"));
     EXPECT_EQ(frame->GetTitle(), wxString::FromUTF8("Corvane Editor by Varden lighting - " + name));
 
     SendCommand(frame, wxID_NEW);
-    ASSERT_TRUE(frame->LoadSettingsFile(path));
-    EXPECT_EQ(frame->CueList(0)->GetDuration(0), 1500);
+    ASSERT_TRUE(frame->OpenFile(path));
+    EXPECT_EQ(frame->Doc().Memory(0).GetDuration(0), 1500);
 
     ASSERT_TRUE(frame->ExportCuebank(temp.Path(wxString::FromUTF8(name + ".s01"))));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder + name + ".s01"));
@@ -195,7 +195,7 @@ TEST_F(FileCommandsTest, OpeningAPipeIsRefusedAtOnceWhileTheLinkGoesOn)
     });
     ASSERT_TRUE(frame->PollTimer().IsRunning());
     std::vector<uint8_t> levels(kChannels, 1);
-    frame->CueList(0)->SetStep(0, 0, 100, levels.data());
+    guitest::PutStep(frame, 0, 0, 0, 100, levels.data());
 
     bool ticked = false;
     wxTEST_DIALOG(SendCommand(frame, wxID_OPEN), ExpectFileDialog(pipe),
@@ -204,10 +204,10 @@ TEST_F(FileCommandsTest, OpeningAPipeIsRefusedAtOnceWhileTheLinkGoesOn)
                                               ticks.get(), &ticked));
     EXPECT_TRUE(ticked) << "the poll timer stopped while the box was up";
     EXPECT_TRUE(frame->FilePath().empty());
-    EXPECT_EQ(frame->CueList(0)->GetDuration(0), 100) << "the show is untouched";
+    EXPECT_EQ(frame->Doc().Memory(0).GetDuration(0), 100) << "the show is untouched";
 
     const wxString missing = Path("gone.cvn");
-    wxTEST_DIALOG(EXPECT_FALSE(frame->LoadSettingsFile(missing)),
+    wxTEST_DIALOG(EXPECT_FALSE(frame->OpenFile(missing)),
                   ExpectMessageBox("Cannot read the file \"" + missing +
                                        "\": No such file or directory.",
                                    "Open Error", wxOK | wxCENTRE, wxID_OK));
@@ -216,11 +216,11 @@ TEST_F(FileCommandsTest, OpeningAPipeIsRefusedAtOnceWhileTheLinkGoesOn)
 TEST_F(FileCommandsTest, SaveOverAReadOnlyFileIsRefusedAndSaveAsStillWritesBeside)
 {
     const wxString path = Path("venue.cvn");
-    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    ASSERT_TRUE(frame->SaveFile(path));
     ASSERT_EQ(chmod(path.utf8_string().c_str(), 0444), 0);
     const std::vector<char> before = guitest::ReadFileBytes(path);
     std::vector<uint8_t> levels(kChannels, 9);
-    frame->CueList(4)->SetStep(0, 0, 300, levels.data());
+    guitest::PutStep(frame, 4, 0, 0, 300, levels.data());
 
     wxTEST_DIALOG(SendCommand(frame, wxID_SAVE),
                   ExpectMessageBox("The show could not be saved to \"" + path +
@@ -243,11 +243,11 @@ TEST_F(FileCommandsTest, EachSaveKeepsTheVersionItReplacesBesideTheFile)
     const wxString path = Path("show.cvn");
     std::vector<std::vector<char>> versions;
     std::vector<uint8_t> levels(kChannels, 0);
-    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    ASSERT_TRUE(frame->SaveFile(path));
     versions.push_back(guitest::ReadFileBytes(path));
     for (int i = 1; i < 3; ++i) {
         levels[0] = static_cast<uint8_t>(i);
-        frame->CueList(0)->SetStep(0, 0, 100 * i, levels.data());
+        guitest::PutStep(frame, 0, 0, 0, 100 * i, levels.data());
         SendCommand(frame, wxID_SAVE);
         versions.push_back(guitest::ReadFileBytes(path));
     }
@@ -258,11 +258,11 @@ TEST_F(FileCommandsTest, EachSaveKeepsTheVersionItReplacesBesideTheFile)
 TEST_F(FileCommandsTest, FailedSaveKeepsTheFileAndThePath)
 {
     const wxString path = Path("kept.cvn");
-    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    ASSERT_TRUE(frame->SaveFile(path));
     const std::vector<char> before = guitest::ReadFileBytes(path);
 
     const wxString missing = Path("no-such-folder/show.cvn");
-    wxTEST_DIALOG(EXPECT_FALSE(frame->SaveSettingsFile(missing)),
+    wxTEST_DIALOG(EXPECT_FALSE(frame->SaveFile(missing)),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Save Error"));
     EXPECT_EQ(frame->FilePath(), path);
     EXPECT_EQ(frame->GetTitle(), "Corvane Editor by Varden lighting - kept");
@@ -272,15 +272,15 @@ TEST_F(FileCommandsTest, FailedSaveKeepsTheFileAndThePath)
 TEST_F(FileCommandsTest, ShowTooLargeIsRefusedWithoutTouchingTheFile)
 {
     const wxString path = Path("big.cvn");
-    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    ASSERT_TRUE(frame->SaveFile(path));
     const std::vector<char> before = guitest::ReadFileBytes(path);
 
     std::vector<uint8_t> levels(kChannels, 5);
     for (int s = 0; s < kSlots; ++s) {
-        frame->CueList(0)->SetStep(s, 0, 100, levels.data());
-        frame->CueList(1)->SetStep(s, 0, 100, levels.data());
+        guitest::PutStep(frame, 0, s, 0, 100, levels.data());
+        guitest::PutStep(frame, 1, s, 0, 100, levels.data());
     }
-    wxTEST_DIALOG(EXPECT_FALSE(frame->SaveSettingsFile(path)),
+    wxTEST_DIALOG(EXPECT_FALSE(frame->SaveFile(path)),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Total Maximum number of steps is 126"));
     EXPECT_EQ(guitest::ReadFileBytes(path), before);
 }
@@ -296,8 +296,8 @@ TEST_F(FileCommandsTest, SaveAndSaveAsAskBeforeLeavingStepsOut)
 {
     const char* const gap = "Memory 3: step 3 comes after step 2, which is empty.";
     std::vector<uint8_t> levels(kChannels, 60);
-    frame->CueList(2)->SetStep(0, 1000, 2000, levels.data());
-    frame->CueList(2)->SetStep(2, 0, 500, levels.data());
+    guitest::PutStep(frame, 2, 0, 1000, 2000, levels.data());
+    guitest::PutStep(frame, 2, 2, 0, 500, levels.data());
     const wxString path = Path("venue.cvn");
 
     wxTEST_DIALOG(SendCommand(frame, wxID_SAVE), ExpectFileDialog(path),
@@ -307,14 +307,14 @@ TEST_F(FileCommandsTest, SaveAndSaveAsAskBeforeLeavingStepsOut)
     EXPECT_EQ(frame->GetTitle(), kTitle);
 
     std::vector<uint8_t> image(kImageSize);
-    ASSERT_TRUE(frame->EncodeImage(image.data()));
+    ASSERT_TRUE(EncodeImage(frame->Doc().ReadRef(), image.data()));
     wxTEST_DIALOG(SendCommand(frame, wxID_SAVE), ExpectFileDialog(path),
                   ExpectStepsLeftOut(frame, gap, "Save anyway?", wxID_YES));
     EXPECT_EQ(guitest::ReadFileBytes(path), Bytes(image));
     EXPECT_EQ(frame->GetTitle(), wxString(kTitle) + " - venue");
 
-    frame->CueList(2)->SetStep(1, 0, 700, levels.data());
-    frame->CueList(2)->SetStep(5, 0, 700, levels.data());
+    guitest::PutStep(frame, 2, 1, 0, 700, levels.data());
+    guitest::PutStep(frame, 2, 5, 0, 700, levels.data());
     const char* const later = "Memory 3: step 6 comes after step 4, which is empty.";
     wxTEST_DIALOG(SendCommand(frame, wxID_SAVE),
                   ExpectStepsLeftOut(frame, later, "Save anyway?", wxID_NO));
@@ -327,7 +327,7 @@ TEST_F(FileCommandsTest, SaveAndSaveAsAskBeforeLeavingStepsOut)
     EXPECT_EQ(frame->FilePath(), path);
     EXPECT_EQ(frame->GetTitle(), wxString(kTitle) + " - venue");
 
-    ASSERT_TRUE(frame->EncodeImage(image.data()));
+    ASSERT_TRUE(EncodeImage(frame->Doc().ReadRef(), image.data()));
     wxTEST_DIALOG(SendCommand(frame, wxID_SAVEAS), ExpectFileDialog(other),
                   ExpectStepsLeftOut(frame, later, "Save anyway?", wxID_YES));
     EXPECT_EQ(guitest::ReadFileBytes(other), Bytes(image));
@@ -340,7 +340,7 @@ TEST_F(FileCommandsTest, SaveAndSaveAsAskBeforeLeavingStepsOut)
 TEST_F(FileCommandsTest, StepAddedToAnEmptyMemoryOfAnOpenedShowIsNamedAtSave)
 {
     const wxString path = Path("venue.cvn");
-    ASSERT_TRUE(frame->SaveSettingsFile(path));
+    ASSERT_TRUE(frame->SaveFile(path));
     const std::vector<char> saved = guitest::ReadFileBytes(path);
     frame->ApplyViewMode(ID_ViewOrbis);
     SendCommand(frame, wxID_NEW);

@@ -9,6 +9,7 @@
 #include <wx/frame.h>
 #include <wx/testing.h>
 
+#include "show/show_model.h"
 #include "tests/support/temp_folder.h"
 
 class dxEditorFrame;
@@ -61,6 +62,13 @@ private:
 
 // The bytes of a file; empty when it cannot be read.
 std::vector<char> ReadFileBytes(const wxString& path);
+
+// Puts a show in place for a test: edit changes a copy of the window's show, which then becomes
+// the document's, unchanged and with the same path, as if it had been loaded.
+void EditShow(dxEditorFrame* frame, const std::function<void(ShowData&)>& edit);
+// The same for one step of one memory (0-based both).
+void PutStep(dxEditorFrame* frame, int memory, int slot, TimeValue fade, TimeValue duration,
+             const uint8_t* levels);
 
 // A shown main window, created fresh for each test and destroyed after it.
 class FrameTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <fstream>
@@ -137,6 +138,21 @@ void SendCommand(wxWindow* window, int id)
     wxCommandEvent event(wxEVT_MENU, id);
     event.SetEventObject(window);
     window->ProcessWindowEvent(event);
+}
+
+void EditShow(dxEditorFrame* frame, const std::function<void(ShowData&)>& edit)
+{
+    auto show = std::make_unique<ShowData>(frame->Doc().Show());
+    edit(*show);
+    frame->Doc().Adopt(std::move(show), frame->Doc().Path(), false);
+}
+
+void PutStep(dxEditorFrame* frame, int memory, int slot, TimeValue fade, TimeValue duration,
+             const uint8_t* levels)
+{
+    EditShow(frame, [&](ShowData& show) {
+        show.memories[memory].SetStep(slot, fade, duration, levels);
+    });
 }
 
 std::vector<char> ReadFileBytes(const wxString& path)

@@ -32,6 +32,8 @@ const std::map<std::string, int> kCommands = {
     {"Export", ID_Export},          {"Import", ID_Import},
     {"Settings", ID_DeviceSettings}, {"Save", wxID_SAVE},
     {"Save As", wxID_SAVEAS},       {"Open", wxID_OPEN},
+    {"New", wxID_NEW},              {"Exit", wxID_EXIT},
+    {"Undo", ID_Undo},              {"Redo", ID_Redo},
 };
 
 const std::map<std::string, int> kNamedKeys = {
@@ -114,18 +116,16 @@ std::set<Binding> ManualPageKeys()
     return bindings;
 }
 
-TEST(KeyTable, PlainKeysFirstThenTheCtrlFileCommands)
+TEST(KeyTable, PlainKeysFirstThenTheCtrlFileAndEditCommands)
 {
-    ASSERT_EQ(kKeyBindingCount, kPlainKeyCount + 3);
+    ASSERT_EQ(kKeyBindingCount, kPlainKeyCount + 8);
     for (size_t i = 0; i < kKeyBindingCount; ++i)
         EXPECT_EQ(kKeyBindings[i].flags == wxACCEL_NORMAL, i < kPlainKeyCount) << "entry " << i;
-    for (const KeyBinding& binding : kKeyBindings) {
-        const bool fileCommand = binding.id == wxID_SAVE || binding.id == wxID_SAVEAS ||
-                                 binding.id == wxID_OPEN;
-        EXPECT_EQ(fileCommand, binding.flags != wxACCEL_NORMAL) << "key " << binding.key;
-        EXPECT_NE(binding.id, wxID_NEW);
-        EXPECT_NE(binding.id, wxID_EXIT);
-    }
+    const std::set<int> ctrlCommands = {wxID_SAVE, wxID_SAVEAS, wxID_OPEN, wxID_NEW,
+                                        wxID_EXIT, ID_Undo,     ID_Redo};
+    for (const KeyBinding& binding : kKeyBindings)
+        EXPECT_EQ(ctrlCommands.count(binding.id) == 1, binding.flags != wxACCEL_NORMAL)
+            << "key " << binding.key;
 }
 
 TEST(KeyTable, ManualPageListsEveryKeyThatWorks)

@@ -9,6 +9,7 @@
 #include "app/editor_frame.h"
 #include "show/command_line.h"
 #include "tests/gui/gui_test.h"
+#include "tests/gui/save_changes_expectation.h"
 #include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
 
@@ -179,18 +180,23 @@ TEST_F(KeyboardTest, MKeyTogglesMergeMark)
 
 namespace {
 
-TEST_F(KeyboardTest, ControlKeysRaiseNoFileCommand)
+TEST_F(KeyboardTest, CtrlNAndCtrlQAskBeforeAChangedShowIsLost)
 {
-    // GTK would give New, Open, Save and Exit their stock shortcuts; the show must survive a
-    // stray Ctrl+N and the window a stray Ctrl+Q.
+    // GTK's own stock shortcuts stay off: each key raises its command once, which asks once.
     std::vector<uint8_t> levels(kChannels, 1);
-    frame->CueList(0)->SetStep(0, 0, 100, levels.data());
+    frame->Doc().AddStep(0, 0, 0, 100, levels.data());
     wxWindow* window = frame;
     wxUIActionSimulator keys;
-    Type(keys, 'n', wxMOD_CONTROL);
-    Type(keys, 'q', wxMOD_CONTROL);
-    for (int i = 0; i < 10; ++i)
-        Pump();
+    for (char key : {'n', 'q'}) {
+        const wxString words = key == 'n' ? "before starting a new show?" : "before closing?";
+        wxTEST_DIALOG(
+            {
+                Type(keys, key, wxMOD_CONTROL);
+                for (int i = 0; i < 10; ++i)
+                    Pump();
+            },
+            guitest::ExpectSaveChanges(frame, "Untitled", words, wxID_CANCEL));
+    }
     if (!wxTopLevelWindows.Find(window)) {
         frame = nullptr;  // already gone: nothing left to tear down
         FAIL() << "Ctrl+Q closed the window";

@@ -99,21 +99,21 @@ TEST_F(SettingsDialogTest, MasterEnableKeyIsKeptOnlyForMaster)
     } cases[] = {{1, 7, 7}, {0, 7, 0}, {9, 3, 0}, {1, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.operatingMode);
-        frame->m_settings.operatingMode = 1;
-        frame->m_settings.masterEnableKey = 5;
+        guitest::EditShow(frame, [&](ShowData& show) { show.settings.operatingMode = 1; });
+        guitest::EditShow(frame, [&](ShowData& show) { show.settings.masterEnableKey = 5; });
         OpenSettings([&c](Dlg& dialog) {
             EXPECT_EQ(Choice(dialog, Dlg::ID_MasterEnable)->GetSelection(), 5);
             Choice(dialog, Dlg::ID_OperatingMode)->SetSelection(c.operatingMode);
             Choice(dialog, Dlg::ID_MasterEnable)->SetSelection(c.masterKey);
         });
-        EXPECT_EQ(frame->m_settings.operatingMode, c.operatingMode);
-        EXPECT_EQ(frame->m_settings.masterEnableKey, c.stored);
+        EXPECT_EQ(frame->Doc().Show().settings.operatingMode, c.operatingMode);
+        EXPECT_EQ(frame->Doc().Show().settings.masterEnableKey, c.stored);
     }
 }
 
 TEST_F(SettingsDialogTest, OkWithoutChangesStoresTheNormalisedCopiesOnly)
 {
-    DeviceSettings& settings = frame->m_settings;
+    DeviceSettings settings = frame->Doc().Show().settings;
     settings.operatingMode = 1;
     settings.masterEnableKey = 12;
     settings.mergeMode = 3;
@@ -143,7 +143,9 @@ TEST_F(SettingsDialogTest, OkWithoutChangesStoresTheNormalisedCopiesOnly)
     expected.switchDelays[1] = 5;
     expected.switchDelays[31] = 5;
 
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings = settings; });
     OpenSettings([](Dlg&) {});
+    settings = frame->Doc().Show().settings;
     EXPECT_EQ(settings, expected);
     EXPECT_EQ(settings.groups[7], 25) << "only -1 means the entry's own group";
     EXPECT_EQ(settings.switchDelays[3], 0);
@@ -153,10 +155,10 @@ TEST_F(SettingsDialogTest, GroupsEditedThenSettingsAnswered)
 {
     for (int answer : {wxID_CANCEL, wxID_OK}) {
         SCOPED_TRACE(answer);
-        frame->m_settings.operationMode = 3;
-        frame->m_settings.groups[0] = 0;
-        frame->m_settings.groups[19] = -1;
-        frame->m_settings.groups[20] = 7;
+        guitest::EditShow(frame, [&](ShowData& show) { show.settings.operationMode = 3; });
+        guitest::EditShow(frame, [&](ShowData& show) { show.settings.groups[0] = 0; });
+        guitest::EditShow(frame, [&](ShowData& show) { show.settings.groups[19] = -1; });
+        guitest::EditShow(frame, [&](ShowData& show) { show.settings.groups[20] = 7; });
         auto openGroups = [](Dlg& dialog) {
             dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
             Click(&dialog, Dlg::ID_GroupsOrMode);
@@ -177,18 +179,18 @@ TEST_F(SettingsDialogTest, GroupsEditedThenSettingsAnswered)
                       wxExpectModal<Dlg>(openGroups, answer),
                       wxExpectModal<dxGroupsEditDlg>(regroup));
         const bool ok = answer == wxID_OK;
-        EXPECT_EQ(frame->m_settings.groups[0], ok ? 4 : 0);
-        EXPECT_EQ(frame->m_settings.groups[19], ok ? 19 : -1);
-        EXPECT_EQ(frame->m_settings.groups[20], 7) << "the groups dialog offers 20 buttons";
+        EXPECT_EQ(frame->Doc().Show().settings.groups[0], ok ? 4 : 0);
+        EXPECT_EQ(frame->Doc().Show().settings.groups[19], ok ? 19 : -1);
+        EXPECT_EQ(frame->Doc().Show().settings.groups[20], 7) << "the groups dialog offers 20 buttons";
     }
 }
 
 TEST_F(SettingsDialogTest, GroupIndexOutsideTheGroupsShowsTheOwnGroup)
 {
-    frame->m_settings.operationMode = 3;
-    frame->m_settings.groups[3] = 25;
-    frame->m_settings.groups[4] = -7;
-    frame->m_settings.groups[6] = 19;
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.operationMode = 3; });
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.groups[3] = 25; });
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.groups[4] = -7; });
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.groups[6] = 19; });
     auto openGroups = [](Dlg& dialog) { Click(&dialog, Dlg::ID_GroupsOrMode); };
     auto check = [](dxGroupsEditDlg& groups) {
         auto selection = [&groups](int button) {
@@ -202,9 +204,9 @@ TEST_F(SettingsDialogTest, GroupIndexOutsideTheGroupsShowsTheOwnGroup)
     };
     wxTEST_DIALOG(SendCommand(frame, ID_DeviceSettings), wxExpectModal<Dlg>(openGroups),
                   wxExpectModal<dxGroupsEditDlg>(check));
-    EXPECT_EQ(frame->m_settings.groups[3], 3);
-    EXPECT_EQ(frame->m_settings.groups[4], 4);
-    EXPECT_EQ(frame->m_settings.groups[6], 19);
+    EXPECT_EQ(frame->Doc().Show().settings.groups[3], 3);
+    EXPECT_EQ(frame->Doc().Show().settings.groups[4], 4);
+    EXPECT_EQ(frame->Doc().Show().settings.groups[6], 19);
 }
 
 TEST_F(SettingsDialogTest, SwitchModeWordKeepsOnlyTheShownButtons)
@@ -216,8 +218,8 @@ TEST_F(SettingsDialogTest, SwitchModeWordKeepsOnlyTheShownButtons)
     } cases[] = {{wxID_OK, 0x5u | 1u << 19}, {wxID_CANCEL, stored}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
-        frame->m_settings.operationMode = 4;
-        frame->m_settings.switchModes = stored;
+        guitest::EditShow(frame, [&](ShowData& show) { show.settings.operationMode = 4; });
+        guitest::EditShow(frame, [&](ShowData& show) { show.settings.switchModes = stored; });
         auto openModes = [](Dlg& dialog) { Click(&dialog, Dlg::ID_GroupsOrMode); };
         auto check = [](dxSwitchModeDlg& modes) {
             auto box = [&modes](int button) {
@@ -235,14 +237,14 @@ TEST_F(SettingsDialogTest, SwitchModeWordKeepsOnlyTheShownButtons)
         };
         wxTEST_DIALOG(SendCommand(frame, ID_DeviceSettings), wxExpectModal<Dlg>(openModes),
                       wxExpectModal<dxSwitchModeDlg>(check, c.answer));
-        EXPECT_EQ(frame->m_settings.switchModes, c.expected);
+        EXPECT_EQ(frame->Doc().Show().settings.switchModes, c.expected);
     }
 }
 
 TEST_F(SettingsDialogTest, DelaysAreEditedForTwelveSwitchesInUpDownModes)
 {
-    frame->m_settings.operatingMode = 8;
-    frame->m_settings.switchDelays[2] = 0;
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.operatingMode = 8; });
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.switchDelays[2] = 0; });
     auto openDelays = [](Dlg& dialog) { Click(&dialog, Dlg::ID_Delay); };
     auto edit = [](dxSwitchTimeDlg& delays) {
         auto spin = [&delays](int sw) {
@@ -257,12 +259,12 @@ TEST_F(SettingsDialogTest, DelaysAreEditedForTwelveSwitchesInUpDownModes)
     };
     wxTEST_DIALOG(SendCommand(frame, ID_DeviceSettings), wxExpectModal<Dlg>(openDelays),
                   wxExpectModal<dxSwitchTimeDlg>(edit));
-    EXPECT_EQ(frame->m_settings.switchDelays[0], 50);
-    EXPECT_EQ(frame->m_settings.switchDelays[2], 1);
-    EXPECT_EQ(frame->m_settings.switchDelays[11], 5);
+    EXPECT_EQ(frame->Doc().Show().settings.switchDelays[0], 50);
+    EXPECT_EQ(frame->Doc().Show().settings.switchDelays[2], 1);
+    EXPECT_EQ(frame->Doc().Show().settings.switchDelays[11], 5);
 
     // Outside the Up/Down modes the button opens nothing, even when its click gets through.
-    frame->m_settings.operatingMode = 7;
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.operatingMode = 7; });
     OpenSettings([](Dlg& dialog) {
         wxCommandEvent click(wxEVT_BUTTON, Dlg::ID_Delay);
         dialog.FindWindow(Dlg::ID_Delay)->ProcessWindowEvent(click);
@@ -271,22 +273,22 @@ TEST_F(SettingsDialogTest, DelaysAreEditedForTwelveSwitchesInUpDownModes)
 
 TEST_F(SettingsDialogTest, ChecksShowOnlyTheirValuesAndStoreOneOrZero)
 {
-    frame->m_settings.playbackOption = 2;
-    frame->m_settings.storeDisable = 7;
-    frame->m_settings.flashButtonsEnabled = 0;
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.playbackOption = 2; });
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.storeDisable = 7; });
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.flashButtonsEnabled = 0; });
     OpenSettings([](Dlg& dialog) {
         EXPECT_FALSE(CheckBox(dialog, Dlg::ID_Playback)->GetValue());
         EXPECT_TRUE(CheckBox(dialog, Dlg::ID_StoreDisable)->GetValue());
         EXPECT_FALSE(CheckBox(dialog, Dlg::ID_FlashButtons)->GetValue());
     });
-    EXPECT_EQ(frame->m_settings.playbackOption, 0);
-    EXPECT_EQ(frame->m_settings.storeDisable, 1);
-    EXPECT_EQ(frame->m_settings.flashButtonsEnabled, 0);
+    EXPECT_EQ(frame->Doc().Show().settings.playbackOption, 0);
+    EXPECT_EQ(frame->Doc().Show().settings.storeDisable, 1);
+    EXPECT_EQ(frame->Doc().Show().settings.flashButtonsEnabled, 0);
 }
 
 TEST_F(SettingsDialogTest, ByteBeyondTheItemsIsKeptUnlessAnItemIsPicked)
 {
-    DeviceSettings& settings = frame->m_settings;
+    DeviceSettings settings = frame->Doc().Show().settings;
     settings.startupMemory = 0xFF;
     settings.mergeMode = 4;
     settings.fadeTable = 0xFF;
@@ -295,6 +297,7 @@ TEST_F(SettingsDialogTest, ByteBeyondTheItemsIsKeptUnlessAnItemIsPicked)
     settings.masterEnableKey = 3;
     settings.offKey = 13;
     settings.upKey = 12;
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings = settings; });
     OpenSettings([](Dlg& dialog) {
         for (int id : {Dlg::ID_Startup, Dlg::ID_Merge, Dlg::ID_FadeTable, Dlg::ID_Intensity,
                        Dlg::ID_OperatingMode})
@@ -307,6 +310,7 @@ TEST_F(SettingsDialogTest, ByteBeyondTheItemsIsKeptUnlessAnItemIsPicked)
         EXPECT_FALSE(dialog.FindWindow(Dlg::ID_Delay)->IsEnabled());
         Choice(dialog, Dlg::ID_FadeTable)->SetSelection(2);
     });
+    settings = frame->Doc().Show().settings;
     EXPECT_EQ(settings.startupMemory, 0xFF);
     EXPECT_EQ(settings.mergeMode, 4);
     EXPECT_EQ(settings.fadeTable, 2);

@@ -28,14 +28,31 @@ std::vector<uint8_t> Pattern(int seed)
     return levels;
 }
 
-bool HoldsLevels(const dxCueList* list, int step, const std::vector<uint8_t>& levels)
+bool HoldsLevels(const StepSlots& memory, int step, const std::vector<uint8_t>& levels)
 {
-    const uint8_t* stored = list->GetLevels(step);
+    const uint8_t* stored = memory.GetLevels(step);
     return stored && std::equal(levels.begin(), levels.end(), stored);
 }
 
 class StepCommandsTest : public guitest::FrameTest {
 protected:
+    const StepSlots& Memory(int memory) const { return frame->Doc().Memory(memory); }
+
+    // Stores a step as if it had been loaded with the show.
+    void PutStep(int memory, int step, TimeValue fade, TimeValue duration,
+                 const std::vector<uint8_t>& levels)
+    {
+        guitest::EditShow(frame, [&](ShowData& show) {
+            show.memories[memory].SetStep(step, fade, duration, levels.data());
+        });
+    }
+
+    void UsePlaybackPages(int viewMode)
+    {
+        guitest::EditShow(frame, [](ShowData& show) { show.settings.playbackOption = 1; });
+        frame->ApplyViewMode(viewMode);
+    }
+
     void SetEditorLevels(const std::vector<uint8_t>& levels)
     {
         for (int c = 0; c < kChannels; ++c)
@@ -70,20 +87,20 @@ TEST_F(StepCommandsTest, RecordStepOnAnEmptyMemoryStoresStepOne)
     EXPECT_EQ(seen.duration, "2.0s");
     dxCueList* list = frame->CueList(0);
     EXPECT_EQ(list->GetItemCount(), 1);
-    EXPECT_EQ(list->GetFadeTime(0), 2000);
-    EXPECT_EQ(list->GetDuration(0), 2000);
-    EXPECT_TRUE(HoldsLevels(list, 0, levels));
+    EXPECT_EQ(Memory(0).GetFadeTime(0), 2000);
+    EXPECT_EQ(Memory(0).GetDuration(0), 2000);
+    EXPECT_TRUE(HoldsLevels(Memory(0), 0, levels));
     EXPECT_EQ(frame->CurrentStep(), 0);
 
     frame->Editor()->SetLevel(0, frame->Editor()->Levels()[0] ^ 0xFF);
-    EXPECT_TRUE(HoldsLevels(list, 0, levels)) << "the step keeps a copy of the levels";
+    EXPECT_TRUE(HoldsLevels(Memory(0), 0, levels)) << "the step keeps a copy of the levels";
 }
 
 TEST_F(StepCommandsTest, RecordStepOnTheSelectedStepCanStoreUnderALaterNumber)
 {
     dxCueList* list = frame->CueList(0);
     const auto seventh = Pattern(7);
-    list->SetStep(6, 1500, 7000, seventh.data());
+    PutStep(0, 6, 1500, 7000, seventh);
     SelectStep(list, 6);
     ASSERT_EQ(frame->CurrentStep(), 6);
     const auto edited = Pattern(9);
@@ -97,11 +114,11 @@ TEST_F(StepCommandsTest, RecordStepOnTheSelectedStepCanStoreUnderALaterNumber)
     EXPECT_EQ(seen.crossfade, "1.5s");
     EXPECT_EQ(seen.duration, "7.0s");
     EXPECT_EQ(frame->CurrentStep(), 8);
-    EXPECT_EQ(list->GetFadeTime(8), 1500);
-    EXPECT_EQ(list->GetDuration(8), 7000);
-    EXPECT_TRUE(HoldsLevels(list, 8, edited));
-    EXPECT_TRUE(HoldsLevels(list, 6, seventh)) << "step 7 stays as it was";
-    EXPECT_EQ(list->GetDuration(6), 7000);
+    EXPECT_EQ(Memory(0).GetFadeTime(8), 1500);
+    EXPECT_EQ(Memory(0).GetDuration(8), 7000);
+    EXPECT_TRUE(HoldsLevels(Memory(0), 8, edited));
+    EXPECT_TRUE(HoldsLevels(Memory(0), 6, seventh)) << "step 7 stays as it was";
+    EXPECT_EQ(Memory(0).GetDuration(6), 7000);
 }
 
 TEST_F(StepCommandsTest, AddStepProposesTheStepAfterTheHighestUsedOne)
@@ -114,10 +131,8 @@ TEST_F(StepCommandsTest, AddStepProposesTheStepAfterTheHighestUsedOne)
     SetEditorLevels(levels);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "used step index " << c.usedStep);
-        dxCueList* list = frame->CueList(0);
-        for (int i = 0; i < kSlots; ++i)
-            list->ClearStep(i);
-        list->SetStep(c.usedStep, 0, 0, levels.data());
+        guitest::EditShow(frame, [](ShowData& show) { show.memories[0] = StepSlots(); });
+        PutStep(0, c.usedStep, 0, 0, levels);
 
         StoreDialogView seen;
         wxTEST_DIALOG(SendCommand(frame, ID_AddStep), StoreDialog(&seen));
@@ -126,9 +141,9 @@ TEST_F(StepCommandsTest, AddStepProposesTheStepAfterTheHighestUsedOne)
         EXPECT_EQ(seen.crossfade, "2.0s");
         EXPECT_EQ(seen.duration, "5.0s");
         EXPECT_EQ(frame->CurrentStep(), c.proposed - 1);
-        EXPECT_EQ(list->GetFadeTime(c.proposed - 1), 2000);
-        EXPECT_EQ(list->GetDuration(c.proposed - 1), 5000);
-        EXPECT_TRUE(HoldsLevels(list, c.proposed - 1, levels));
+        EXPECT_EQ(Memory(0).GetFadeTime(c.proposed - 1), 2000);
+        EXPECT_EQ(Memory(0).GetDuration(c.proposed - 1), 5000);
+        EXPECT_TRUE(HoldsLevels(Memory(0), c.proposed - 1, levels));
     }
 }
 
@@ -136,7 +151,7 @@ TEST_F(StepCommandsTest, AddStepOnAMemoryWithStepHundredUsedDoesNothing)
 {
     dxCueList* list = frame->CueList(0);
     const auto levels = Pattern(0);
-    list->SetStep(99, 0, 0, levels.data());
+    PutStep(0, 99, 0, 0, levels);
     SendCommand(frame, ID_AddStep);  // any dialog would fail the test
     EXPECT_EQ(list->GetItemCount(), 1);
     EXPECT_EQ(frame->CurrentStep(), -1);
@@ -154,7 +169,7 @@ TEST_F(StepCommandsTest, CancelStoresNothing)
     };
     dxCueList* list = frame->CueList(0);
     const auto levels = Pattern(0);
-    list->SetStep(3, 0, 0, levels.data());
+    PutStep(0, 3, 0, 0, levels);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "command " << c.command << " number " << c.number);
         ShowPage(1);
@@ -181,17 +196,16 @@ TEST_F(StepCommandsTest, TheStepNumberStopsAtTheLastStep)
 
 TEST_F(StepCommandsTest, AnOlderStopDurationIsRefusedUntilChanged)
 {
-    dxCueList* list = frame->CueList(0);
     const auto levels = Pattern(0);
-    list->SetStep(0, 1000, 6553400, levels.data());
+    PutStep(0, 0, 1000, 6553400, levels);
     wxTEST_DIALOG(SendCommand(frame, ID_RecordStep), StoreDialog(),
                   ExpectMessageBox("The time shown is longer than the controller can hold.\n"
                                    "The longest time the controller can hold is 1h49:13.2.",
                                    "Message", wxOK | wxCENTRE, wxID_OK));
-    EXPECT_EQ(list->GetDuration(0), 6553400) << "nothing was stored";
+    EXPECT_EQ(Memory(0).GetDuration(0), 6553400) << "nothing was stored";
 
     wxTEST_DIALOG(SendCommand(frame, ID_RecordStep), StoreDialog(nullptr, 0, nullptr, "STOP"));
-    EXPECT_EQ(list->GetDuration(0), kTimeStop);
+    EXPECT_EQ(Memory(0).GetDuration(0), kTimeStop);
 }
 
 TEST_F(StepCommandsTest, DeleteStepAsksForTheSelectedStep)
@@ -199,7 +213,7 @@ TEST_F(StepCommandsTest, DeleteStepAsksForTheSelectedStep)
     dxCueList* list = frame->CueList(0);
     const auto levels = Pattern(0);
     for (int step : {2, 3, 4})
-        list->SetStep(step, 0, 0, levels.data());
+        PutStep(0, step, 0, 0, levels);
     SelectStep(list, 3);
 
     wxTEST_DIALOG(SendCommand(frame, ID_DeleteStep),
@@ -209,9 +223,9 @@ TEST_F(StepCommandsTest, DeleteStepAsksForTheSelectedStep)
     wxTEST_DIALOG(SendCommand(frame, ID_DeleteStep),
                   ExpectMessageBox("Delete Cue 4", "Delete Cue ?", wxYES_NO, wxID_YES));
     EXPECT_EQ(list->GetItemCount(), 2);
-    EXPECT_EQ(list->GetFadeTime(3), kNoTime);
-    EXPECT_NE(list->GetFadeTime(2), kNoTime);
-    EXPECT_NE(list->GetFadeTime(4), kNoTime);
+    EXPECT_EQ(Memory(0).GetFadeTime(3), kNoTime);
+    EXPECT_NE(Memory(0).GetFadeTime(2), kNoTime);
+    EXPECT_NE(Memory(0).GetFadeTime(4), kNoTime);
     EXPECT_EQ(frame->CurrentStep(), 3);
 
     // The removed row took the selection with it.
@@ -223,13 +237,12 @@ TEST_F(StepCommandsTest, DeleteStepAsksForTheSelectedStep)
 
 TEST_F(StepCommandsTest, ClearMemoryEmptiesTheShownMemoryOnlyAfterYes)
 {
-    frame->m_settings.playbackOption = 1;
-    frame->ApplyViewMode(ID_ViewPad);
+    UsePlaybackPages(ID_ViewPad);
     ASSERT_EQ(frame->Notebook().GetPageText(12), "Button Up");
     const auto levels = Pattern(0);
     for (int step : {0, 5, 99}) {
-        frame->CueList(12)->SetStep(step, 0, 0, levels.data());
-        frame->CueList(0)->SetStep(step, 0, 0, levels.data());
+        PutStep(12, step, 0, 0, levels);
+        PutStep(0, step, 0, 0, levels);
     }
     ShowPage(12);
 
@@ -242,30 +255,27 @@ TEST_F(StepCommandsTest, ClearMemoryEmptiesTheShownMemoryOnlyAfterYes)
                   ExpectMessageBox("Clear Cuelist 13", "Clear Cuelist ?", wxYES_NO | wxNO_DEFAULT,
                                    wxID_YES));
     EXPECT_EQ(frame->CueList(12)->GetItemCount(), 0);
-    EXPECT_EQ(frame->CueList(12)->NextFreeSlot(), 0);
+    EXPECT_EQ(Memory(12).NextFreeSlot(), 0);
     EXPECT_EQ(frame->CueList(0)->GetItemCount(), 3);
 }
 
 TEST_F(StepCommandsTest, CommandsActOnTheMemoryOfTheSelectedPage)
 {
-    frame->m_settings.playbackOption = 1;
-    frame->ApplyViewMode(ID_ViewSlide);
+    UsePlaybackPages(ID_ViewSlide);
     ASSERT_EQ(frame->Notebook().GetPageText(5), "Button Up");
     ShowPage(5);
     const auto levels = Pattern(5);
     SetEditorLevels(levels);
     wxTEST_DIALOG(SendCommand(frame, ID_RecordStep), StoreDialog());
-    EXPECT_TRUE(HoldsLevels(frame->CueList(12), 0, levels)) << "the Button Up page is memory 13";
+    EXPECT_TRUE(HoldsLevels(Memory(12), 0, levels)) << "the Button Up page is memory 13";
     EXPECT_EQ(frame->CueList(5)->GetItemCount(), 0);
 
     // A row selected in another memory's list makes that memory current; the command goes back
     // to the page's memory and to the step selected there.
-    dxCueList* shown = frame->CueList(12);
-    shown->SetStep(4, 300, 400, levels.data());
-    SelectStep(shown, 4);
-    dxCueList* other = frame->CueList(2);
-    other->SetStep(8, 0, 0, levels.data());
-    SelectStep(other, 8);
+    PutStep(12, 4, 300, 400, levels);
+    PutStep(2, 8, 0, 0, levels);
+    SelectStep(frame->CueList(12), 4);
+    SelectStep(frame->CueList(2), 8);
     ASSERT_EQ(frame->CurrentMemory(), 2);
 
     StoreDialogView seen;
@@ -279,7 +289,7 @@ TEST_F(StepCommandsTest, CommandsActOnTheMemoryOfTheSelectedPage)
 TEST_F(StepCommandsTest, ClearEditorZeroesLevelsAndDeselectsWithoutAsking)
 {
     const auto levels = Pattern(2);
-    frame->CueList(0)->SetStep(0, 0, 0, levels.data());
+    PutStep(0, 0, 0, 0, levels);
     SelectStep(frame->CueList(0), 0);
     dxChannelEditor* editor = frame->Editor();
     SetEditorLevels(levels);
@@ -295,7 +305,7 @@ TEST_F(StepCommandsTest, ClearEditorZeroesLevelsAndDeselectsWithoutAsking)
     EXPECT_TRUE(std::all_of(editor->Flags(), editor->Flags() + kChannels,
                             [](uint8_t flags) { return flags == ChannelDirty; }));
     EXPECT_EQ(editor->TokenCount(), 2) << "the command line stays";
-    EXPECT_TRUE(HoldsLevels(frame->CueList(0), 0, levels));
+    EXPECT_TRUE(HoldsLevels(Memory(0), 0, levels));
     EXPECT_EQ(frame->CurrentMemory(), 0);
     EXPECT_EQ(frame->CurrentStep(), 0);
 }

@@ -33,8 +33,8 @@ TEST_F(TableCommandsTest, MaskStoreNeedsAChannelAbove75Percent)
     auto levels = FilledLevels(0, 1, 10, 193);
     frame->Editor()->SetLevels(levels.data());
     SendCommand(frame, ID_MaskStore);
-    EXPECT_EQ(frame->m_settings.maskPresent, 1);
-    EXPECT_EQ(std::memcmp(frame->m_mask, levels.data(), kChannels), 0);
+    EXPECT_EQ(frame->Doc().Show().settings.maskPresent, 1);
+    EXPECT_EQ(std::memcmp(frame->Doc().Show().mask, levels.data(), kChannels), 0);
 
     // 1 thru 10 at 75 % gives 191: refused, and the mask stored before is gone.
     levels = FilledLevels(0, 1, 10, 191);
@@ -42,21 +42,21 @@ TEST_F(TableCommandsTest, MaskStoreNeedsAChannelAbove75Percent)
     frame->Editor()->SetFlags(3, frame->Editor()->Flags()[3] | ChannelSelected);
     wxTEST_DIALOG(SendCommand(frame, ID_MaskStore),
                   ExpectMessageBox(kNoMask, "Message", wxOK | wxCENTRE, wxID_OK));
-    EXPECT_EQ(frame->m_settings.maskPresent, 0);
-    EXPECT_TRUE(AllBytes(frame->m_mask, kChannels, 0));
+    EXPECT_EQ(frame->Doc().Show().settings.maskPresent, 0);
+    EXPECT_TRUE(AllBytes(frame->Doc().Show().mask, kChannels, 0));
     EXPECT_EQ(frame->Editor()->Levels()[0], 191) << "a refused store leaves the editor alone";
     EXPECT_TRUE(frame->Editor()->Flags()[3] & ChannelSelected);
 }
 
 TEST_F(TableCommandsTest, MaskEditAndClear)
 {
-    frame->m_mask[6] = 230;
+    guitest::EditShow(frame, [&](ShowData& show) { show.mask[6] = 230; });
     SendCommand(frame, ID_MaskEdit);
     EXPECT_EQ(frame->Editor()->Levels()[6], 230) << "Mask Edit loads the table whatever the flag says";
 
-    frame->m_settings.maskPresent = 1;
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.maskPresent = 1; });
     SendCommand(frame, ID_MaskClear);
-    EXPECT_EQ(frame->m_settings.maskPresent, 0);
+    EXPECT_EQ(frame->Doc().Show().settings.maskPresent, 0);
     SendCommand(frame, ID_MaskEdit);
     EXPECT_TRUE(AllBytes(frame->Editor()->Levels(), kChannels, 0));
     EXPECT_TRUE(frame->Editor()->Flags()[6] & ChannelDirty);
@@ -64,23 +64,23 @@ TEST_F(TableCommandsTest, MaskEditAndClear)
 
 TEST_F(TableCommandsTest, PreheatStoreRefusesAllFull)
 {
-    frame->m_preheat[2] = 7;
+    guitest::EditShow(frame, [&](ShowData& show) { show.preheat[2] = 7; });
     auto levels = FilledLevels(255);
     frame->Editor()->SetLevels(levels.data());
     wxTEST_DIALOG(SendCommand(frame, ID_PreheatStore),
                   ExpectMessageBox(kNoPreheat, "Message", wxOK | wxCENTRE, wxID_OK));
-    EXPECT_EQ(frame->m_preheat[2], 7) << "a refused store keeps the old preheat";
-    EXPECT_EQ(frame->m_preheat[0], 0);
+    EXPECT_EQ(frame->Doc().Show().preheat[2], 7) << "a refused store keeps the old preheat";
+    EXPECT_EQ(frame->Doc().Show().preheat[0], 0);
 
     levels[299] = 254;
     frame->Editor()->SetLevels(levels.data());
     SendCommand(frame, ID_PreheatStore);
-    EXPECT_EQ(std::memcmp(frame->m_preheat, levels.data(), kChannels), 0);
+    EXPECT_EQ(std::memcmp(frame->Doc().Show().preheat, levels.data(), kChannels), 0);
 }
 
 TEST_F(TableCommandsTest, PreheatEditKeepsTheSelectionAndClearEmpties)
 {
-    frame->m_preheat[0] = 40;
+    guitest::EditShow(frame, [&](ShowData& show) { show.preheat[0] = 40; });
     frame->Editor()->SetFlags(0, ChannelSelected);
     frame->Editor()->SetFlags(1, ChannelSelected);
     SendCommand(frame, ID_PreheatEdit);
@@ -89,7 +89,7 @@ TEST_F(TableCommandsTest, PreheatEditKeepsTheSelectionAndClearEmpties)
     EXPECT_EQ(frame->Editor()->Flags()[1], ChannelSelected) << "unchanged channels are not repainted";
 
     SendCommand(frame, ID_PreheatClear);
-    EXPECT_TRUE(AllBytes(frame->m_preheat, kChannels, 0));
+    EXPECT_TRUE(AllBytes(frame->Doc().Show().preheat, kChannels, 0));
 }
 
 struct FineCase {
@@ -108,8 +108,8 @@ TEST_F(TableCommandsTest, SixteenBitMarksFineChannelsAfterOk)
     };
     for (const FineCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::memset(frame->m_mask16, 0, kChannels);
-        frame->m_settings.mask16Present = 0;
+        guitest::EditShow(frame, [&](ShowData& show) { std::memset(show.mask16, 0, kChannels); });
+        guitest::EditShow(frame, [&](ShowData& show) { show.settings.mask16Present = 0; });
         auto type = [&c](dxFineSelectDlg& dialog) {
             for (auto [channel, value] : c.typed)
                 dialog.Channel(channel)->SetValue(value);
@@ -119,37 +119,37 @@ TEST_F(TableCommandsTest, SixteenBitMarksFineChannelsAfterOk)
         for (auto [channel, value] : c.expected)
             expected[channel - 1] = static_cast<uint8_t>(value);
         for (int i = 0; i < kChannels; ++i)
-            EXPECT_EQ(frame->m_mask16[i], expected[i]) << "channel " << i + 1;
-        EXPECT_EQ(frame->m_settings.mask16Present, 1);
+            EXPECT_EQ(frame->Doc().Show().mask16[i], expected[i]) << "channel " << i + 1;
+        EXPECT_EQ(frame->Doc().Show().settings.mask16Present, 1);
     }
 }
 
 TEST_F(TableCommandsTest, SixteenBitReopensWithMarkersAsZero)
 {
-    frame->m_mask16[0] = 1;
-    frame->m_mask16[1] = kMarker;
-    frame->m_mask16[299] = 2;  // a row the dialog builds only later
-    frame->m_mask16[301] = kMarker;
+    guitest::EditShow(frame, [&](ShowData& show) { show.mask16[0] = 1; });
+    guitest::EditShow(frame, [&](ShowData& show) { show.mask16[1] = kMarker; });
+    guitest::EditShow(frame, [&](ShowData& show) { show.mask16[299] = 2; });  // a row the dialog builds only later
+    guitest::EditShow(frame, [&](ShowData& show) { show.mask16[301] = kMarker; });
     auto check = [](dxFineSelectDlg& dialog) {
         EXPECT_EQ(dialog.Channel(1)->GetValue(), 1);
         EXPECT_EQ(dialog.Channel(2)->GetValue(), 0);
     };
     wxTEST_DIALOG(SendCommand(frame, ID_FineChannels), wxExpectModal<dxFineSelectDlg>(check));
-    EXPECT_EQ(frame->m_mask16[1], kMarker) << "OK marks the partner again";
-    EXPECT_EQ(frame->m_mask16[299], 2);
-    EXPECT_EQ(frame->m_mask16[301], kMarker);
-    EXPECT_EQ(frame->m_settings.mask16Present, 1);
+    EXPECT_EQ(frame->Doc().Show().mask16[1], kMarker) << "OK marks the partner again";
+    EXPECT_EQ(frame->Doc().Show().mask16[299], 2);
+    EXPECT_EQ(frame->Doc().Show().mask16[301], kMarker);
+    EXPECT_EQ(frame->Doc().Show().settings.mask16Present, 1);
 }
 
 TEST_F(TableCommandsTest, SixteenBitClearThenOkOrCancel)
 {
-    frame->m_mask16[0] = 1;
-    frame->m_mask16[1] = kMarker;
-    frame->m_mask16[511] = static_cast<uint8_t>(-3);
-    frame->m_mask16[508] = kMarker;
-    frame->m_settings.mask16Present = 1;
+    guitest::EditShow(frame, [&](ShowData& show) { show.mask16[0] = 1; });
+    guitest::EditShow(frame, [&](ShowData& show) { show.mask16[1] = kMarker; });
+    guitest::EditShow(frame, [&](ShowData& show) { show.mask16[511] = static_cast<uint8_t>(-3); });
+    guitest::EditShow(frame, [&](ShowData& show) { show.mask16[508] = kMarker; });
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.mask16Present = 1; });
     uint8_t before[kChannels];
-    std::memcpy(before, frame->m_mask16, kChannels);
+    std::memcpy(before, frame->Doc().Show().mask16, kChannels);
 
     auto clear = [](dxFineSelectDlg& dialog) {
         dialog.Channel(5)->SetValue(9);
@@ -159,22 +159,22 @@ TEST_F(TableCommandsTest, SixteenBitClearThenOkOrCancel)
     };
     wxTEST_DIALOG(SendCommand(frame, ID_FineChannels),
                   wxExpectModal<dxFineSelectDlg>(clear, wxID_CANCEL));
-    EXPECT_EQ(std::memcmp(frame->m_mask16, before, kChannels), 0);
-    EXPECT_EQ(frame->m_settings.mask16Present, 1);
+    EXPECT_EQ(std::memcmp(frame->Doc().Show().mask16, before, kChannels), 0);
+    EXPECT_EQ(frame->Doc().Show().settings.mask16Present, 1);
 
     wxTEST_DIALOG(SendCommand(frame, ID_FineChannels), wxExpectModal<dxFineSelectDlg>(clear));
-    EXPECT_TRUE(AllBytes(frame->m_mask16, kChannels, 0));
-    EXPECT_EQ(frame->m_settings.mask16Present, 0);
+    EXPECT_TRUE(AllBytes(frame->Doc().Show().mask16, kChannels, 0));
+    EXPECT_EQ(frame->Doc().Show().settings.mask16Present, 0);
 }
 
 TEST_F(TableCommandsTest, SixteenBitCancelKeepsTableAndFlag)
 {
-    frame->m_settings.mask16Present = 1;  // whatever the table says, Cancel leaves the flag
+    guitest::EditShow(frame, [&](ShowData& show) { show.settings.mask16Present = 1; });  // whatever the table says, Cancel leaves the flag
     auto type = [](dxFineSelectDlg& dialog) { dialog.Channel(3)->SetValue(4); };
     wxTEST_DIALOG(SendCommand(frame, ID_FineChannels),
                   wxExpectModal<dxFineSelectDlg>(type, wxID_CANCEL));
-    EXPECT_TRUE(AllBytes(frame->m_mask16, kChannels, 0));
-    EXPECT_EQ(frame->m_settings.mask16Present, 1);
+    EXPECT_TRUE(AllBytes(frame->Doc().Show().mask16, kChannels, 0));
+    EXPECT_EQ(frame->Doc().Show().settings.mask16Present, 1);
 }
 
 }  // namespace

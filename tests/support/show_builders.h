@@ -31,10 +31,7 @@ inline bool AllBytes(const uint8_t* bytes, int count, uint8_t value)
 // A show in its empty state, as New leaves it.
 inline std::unique_ptr<ShowData> EmptyShow()
 {
-    auto show = std::make_unique<ShowData>();
-    ShowRef ref = show->Ref();
-    ResetShow(ref);
-    return show;
+    return NewEmptyShow();
 }
 
 // Memory 1 of two steps to change: step 1 (2 s fade, 5 s) with channels 1..30 at 50, step 2
@@ -51,16 +48,9 @@ inline std::unique_ptr<ShowData> TwoStepShow()
 
 }  // namespace testsupport
 
-// Field by field, so the padding between the option bytes and the tables never counts.
 inline bool operator==(const DeviceSettings& a, const DeviceSettings& b)
 {
-    for (int i = 0; i < kOptionBytes; ++i)
-        if (OptionByte(a, i) != OptionByte(b, i))
-            return false;
-    for (int i = 0; i < kTableEntries; ++i)
-        if (a.groups[i] != b.groups[i] || a.switchDelays[i] != b.switchDelays[i])
-            return false;
-    return a.switchModes == b.switchModes;
+    return SameSettings(a, b);
 }
 
 inline bool operator!=(const DeviceSettings& a, const DeviceSettings& b)

@@ -40,7 +40,7 @@ protected:
 
     void Connect()
     {
-        ASSERT_TRUE(link.Connect(kControllerVendorId, kControllerProductId));
+        ASSERT_TRUE(link.Connect());
         controller.ClearLog();
     }
 
@@ -170,7 +170,7 @@ TEST_F(LinkTest, ConnectSendsVendorRequestAndIdentifies)
 {
     controller.SetBaseAddress(0x00234500);
     controller.SetIdentification("Corvane Version 4.07");
-    ASSERT_TRUE(link.Connect(kControllerVendorId, kControllerProductId));
+    ASSERT_TRUE(link.Connect());
     EXPECT_TRUE(link.IsOpen());
     EXPECT_EQ(link.BaseAddress(), 0x00234500u);
     EXPECT_EQ(link.FirmwareVersion(), 0x0407);
@@ -184,20 +184,23 @@ TEST_F(LinkTest, ConnectFailsAndClosesOnShortInfo)
     for (int length : {0, 31}) {
         SCOPED_TRACE(length);
         controller.SetInfoLength(length);
-        EXPECT_FALSE(link.Connect(kControllerVendorId, kControllerProductId));
+        EXPECT_FALSE(link.Connect());
         EXPECT_FALSE(link.IsOpen());
         EXPECT_FALSE(controller.InterfaceClaimed());
     }
     controller.SetInfoLength(32);
-    EXPECT_TRUE(link.Connect(kControllerVendorId, kControllerProductId));
+    EXPECT_TRUE(link.Connect());
 }
 
-TEST_F(LinkTest, ConnectFailsWithoutController)
+TEST(LinkWithoutController, ConnectFails)
 {
-    EXPECT_FALSE(link.Connect(0x1781, 0x0B43));
+    EmulatedController unplugged(false);
+    ASSERT_TRUE(unplugged.IsReady()) << unplugged.Error();
+    dxControllerLink link;
+    EXPECT_FALSE(link.Connect());
     EXPECT_FALSE(link.IsOpen());
-    EXPECT_TRUE(controller.Requests().empty());
-    EXPECT_TRUE(controller.ControlRequests().empty());
+    EXPECT_TRUE(unplugged.Requests().empty());
+    EXPECT_TRUE(unplugged.ControlRequests().empty());
 }
 
 TEST_F(LinkTest, ReadMemoryOf300BytesAsksForTwoBlocks)
@@ -372,7 +375,7 @@ TEST(LinkFaults, EachFaultGivesItsResult)
         ASSERT_TRUE(controller.IsReady()) << controller.Error();
         controller.SetLateReplyDelay(c.lateMs);
         dxControllerLink link;
-        ASSERT_TRUE(link.Connect(kControllerVendorId, kControllerProductId));
+        ASSERT_TRUE(link.Connect());
 
         const Packet levels = Pattern(512);
         Packet reply(512);
@@ -387,7 +390,7 @@ TEST(LinkFaults, UnpluggedControllerStaysGoneUntilReplugged)
     EmulatedController controller;
     ASSERT_TRUE(controller.IsReady()) << controller.Error();
     dxControllerLink link;
-    ASSERT_TRUE(link.Connect(kControllerVendorId, kControllerProductId));
+    ASSERT_TRUE(link.Connect());
     Packet levels(512);
     controller.FailRequest(ControllerFault::Unplug);
     EXPECT_EQ(link.ExchangeDmx(levels.data(), 512, levels.data()), kLinkShortReply);
@@ -397,9 +400,9 @@ TEST(LinkFaults, UnpluggedControllerStaysGoneUntilReplugged)
 
     link.Close();
     link.Close();
-    EXPECT_FALSE(link.Connect(kControllerVendorId, kControllerProductId));
+    EXPECT_FALSE(link.Connect());
     controller.Replug();
-    EXPECT_TRUE(link.Connect(kControllerVendorId, kControllerProductId));
+    EXPECT_TRUE(link.Connect());
     EXPECT_EQ(link.ReadDmx(levels.data()), 512);
 }
 

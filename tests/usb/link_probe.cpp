@@ -10,7 +10,7 @@
 int main()
 {
     dxControllerLink link;
-    if (!link.Connect(kControllerVendorId, kControllerProductId)) {
+    if (!link.Connect()) {
         std::printf("no controller\n");
         return 1;
     }

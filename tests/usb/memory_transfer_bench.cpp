@@ -21,7 +21,7 @@ void WithConnectedLink(benchmark::State& state, void (*body)(benchmark::State&, 
         return;
     }
     dxControllerLink link;
-    if (!link.Connect(kControllerVendorId, kControllerProductId)) {
+    if (!link.Connect()) {
         state.SkipWithError("no connection to the emulated controller");
         return;
     }

@@ -248,10 +248,7 @@ int Cuebank(const ToolRequest& request, std::ostream& err, bool showProgress)
     CuebankProgress progress;
     if (showProgress) {
         progress = [&err](uint64_t recordedMs) {
-            const TimeValue shown = recordedMs > static_cast<uint64_t>(INT32_MAX)
-                                        ? INT32_MAX
-                                        : static_cast<TimeValue>(recordedMs);
-            err << "\rRecorded " << TimeText(shown) << std::flush;
+            err << "\rRecorded " << ElapsedTimeText(recordedMs) << std::flush;
             return true;
         };
     }

@@ -1,0 +1,148 @@
+#ifndef CORVANE_DOCUMENT_SHOW_DOCUMENT_H
+#define CORVANE_DOCUMENT_SHOW_DOCUMENT_H
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "document/outcome.h"
+#include "document/show_questions.h"
+#include "document/undo_history.h"
+#include "show/show_model.h"
+
+// What is about to replace or close the show: the end of the "Save Changes" question names it.
+enum class Leaving { Close, New, Open, Import };
+
+// The number, fade and duration the store step dialog proposes. index is -1 when there is no
+// step to propose.
+struct StepProposal {
+    int index = -1;
+    TimeValue fadeTime = kNoTime;
+    TimeValue duration = kNoTime;
+};
+
+// The show as a document: the options, the three tables and the 30 memories, the file they were
+// loaded from or saved to, and the history of changes. Every change is one operation below that
+// returns an Outcome; nothing here shows anything. Each state of the show has a revision id that
+// no other state ever gets, and the document remembers the id it had when it was last loaded,
+// saved or started new, so "modified" is a comparison: undoing back to the saved state is
+// unmodified, and a new change after undoing past it is modified.
+//
+// The memory and step an operation acts on are its arguments: the selection belongs to the
+// window.
+class ShowDocument {
+public:
+    explicit ShowDocument(size_t historyBudget = UndoHistory::kDefaultBudget);
+
+    const ShowData& Show() const { return *m_show; }
+    const StepSlots& Memory(int memory) const { return m_show->memories[memory]; }
+    // The show for code that only reads it (the encoder, the search for left-out steps).
+    ShowRef ReadRef() const;
+
+    const std::string& Path() const { return m_path; }
+    // The file's name without folder and extension, as the title shows it; "Untitled" for none.
+    std::string DisplayName() const;
+    uint64_t Revision() const { return m_revision; }
+    bool IsModified() const { return m_revision != m_savedRevision; }
+
+    // Called after every operation, undo and redo that changed the show, so views follow.
+    void SetChangeListener(std::function<void(const Outcome&)> listener)
+    {
+        m_listener = std::move(listener);
+    }
+
+    // What Record Step proposes for step (or step 1 when step is -1), and Add Step for a memory:
+    // the step after the highest one used, with a 2 s fade and a 5 s duration.
+    StepProposal ProposeRecordStep(int memory, int step) const;
+    StepProposal ProposeAddStep(int memory) const;
+
+    // Stores a step; an index outside 0..99 stores nothing. The two differ only in their name.
+    Outcome RecordStep(int memory, int index, TimeValue fadeTime, TimeValue duration,
+                       const uint8_t* levels);
+    Outcome AddStep(int memory, int index, TimeValue fadeTime, TimeValue duration,
+                    const uint8_t* levels);
+    // Asks "Delete Cue N" (N is step + 1, 0 when no step is given) and clears the step on Yes.
+    Outcome DeleteStep(int memory, int step, ShowQuestions& questions);
+    // Asks "Clear Cuelist N" and clears every slot of the memory on Yes.
+    Outcome ClearMemory(int memory, ShowQuestions& questions);
+
+    // The preheat and mask tables from the editor's 512 levels, and cleared. A refused store gives
+    // its message; a refused mask store also removes the mask stored before.
+    Outcome StorePreheat(const uint8_t* levels);
+    Outcome ClearPreheat();
+    Outcome StoreMask(const uint8_t* levels);
+    Outcome ClearMask();
+    // The 16-bit mask table as the dialog chose it (fine channels marked), and whether it holds
+    // an assignment.
+    Outcome SetFineChannels(const uint8_t* table, bool present);
+    Outcome ChangeSettings(const DeviceSettings& settings);
+
+    // When the show is modified, asks whether to save it before leaving it; Save saves as Save
+    // does. done is true when the caller may go on: unmodified, Don't Save, or a save that
+    // succeeded. Any message of a failed save comes with the outcome.
+    Outcome ConfirmLeaving(Leaving leaving, ShowQuestions& questions);
+
+    // Each starts a new history but Import's. New asks as ConfirmLeaving does first; the load of
+    // a show file (Open) and Import expect
+    // the caller to have asked, because a file dialog or a transfer comes in between.
+    Outcome New(ShowQuestions& questions);
+    // Reads a show file; on failure the show, its path and its history stay as they were.
+    Outcome LoadSettingsFile(const std::string& path);
+    // The controller's memory image replaces the show; this one can be undone.
+    Outcome Import(const uint8_t* image);
+
+    // Save: to the show's path, or for an untitled show to a path the questions choose.
+    // SaveSettingsFile (Save As): to path. A show that does not fit is refused; steps the image leaves out are named and the
+    // question answered first.
+    Outcome Save(ShowQuestions& questions);
+    Outcome SaveSettingsFile(const std::string& path, ShowQuestions& questions);
+
+    // Encodes the show for the controller with the same checks as a save (the fit and the
+    // steps left out); image holds kImageSize bytes. Changes nothing.
+    Outcome EncodeForExport(uint8_t* image, ShowQuestions& questions) const;
+
+    // Takes show as the document's, with path, and a new history: unmodified, or modified
+    // (a show brought back from elsewhere that was never saved as it is).
+    void Adopt(std::unique_ptr<ShowData> show, std::string path, bool modified);
+
+    bool CanUndo() const { return m_history.CanUndo(); }
+    bool CanRedo() const { return m_history.CanRedo(); }
+    // The name of the operation Undo and Redo would take back or do again; null when none.
+    const char* UndoName() const { return CanUndo() ? m_history.NextUndo().name : nullptr; }
+    const char* RedoName() const { return CanRedo() ? m_history.NextRedo().name : nullptr; }
+    // Nothing happens (done false) when there is nothing to undo or redo.
+    Outcome Undo();
+    Outcome Redo();
+    const UndoHistory& History() const { return m_history; }
+
+private:
+    enum Table { Preheat, Mask, Mask16 };
+
+    Outcome StoreStep(const char* name, int memory, int index, TimeValue fadeTime,
+                      TimeValue duration, const uint8_t* levels);
+    // Records the change of one table (and the options) from before, if anything changed.
+    Outcome TableChanged(const char* name, Table table, std::unique_ptr<TableState> before);
+    std::unique_ptr<TableState> CaptureTable(Table table) const;
+    uint8_t* TableBytes(Table table);
+    // Takes a new revision, keeps entry and tells the listener.
+    Outcome Commit(const char* name, ChangeScope scope, int memory, int step,
+                   HistoryPayload payload);
+    // Swaps the entry's payload with the show: undo and redo are the same exchange.
+    void Exchange(HistoryEntry& entry);
+    // Undo and Redo: the exchange, which brings the show to the entry's revision on one side.
+    Outcome Apply(HistoryEntry& entry, uint64_t revision);
+    void StartOver(std::unique_ptr<ShowData> show, std::string path);
+    void Notify(const Outcome& outcome);
+
+    std::unique_ptr<ShowData> m_show;
+    std::string m_path;
+    uint64_t m_lastRevision = 0;
+    uint64_t m_revision = 0;
+    uint64_t m_savedRevision = 0;
+    UndoHistory m_history;
+    std::function<void(const Outcome&)> m_listener;
+};
+
+#endif
