@@ -1,6 +1,8 @@
 #ifndef CORVANE_WIDGETS_GTK_WORKAROUNDS_H
 #define CORVANE_WIDGETS_GTK_WORKAROUNDS_H
 
+#include <string>
+
 #include <wx/gdicmn.h>
 
 class wxComboBox;
@@ -14,6 +16,12 @@ class wxSpinCtrl;
 // Makes GTK try X11 (XWayland) before Wayland when it opens its display; has an effect only
 // before the toolkit starts.
 void PreferX11BeforeWayland();
+
+// Opens the display that GTK will draw on, as GTK opens it (through the backends allowed, on the
+// display that --display in argv or the environment names), and keeps it open as GTK's own:
+// called before wxWidgets starts, so that a missing display is known before wxWidgets would
+// report it in a message box, which itself needs a display. False when none could be opened.
+bool OpenDisplayBeforeToolkit(const char* programPath, const std::string& displayName);
 
 // Takes the stock shortcuts off the items of menu, which must already be in the menu bar. GTK
 // gives items with standard ids their stock shortcuts (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Q), which
