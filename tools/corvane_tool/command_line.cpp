@@ -40,7 +40,7 @@ show takes against its page limit.
 
 constexpr char kDumpHelp[] = R"(Usage: corvane-tool dump FILE.cvn [--text]
 
-Writes the show as the editor would load it to standard output as JSON: "settings"
+Writes the show that FILE.cvn holds to standard output as JSON: "settings"
 (the option bytes by name, "groups", "switch_delays", "switch_modes"), the tables
 "preheat", "mask" and "mask16" (signed values), and "memories": 30 entries, each
 listing its used steps in order. Times are in milliseconds; -1 none, -2 STOP, -3 OFF.
