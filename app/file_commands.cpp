@@ -1,11 +1,16 @@
+#include <unistd.h>
+
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/stopwatch.h>
+#include <wx/utils.h>
 
 #include "app/editor_frame.h"
 #include "files/cuebank_export.h"
@@ -22,6 +27,23 @@ constexpr long kProgressDelayMs = 500;
 // The shown progress is brought up to date at most this often: each update lets the toolkit
 // run, which would slow a fast export down.
 constexpr long kProgressUpdateMs = 50;
+
+// Where a file dialog proposing name starts. wxFileDialog makes a relative name absolute against
+// the working folder, and where that folder was removed wxWidgets only reports "Failed to get the
+// working directory". Then the user is told what happened and what to do, and the dialog starts
+// in the home folder with the name alone.
+void PlaceFileDialog(wxWindow* parent, wxString* folder, wxString* name)
+{
+    char working[PATH_MAX];
+    if (wxIsAbsolutePath(*name) || getcwd(working, sizeof working))
+        return;
+    wxMessageBox("The folder the editor was working in no longer exists: it was removed or "
+                 "renamed while the editor ran.\n\nThe file dialog opens in your home folder. "
+                 "Choose there the folder for the show.",
+                 "Working Folder Missing", wxOK | wxCENTRE, parent);
+    *folder = wxGetHomeDir();
+    *name = wxFileName(*name).GetFullName();
+}
 
 }  // namespace
 
@@ -58,7 +80,9 @@ void dxEditorFrame::OnSave(wxCommandEvent&)
 
 void dxEditorFrame::OnSaveAs(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, "Save file", "", m_filePath, kSettingsFileWildcard,
+    wxString folder, name = m_filePath;
+    PlaceFileDialog(this, &folder, &name);
+    wxFileDialog dialog(this, "Save file", folder, name, kSettingsFileWildcard,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() == wxID_OK)
         SaveSettingsFile(dialog.GetPath());

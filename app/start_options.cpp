@@ -88,8 +88,8 @@ std::string EditorHelpText()
            "(XWayland), where its panes can be docked again after they float; set\n"
            "GDK_BACKEND=wayland to run it on Wayland itself.\n"
            "\n"
-           "Exit status: 0 once the window is closed, 1 when the toolkit cannot start,\n"
-           "2 wrong usage.\n";
+           "Exit status: 0 once the window is closed, 1 when no display can be opened or\n"
+           "the toolkit cannot start, 2 wrong usage.\n";
 }
 
 std::string EditorVersionText()
