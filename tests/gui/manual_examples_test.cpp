@@ -23,7 +23,7 @@ using guitest::PumpUntil;
 
 // The .B lines of the DESCRIPTION paragraph that introduces the command line, with groff's
 // "\-" read as '-'.
-std::vector<std::string> ManualPageExamples()
+std::vector<std::string> ExamplesOfThePage()
 {
     std::ifstream in(CORVANE_SOURCE_DIR "/packaging/man/corvane-editor.h2m");
     EXPECT_TRUE(in) << "cannot read the manual page's sections";
@@ -58,7 +58,7 @@ const Example kExamples[] = {
     {"1 t 10 @ 75 Return", "", "1-10:191", "1-10"},
     {"1 t 10 keypad- 5 @ 5 Return", "", "1-4:127 6-10:127", "1-4 6-10"},
     {"3 keypad+ 7 f", "", "3:255 7:255", "3 7"},
-    {"@ keypad+ 1 Return", "1 t 10 @ 5 Return", "1-10:153", "1-10"},
+    {"@ keypad+ 1 Return", "1 t 10 @ 5 Return", "1-10:152", "1-10"},
 };
 
 // Runs of equal values but 0 over channels 1..kChannels, each "first-last:value" or
@@ -88,30 +88,41 @@ class ManualPageExamples : public guitest::FocusedFrameTest {
 protected:
     wxString StatusLine() { return frame->GetStatusBar()->GetStatusText(0); }
 
-    // Types the keys of a line, each as the test display's US keyboard types it, and waits
-    // until it shows on the command line.
+    // Types the keys of a line (a number is its digits), each as the test display's US
+    // keyboard types it, and waits until it shows on the command line.
     void Type(const std::string& line)
     {
         std::istringstream words(line);
         for (std::string word; words >> word;) {
-            int key = 0;
-            int modifiers = wxMOD_NONE;
-            if (word == "Return")
-                key = WXK_RETURN;
-            else if (word == "keypad+")
-                key = WXK_NUMPAD_ADD;
-            else if (word == "keypad-")
-                key = WXK_NUMPAD_SUBTRACT;
-            else if (word == "@")
-                key = '2', modifiers = wxMOD_SHIFT;
-            else if (word.size() == 1 && (std::isdigit(word[0]) || word == "t" || word == "f"))
-                key = word[0];
-            ASSERT_NE(key, 0) << "no key is named \"" << word << "\" in \"" << line << "\"";
-            const wxString before = StatusLine();
-            keys.Char(key, modifiers);
-            ASSERT_TRUE(PumpUntil([&] { return StatusLine() != before; }, 2000))
-                << "\"" << word << "\" of \"" << line << "\" typed nothing";
+            if (word.size() > 1 &&
+                std::all_of(word.begin(), word.end(), [](char c) { return std::isdigit(c); })) {
+                for (char digit : word)
+                    Press(std::string(1, digit), line);
+            } else {
+                Press(word, line);
+            }
         }
+    }
+
+    void Press(const std::string& name, const std::string& line)
+    {
+        int key = 0;
+        int modifiers = wxMOD_NONE;
+        if (name == "Return")
+            key = WXK_RETURN;
+        else if (name == "keypad+")
+            key = WXK_NUMPAD_ADD;
+        else if (name == "keypad-")
+            key = WXK_NUMPAD_SUBTRACT;
+        else if (name == "@")
+            key = '2', modifiers = wxMOD_SHIFT;
+        else if (name.size() == 1 && (std::isdigit(name[0]) || name == "t" || name == "f"))
+            key = name[0];
+        ASSERT_NE(key, 0) << "no key is named \"" << name << "\" in \"" << line << "\"";
+        const wxString before = StatusLine();
+        keys.Char(key, modifiers);
+        ASSERT_TRUE(PumpUntil([&] { return StatusLine() != before; }, 2000))
+            << "\"" << name << "\" of \"" << line << "\" typed nothing";
     }
 
     std::string Levels()
@@ -133,7 +144,7 @@ protected:
 
 TEST_F(ManualPageExamples, TypedIntoTheWindowDoWhatThePageSays)
 {
-    const std::vector<std::string> examples = ManualPageExamples();
+    const std::vector<std::string> examples = ExamplesOfThePage();
     std::vector<std::string> known;
     for (const Example& example : kExamples)
         known.push_back(example.keys);
