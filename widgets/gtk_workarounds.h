@@ -17,10 +17,12 @@ class wxSpinCtrl;
 // before the toolkit starts.
 void PreferX11BeforeWayland();
 
-// Opens the display that GTK will draw on, as GTK opens it (through the backends allowed, on the
-// display that --display in argv or the environment names), and keeps it open as GTK's own:
-// called before wxWidgets starts, so that a missing display is known before wxWidgets would
-// report it in a message box, which itself needs a display. False when none could be opened.
+// Opens the display that GTK will draw on, as GTK opens it (through the backends allowed, on
+// displayName, the value of --display, or where empty on the display the environment names), and
+// leaves it open for GTK, which takes it as its own when it starts: called before wxWidgets
+// starts, so that a missing display is known before wxWidgets would report it in a message box,
+// which itself needs a display. programPath names the program as GTK names it. False when no
+// display could be opened.
 bool OpenDisplayBeforeToolkit(const char* programPath, const std::string& displayName);
 
 // Takes the stock shortcuts off the items of menu, which must already be in the menu bar. GTK
