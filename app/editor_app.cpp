@@ -1,5 +1,7 @@
 #include "app/editor_app.h"
 
+#include <wx/log.h>
+
 #include "app/editor_frame.h"
 
 bool dxEditorApp::OnInit()
@@ -8,6 +10,9 @@ bool dxEditorApp::OnInit()
         new dxEditorFrame(nullptr, wxID_ANY, "Corvane editor", wxDefaultPosition, wxDefaultSize);
     SetTopWindow(frame);
     frame->Show(true);
+    // Main's log target wrote to standard error while there was no window; errors are shown
+    // over the window now.
+    delete wxLog::SetActiveTarget(new wxLogGui);
     if (!m_fileToOpen.empty())
         OpenWhenShown(frame, m_fileToOpen);
     return true;

@@ -1,9 +1,14 @@
+#include <unistd.h>
+
+#include <climits>
 #include <memory>
 #include <vector>
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/progdlg.h>
 #include <wx/stopwatch.h>
+#include <wx/utils.h>
 
 #include "app/editor_frame.h"
 #include "document/progress_pacer.h"
@@ -11,6 +16,24 @@
 #include "files/settings_file.h"
 #include "show/time_value.h"
 #include "widgets/channel_editor.h"
+
+namespace {
+
+// Where a file dialog proposing name starts. wxFileDialog makes a relative name absolute against
+// the working folder, and where that folder was removed wxWidgets only reports "Failed to get the
+// working directory". Then the dialog starts in the home folder with the name alone, and the
+// result is true so that the user is told what happened and what to do.
+bool PlaceFileDialog(wxString* folder, wxString* name)
+{
+    char working[PATH_MAX];
+    if (wxIsAbsolutePath(*name) || getcwd(working, sizeof working))
+        return false;
+    *folder = wxGetHomeDir();
+    *name = wxFileName(*name).GetFullName();
+    return true;
+}
+
+}  // namespace
 
 void dxEditorFrame::OnOpen(wxCommandEvent&)
 {
@@ -29,7 +52,13 @@ void dxEditorFrame::OnSave(wxCommandEvent&)
 
 void dxEditorFrame::OnSaveAs(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, "Save file", "", FilePath(), kSettingsFileWildcard,
+    wxString folder, name = FilePath();
+    if (PlaceFileDialog(&folder, &name))
+        ShowMessage({"The folder the editor was working in no longer exists: it was removed or "
+                     "renamed while the editor ran.\n\nThe file dialog opens in your home folder. "
+                     "Choose there the folder for the show.",
+                     "Working Folder Missing"});
+    wxFileDialog dialog(this, "Save file", folder, name, kSettingsFileWildcard,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() == wxID_OK)
         SaveFile(dialog.GetPath());

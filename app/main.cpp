@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include "app/editor_app.h"
 #include "app/start_options.h"
@@ -40,6 +41,23 @@ int main(int argc, char** argv)
     if (PreferX11Backend(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"),
                          std::getenv("GDK_BACKEND")))
         PreferX11BeforeWayland();
+
+    // wxWidgets reports a display it cannot open in a message box, which needs a display.
+    if (!OpenDisplayBeforeToolkit(argv[0], start.display)) {
+        std::fprintf(stderr, "corvane-editor: %s\n",
+                     DisplayErrorText(start.display, std::getenv("WAYLAND_DISPLAY"),
+                                      std::getenv("DISPLAY"), std::getenv("GDK_BACKEND"))
+                         .c_str());
+        return EXIT_FAILURE;
+    }
+    // Until the window is shown, messages go to standard error: a message box would have no
+    // window to stand over. The application puts them into message boxes from then on.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+#ifdef NDEBUG
+    // Debian's wxWidgets logs its debug messages (focus bookkeeping and the like) in every
+    // build type; only a debug build of the editor shows them.
+    wxLog::SetLogLevel(wxLOG_Info);
+#endif
 
     wxApp::SetInstance(new dxEditorApp(start.file));
     return wxEntry(argc, argv) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;

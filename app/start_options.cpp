@@ -43,14 +43,17 @@ EditorStart ParseEditorArguments(const std::vector<std::string>& arguments)
                 continue;
             }
             if (argument == "-h" || argument == "--help")
-                return EditorStart{EditorStart::ShowHelp, {}, {}};
+                return EditorStart{EditorStart::ShowHelp, {}, {}, {}};
             if (argument == "--version")
-                return EditorStart{EditorStart::ShowVersion, {}, {}};
+                return EditorStart{EditorStart::ShowVersion, {}, {}, {}};
             const std::string name = argument.substr(0, argument.find('='));
             if (IsOneOf(name, std::begin(kToolkitOptionsWithValue),
                         std::end(kToolkitOptionsWithValue))) {
                 if (name == argument && ++i == arguments.size())
                     return usage("option '" + argument + "' needs a value");
+                if (name == "--display")
+                    start.display =
+                        name == argument ? arguments[i] : argument.substr(name.size() + 1);
                 continue;
             }
             if (IsOneOf(argument, std::begin(kToolkitFlags), std::end(kToolkitFlags)))
@@ -85,8 +88,8 @@ std::string EditorHelpText()
            "(XWayland), where its panes can be docked again after they float; set\n"
            "GDK_BACKEND=wayland to run it on Wayland itself.\n"
            "\n"
-           "Exit status: 0 once the window is closed, 1 when the toolkit cannot start,\n"
-           "2 wrong usage.\n";
+           "Exit status: 0 once the window is closed, 1 when no display can be opened or\n"
+           "the toolkit cannot start, 2 wrong usage.\n";
 }
 
 std::string EditorVersionText()
@@ -97,4 +100,34 @@ std::string EditorVersionText()
 bool PreferX11Backend(const char* waylandDisplay, const char* display, const char* gdkBackend)
 {
     return IsSet(waylandDisplay) && IsSet(display) && !IsSet(gdkBackend);
+}
+
+std::string DisplayErrorText(const std::string& displayOption, const char* waylandDisplay,
+                             const char* display, const char* gdkBackend)
+{
+    const std::string text = "cannot open display";
+    if (!displayOption.empty())
+        return text + " " + displayOption;
+
+    // GTK's own order when the user chose none; "*" in GDK_BACKEND stands for it.
+    std::string backends = "wayland,x11";
+    if (IsSet(gdkBackend)) {
+        backends = gdkBackend;
+        const size_t any = backends.find('*');
+        if (any != std::string::npos)
+            backends.replace(any, 1, "wayland,x11");
+    } else if (PreferX11Backend(waylandDisplay, display, gdkBackend)) {
+        backends = "x11,wayland";
+    }
+    size_t start = 0;
+    while (start <= backends.size()) {
+        const size_t end = std::min(backends.find(',', start), backends.size());
+        const std::string backend = backends.substr(start, end - start);
+        if (backend == "x11" && IsSet(display))
+            return text + " " + display;
+        if (backend == "wayland" && IsSet(waylandDisplay))
+            return "cannot open Wayland display " + std::string(waylandDisplay);
+        start = end + 1;
+    }
+    return text;
 }

@@ -15,6 +15,8 @@ struct EditorStart {
     std::string file;
     // For UsageError: what was wrong, without the program name.
     std::string error;
+    // The display named by the toolkit's --display option; empty for none.
+    std::string display;
 };
 
 // Reads the arguments after the program name. The toolkit's own options (--display=X,
@@ -30,5 +32,14 @@ std::string EditorVersionText();
 // variables set and not empty) and the user chose no backend (GDK_BACKEND unset or empty).
 // A null pointer stands for an unset variable.
 bool PreferX11Backend(const char* waylandDisplay, const char* display, const char* gdkBackend);
+
+// What to say, without the program name, when no display can be opened: "cannot open display"
+// with the display that --display names (displayOption, empty for none), or else the display
+// named in the environment for the first backend GDK tries that has one: DISPLAY for X11
+// ("cannot open display :1"), WAYLAND_DISPLAY for Wayland ("cannot open Wayland display
+// wayland-1"). GDK tries the backends GDK_BACKEND lists, else X11 first where PreferX11Backend
+// says so, else Wayland first. Without a name when no display is named at all.
+std::string DisplayErrorText(const std::string& displayOption, const char* waylandDisplay,
+                             const char* display, const char* gdkBackend);
 
 #endif

@@ -8,14 +8,18 @@ cd "$(dirname "$0")/.."
 bash tools/setup.sh test
 
 jobs=2
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Both builds treat warnings as errors, so that a new warning fails the test command.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_WARNINGS_AS_ERRORS=ON
 cmake --build build/test -j"$jobs"
-(cd build/test && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs")
+# -noreset: Xvfb would otherwise reset whenever its last client leaves, dropping a connection
+# that is being made at that moment, such as that of the next test.
+(cd build/test && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$jobs")
 
 bash tools/package.sh
 bash tools/check-package.sh corvane-editor_*.deb
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_GUI=OFF
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_GUI=OFF \
+      -DCORVANE_WARNINGS_AS_ERRORS=ON
 cmake --build build/asan -j"$jobs"
 (cd build/asan && ctest --output-on-failure -j"$jobs")
 

@@ -32,6 +32,30 @@ void PreferX11BeforeWayland()
 #endif
 }
 
+bool OpenDisplayBeforeToolkit(const char* programPath, const std::string& displayName)
+{
+#ifdef __WXGTK__
+    // The display's leader window is named as GTK names the program's windows when it starts:
+    // the program's file name, and as class the same with a capital.
+    if (!g_get_prgname()) {
+        gchar* name = g_path_get_basename(programPath);
+        g_set_prgname(name);
+        g_free(name);
+    }
+    if (!gdk_get_program_class()) {
+        std::string programClass = g_get_prgname();
+        if (!programClass.empty())
+            programClass[0] = g_ascii_toupper(programClass[0]);
+        gdk_set_program_class(programClass.c_str());
+    }
+    return gdk_display_open(displayName.empty() ? nullptr : displayName.c_str()) != nullptr;
+#else
+    (void)programPath;
+    (void)displayName;
+    return true;
+#endif
+}
+
 void RemoveStockShortcuts(wxMenu* menu)
 {
 #ifdef __WXGTK__

@@ -1,6 +1,8 @@
 #ifndef CORVANE_WIDGETS_GTK_WORKAROUNDS_H
 #define CORVANE_WIDGETS_GTK_WORKAROUNDS_H
 
+#include <string>
+
 #include <wx/gdicmn.h>
 
 class wxComboBox;
@@ -14,6 +16,14 @@ class wxSpinCtrl;
 // Makes GTK try X11 (XWayland) before Wayland when it opens its display; has an effect only
 // before the toolkit starts.
 void PreferX11BeforeWayland();
+
+// Opens the display that GTK will draw on, as GTK opens it (through the backends allowed, on
+// displayName, the value of --display, or where empty on the display the environment names), and
+// leaves it open for GTK, which takes it as its own when it starts: called before wxWidgets
+// starts, so that a missing display is known before wxWidgets would report it in a message box,
+// which itself needs a display. programPath names the program as GTK names it. False when no
+// display could be opened.
+bool OpenDisplayBeforeToolkit(const char* programPath, const std::string& displayName);
 
 // Takes the stock shortcuts off the items of menu, which must already be in the menu bar. GTK
 // gives items with standard ids their stock shortcuts (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Q), which

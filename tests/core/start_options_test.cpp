@@ -63,6 +63,16 @@ TEST(EditorArguments, UsageErrorsNameWhatWasWrong)
               "option '--display' needs a value");
 }
 
+TEST(EditorArguments, KeepTheDisplayNamedForTheToolkit)
+{
+    EXPECT_EQ(ParseEditorArguments({"--display=:1", "show.cvn"}).display, ":1");
+    EXPECT_EQ(ParseEditorArguments({"show.cvn", "--display", "host:2"}).display, "host:2");
+    EXPECT_EQ(ParseEditorArguments({"--display=:1", "--display=:3"}).display, ":3")
+        << "the last one counts, as in GTK";
+    EXPECT_EQ(ParseEditorArguments({"--name", "desk", "show.cvn"}).display, "");
+    EXPECT_EQ(ParseEditorArguments({"--", "--display=:1"}).display, "");
+}
+
 TEST(EditorArguments, HelpAndVersionTexts)
 {
     const std::string help = EditorHelpText();
@@ -95,6 +105,39 @@ TEST(X11Backend, AskedForOnlyWhenTheSessionOffersBothAndTheUserChoseNone)
     for (const auto& c : cases)
         EXPECT_EQ(PreferX11Backend(c.wayland, c.display, c.backend), c.preferX11)
             << "WAYLAND_DISPLAY=" << (c.wayland ? c.wayland : "(unset)")
+            << " DISPLAY=" << (c.display ? c.display : "(unset)")
+            << " GDK_BACKEND=" << (c.backend ? c.backend : "(unset)");
+}
+
+TEST(DisplayError, NamesTheDisplayOfTheFirstBackendTriedThatHasOne)
+{
+    const struct {
+        const char* option;
+        const char* wayland;
+        const char* display;
+        const char* backend;
+        const char* text;
+    } cases[] = {
+        {"", nullptr, nullptr, nullptr, "cannot open display"},
+        {"", "", "", "", "cannot open display"},
+        {"", nullptr, ":99", nullptr, "cannot open display :99"},
+        {":5", nullptr, ":99", nullptr, "cannot open display :5"},
+        {":5", "wayland-1", nullptr, "wayland", "cannot open display :5"},
+        {"", "wayland-1", nullptr, nullptr, "cannot open Wayland display wayland-1"},
+        // Both offered and no choice: X11 is tried first.
+        {"", "wayland-1", ":99", nullptr, "cannot open display :99"},
+        {"", "wayland-1", ":99", "wayland", "cannot open Wayland display wayland-1"},
+        {"", "wayland-1", ":99", "x11", "cannot open display :99"},
+        {"", "wayland-1", ":99", "wayland,x11", "cannot open Wayland display wayland-1"},
+        {"", "wayland-1", ":99", "broadway,x11", "cannot open display :99"},
+        {"", "wayland-1", ":99", "*", "cannot open Wayland display wayland-1"},
+        {"", "wayland-1", nullptr, "x11", "cannot open display"},
+        {"", nullptr, ":99", "wayland", "cannot open display"},
+        {"", nullptr, ":99", "bogus", "cannot open display"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DisplayErrorText(c.option, c.wayland, c.display, c.backend), c.text)
+            << "--display=" << c.option << " WAYLAND_DISPLAY=" << (c.wayland ? c.wayland : "(unset)")
             << " DISPLAY=" << (c.display ? c.display : "(unset)")
             << " GDK_BACKEND=" << (c.backend ? c.backend : "(unset)");
 }

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The editor's command line as a user meets it: --help, --version and wrong usage work without
-# a display and before the toolkit starts; a show file named on the command line is opened in
-# the window, with its name in the title.
-# Usage: editor_start_test.sh EDITOR VERSION SHOW   (the file test needs DISPLAY)
+# a display and before the toolkit starts; without a display that it can open the editor says
+# so in one line; a show file named on the command line is opened in the window, with its name
+# in the title, and a build with NDEBUG writes no debug messages meanwhile.
+# Usage: editor_start_test.sh EDITOR VERSION SHOW ndebug|debug   (the file test needs DISPLAY)
 set -uo pipefail
 editor=$1
 version=$2
 show=$3
+build=$4
 fail() { echo "FAIL: $*"; exit 1; }
 
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$editor" --help 2>&1); status=$?
@@ -28,21 +30,58 @@ for args in "--bogus" "a.cvn b.cvn" "--display"; do
   [[ $stderr == corvane-editor:* ]] || fail "'$args' wrote to standard error: $stderr"
 done
 
+# No display, one that nothing answers, a Wayland display that is not there: one line, status 1.
+runtime=$(mktemp -d /tmp/corvane-runtime-XXXXXX)
+unreachable=150
+while [ -e "/tmp/.X11-unix/X$unreachable" ] || [ -e "/tmp/.X$unreachable-lock" ]; do
+  unreachable=$((unreachable + 1))
+done
+while IFS='|' read -r environment expected; do
+  # shellcheck disable=SC2086
+  env -u DISPLAY -u WAYLAND_DISPLAY -u GDK_BACKEND XDG_RUNTIME_DIR="$runtime" $environment \
+    "$editor" >"$runtime/out" 2>"$runtime/err"; status=$?
+  [ $status -eq 1 ] || fail "with '$environment' the editor exited with $status, not 1:" \
+    "$(cat "$runtime/err")"
+  [ ! -s "$runtime/out" ] || fail "with '$environment' it wrote to standard output"
+  [ "$(cat "$runtime/err")" = "$expected" ] ||
+    fail "with '$environment' it wrote \"$(cat "$runtime/err")\", not \"$expected\""
+done <<END
+|corvane-editor: cannot open display
+DISPLAY=:$unreachable|corvane-editor: cannot open display :$unreachable
+DISPLAY=:$unreachable WAYLAND_DISPLAY=corvane-none|corvane-editor: cannot open display :$unreachable
+GDK_BACKEND=wayland WAYLAND_DISPLAY=corvane-none|corvane-editor: cannot open Wayland display corvane-none
+END
+rm -rf "$runtime"
+echo "without a display: one line, status 1"
+
 [ -n "${DISPLAY:-}" ] || fail "no X display for the file test (run under xvfb-run)"
 command -v xdotool >/dev/null || fail "xdotool is missing (bash tools/setup.sh test)"
 work=$(mktemp -d /tmp/corvane-start-XXXXXX)
 pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; release_display; rm -rf "$work"' EXIT
+# shellcheck source=../support/hold_display.sh
+. "$(dirname "$0")/../support/hold_display.sh"
+hold_display || fail "the X display took no connection"
 cp "$show" "$work/club night.cvn" || fail "cannot copy $show"
 title='Corvane Editor by Varden lighting - club night'
 env -u WAYLAND_DISPLAY GDK_BACKEND=x11 NO_AT_BRIDGE=1 "$editor" "$work/club night.cvn" \
   >"$work/log" 2>&1 &
 pid=$!
 deadline=$((SECONDS + 30))
+shown=""
 while [ $SECONDS -lt $deadline ]; do
-  xdotool search --name "^$title\$" >/dev/null 2>&1 && { echo "title: $title"; exit 0; }
+  xdotool search --name "^$title\$" >/dev/null 2>&1 && { shown=yes; break; }
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.2
 done
-cat "$work/log"
-fail "no window titled \"$title\""
+[ -n "$shown" ] || { cat "$work/log"; fail "no window titled \"$title\""; }
+echo "title: $title"
+
+# Opening the show rebuilds the pages, and wxWidgets logs the focus it moves there at debug level.
+kill "$pid"
+wait "$pid" 2>/dev/null
+pid=""
+if [ "$build" = ndebug ]; then
+  ! grep -q 'Debug: ' "$work/log" || { cat "$work/log"; fail "a build with NDEBUG logged debug messages"; }
+  echo "no debug messages"
+fi

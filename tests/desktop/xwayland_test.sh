@@ -21,10 +21,14 @@ mkdir -m 700 "$runtime"
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  release_display
   wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
+# shellcheck source=../support/hold_display.sh
+. "$(dirname "$0")/../support/hold_display.sh"
+hold_display || fail "the X display took no connection"
 
 export XDG_RUNTIME_DIR=$runtime
 socket=corvane-test-wayland

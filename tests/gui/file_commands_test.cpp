@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 
@@ -356,6 +358,49 @@ TEST_F(FileCommandsTest, StepAddedToAnEmptyMemoryOfAnOpenedShowIsNamedAtSave)
                                      "Memory 4: step 2 comes after step 1, which has no duration.",
                                      "Save anyway?", wxID_YES));
     EXPECT_EQ(guitest::ReadFileBytes(path), saved);
+}
+
+// Keeps the errors logged while it is the log target.
+class ErrorLog : public wxLog {
+public:
+    ErrorLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~ErrorLog() override { wxLog::SetActiveTarget(m_previous); }
+
+    std::vector<wxString> errors;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Warning)
+            errors.push_back(message);
+    }
+
+private:
+    wxLog* m_previous;
+};
+
+TEST_F(FileCommandsTest, SaveAsWithoutTheWorkingFolderSaysWhatHappenedAndStartsAtHome)
+{
+    const std::filesystem::path working = std::filesystem::current_path();
+    const wxString gone = Path("gone");
+    ASSERT_EQ(mkdir(gone.utf8_str(), 0700), 0);
+    ASSERT_EQ(chdir(gone.utf8_str()), 0);
+    ASSERT_EQ(rmdir(gone.utf8_str()), 0);
+    ErrorLog log;
+    const wxString path = Path("saved.cvn");
+    wxString proposed;
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVEAS),
+                  ExpectMessageBox("The folder the editor was working in no longer exists: it "
+                                   "was removed or renamed while the editor ran.\n\nThe file "
+                                   "dialog opens in your home folder. Choose there the folder "
+                                   "for the show.",
+                                   "Working Folder Missing", wxOK | wxCENTRE, wxID_OK),
+                  ExpectFileDialog(path, &proposed));
+    std::filesystem::current_path(working);
+    EXPECT_TRUE(log.errors.empty()) << "logged: " << log.errors.front();
+    EXPECT_EQ(proposed, "");
+    EXPECT_TRUE(wxFileName::FileExists(path));
+    EXPECT_EQ(frame->FilePath(), path);
 }
 
 }  // namespace

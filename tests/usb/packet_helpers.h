@@ -1,6 +1,7 @@
 #ifndef CORVANE_TESTS_USB_PACKET_HELPERS_H
 #define CORVANE_TESTS_USB_PACKET_HELPERS_H
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,9 +12,14 @@ using Packet = std::vector<uint8_t>;
 inline Packet MakePacket(uint16_t code, const Packet& payload = {})
 {
     const size_t length = payload.size() + 4;
-    Packet packet = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                     static_cast<uint8_t>(code), static_cast<uint8_t>(code >> 8)};
-    packet.insert(packet.end(), payload.begin(), payload.end());
+    // Sized once and filled, here and in Le32: g++ 12 at -O3 warns (-Warray-bounds, wrongly)
+    // when bytes are inserted into a vector made from an initializer list.
+    Packet packet(length);
+    packet[0] = static_cast<uint8_t>(length);
+    packet[1] = static_cast<uint8_t>(length >> 8);
+    packet[2] = static_cast<uint8_t>(code);
+    packet[3] = static_cast<uint8_t>(code >> 8);
+    std::copy(payload.begin(), payload.end(), packet.begin() + 4);
     return packet;
 }
 
@@ -28,8 +34,10 @@ inline Packet Pattern(size_t count, int seed = 0)
 
 inline Packet Le32(uint32_t value)
 {
-    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    Packet bytes(4);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+    return bytes;
 }
 
 #endif

@@ -46,8 +46,8 @@ neither layout) is described as far as its bytes go, and the exit status is 1.
 
 constexpr char kDumpHelp[] = R"(Usage: corvane-tool dump FILE [--text]
 
-Writes the show of a show file as the editor would load it, or of a JSON show (a name
-ending in ".json") with its exact times, to standard output as JSON: "settings"
+Writes the show that FILE holds (a show file, or a JSON show: a name ending in
+".json", with its exact times) to standard output as JSON: "settings"
 (the option bytes by name, "groups", "switch_delays", "switch_modes"), the tables
 "preheat", "mask" and "mask16" (signed values), and "memories": 30 entries, each
 listing its used steps in order. Times are in milliseconds; -1 none, -2 STOP, -3 OFF.
