@@ -24,6 +24,7 @@
 
 #include "app/editor_frame.h"
 #include "tests/gui/gui_test.h"
+#include "tests/support/temp_folder.h"
 #include "widgets/channel_editor.h"
 
 namespace {
@@ -209,6 +210,13 @@ int main(int argc, char** argv)
 
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
         chmod(runtime, 0700);
+    // Every test program gets recovery files of its own: a frame destroyed with a changed show
+    // leaves its show there, as an editor that was killed does, and no later test may find it.
+    testsupport::TempFolder stateHome;
+    if (!stateHome.Ok() || setenv("XDG_STATE_HOME", stateHome.Path().c_str(), 1) != 0) {
+        std::fprintf(stderr, "cannot make a folder for the recovery files\n");
+        return 2;
+    }
 
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv)) {
