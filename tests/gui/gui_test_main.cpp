@@ -110,6 +110,25 @@ private:
     std::thread m_thread;
 };
 
+// Gives every test recovery files of its own: a frame destroyed with a changed show leaves its
+// show there, as an editor that was killed does, and no later test may find it.
+class StateHomePerTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        m_folder = std::make_unique<testsupport::TempFolder>();
+        setenv("XDG_STATE_HOME", m_folder->Path().c_str(), 1);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        unsetenv("XDG_STATE_HOME");
+        m_folder.reset();
+    }
+
+private:
+    std::unique_ptr<testsupport::TempFolder> m_folder;
+};
+
 }  // namespace
 
 namespace guitest {
@@ -210,13 +229,6 @@ int main(int argc, char** argv)
 
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
         chmod(runtime, 0700);
-    // Every test program gets recovery files of its own: a frame destroyed with a changed show
-    // leaves its show there, as an editor that was killed does, and no later test may find it.
-    testsupport::TempFolder stateHome;
-    if (!stateHome.Ok() || setenv("XDG_STATE_HOME", stateHome.Path().c_str(), 1) != 0) {
-        std::fprintf(stderr, "cannot make a folder for the recovery files\n");
-        return 2;
-    }
 
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv)) {
@@ -232,6 +244,7 @@ int main(int argc, char** argv)
     UnexpectedDialogHook unexpectedDialogs;
     unexpectedDialogs.Register();
     ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog(60));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StateHomePerTest);
 
     const int result = RUN_ALL_TESTS();
 

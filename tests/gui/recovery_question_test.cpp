@@ -121,6 +121,7 @@ protected:
     // The show saved as club.cvn with one step in memory 1, then changed by a second step.
     void ChangeSavedShow()
     {
+        frame->Doc().Adopt(NewEmptyShow(), "", false);
         guitest::PutStep(frame, 0, 0, 1000, 2000, kLevels.data());
         ASSERT_TRUE(frame->SaveFile(path));
         frame->Doc().RecordStep(0, 1, 0, 3000, kLevels.data());
