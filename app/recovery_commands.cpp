@@ -1,5 +1,6 @@
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include <wx/filename.h>
 #include <wx/modalhook.h>

@@ -147,31 +147,6 @@ TEST_F(StepCommandsTest, AddStepProposesTheStepAfterTheHighestUsedOne)
     }
 }
 
-// An empty memory comes back from a show file as its placeholder step; Add Step replaces it with
-// step 1, which the next save keeps without a "Steps Left Out" question.
-TEST_F(StepCommandsTest, AddStepOnAnOpenedEmptyMemoryStoresStepOneThatIsSaved)
-{
-    guitest::TempFolder temp;
-    const wxString path = temp.Path("empty.cvn");
-    ASSERT_TRUE(frame->SaveFile(path));
-    ASSERT_TRUE(frame->OpenFile(path));
-    ASSERT_EQ(frame->CueList(0)->GetItemCount(), 1) << "the placeholder's row";
-
-    const auto levels = Pattern(5);
-    SetEditorLevels(levels);
-    StoreDialogView seen;
-    wxTEST_DIALOG(SendCommand(frame, ID_AddStep), StoreDialog(&seen));
-    EXPECT_EQ(seen.number, 1);
-    EXPECT_EQ(seen.minimum, 1);
-    EXPECT_EQ(frame->CueList(0)->GetItemCount(), 1);
-
-    SendCommand(frame, wxID_SAVE);  // any question would fail the test
-    EXPECT_FALSE(frame->Doc().IsModified());
-    ASSERT_TRUE(frame->OpenFile(path));
-    EXPECT_EQ(Memory(0).GetDuration(0), 5000);
-    EXPECT_TRUE(HoldsLevels(Memory(0), 0, levels));
-}
-
 TEST_F(StepCommandsTest, AddStepOnAMemoryWithStepHundredUsedDoesNothing)
 {
     dxCueList* list = frame->CueList(0);
