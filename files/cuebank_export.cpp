@@ -46,13 +46,14 @@ bool ExportCuebank(const StepMemory& memory, const std::string& path, std::strin
         if (!player.NextFrame(kCuebankFrameMs, frame))
             break;
         writer.WriteFrame(0, frame, kCuebankFrameMs);
+        ++frames;
         // The recording ends with the frame that reaches the first wait: nobody presses Go.
         if (player.Waiting())
             break;
         // Held steps and slow fades repeat frames; write those without rendering each one.
         const uint32_t repeats = player.SkipRepeatedFrames(kCuebankFrameMs, kFramesPerProgress);
         writer.RepeatFrame(0, kCuebankFrameMs, repeats);
-        frames += 1 + repeats;
+        frames += repeats;
     }
     // The flush to disk can take as long as the writes; the caller's progress covers it, and a
     // cancel up to the last moment leaves the old file.
