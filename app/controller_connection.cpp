@@ -24,6 +24,7 @@ void dxEditorFrame::PollTick()
     case SessionChange::None:
         break;
     }
+    TickRecovery(std::chrono::steady_clock::now());
 }
 
 void dxEditorFrame::ShowTransferStatus()

@@ -2,6 +2,7 @@
 #include <wx/msgdlg.h>
 
 #include "app/editor_frame.h"
+#include "document/recovery.h"
 #include "files/settings_file.h"
 
 Answer dxEditorFrame::Ask(const Question& question)
@@ -42,10 +43,16 @@ bool dxEditorFrame::ShowOutcome(const Outcome& outcome)
     if (outcome.message)
         ShowMessage(*outcome.message);
     UpdateTitle();
+    if (!m_document.IsModified())
+        m_recovery->Remove();
     return outcome.done;
 }
 
 bool dxEditorFrame::ConfirmLeaving(Leaving leaving)
 {
-    return ShowOutcome(m_document.ConfirmLeaving(leaving, *this));
+    if (!ShowOutcome(m_document.ConfirmLeaving(leaving, *this)))
+        return false;
+    // Going on with a show still modified is "Don't Save": its changes are given up.
+    m_recovery->Remove();
+    return true;
 }

@@ -3,9 +3,13 @@
 #include <wx/log.h>
 
 #include "app/editor_frame.h"
+#include "document/recovery.h"
 
 bool dxEditorApp::OnInit()
 {
+    // SIGTERM and SIGHUP (a kill, the end of the session) then write the changed show for
+    // recovery and close the window, instead of ending the program where it stands.
+    InstallTerminationHandlers();
     dxEditorFrame* frame =
         new dxEditorFrame(nullptr, wxID_ANY, "Corvane editor", wxDefaultPosition, wxDefaultSize);
     SetTopWindow(frame);
@@ -13,17 +17,16 @@ bool dxEditorApp::OnInit()
     // Main's log target wrote to standard error while there was no window; errors are shown
     // over the window now.
     delete wxLog::SetActiveTarget(new wxLogGui);
-    if (!m_fileToOpen.empty())
-        OpenWhenShown(frame, m_fileToOpen);
+    StartWhenShown(frame, m_fileToOpen);
     return true;
 }
 
-void dxEditorApp::OpenWhenShown(dxEditorFrame* frame, const std::string& path)
+void dxEditorApp::StartWhenShown(dxEditorFrame* frame, const std::string& path)
 {
     // The editor hands file names to the disk as UTF-8, so that is how the bytes are read back;
     // a name that is not UTF-8 is kept byte for byte, to be named in the error it will get.
     wxString name = wxString::FromUTF8(path);
     if (name.empty())
         name = wxString::From8BitData(path.c_str());
-    frame->CallAfter([frame, name] { frame->OpenFile(name); });
+    frame->CallAfter([frame, name] { frame->StartUp(name); });
 }

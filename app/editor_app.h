@@ -16,10 +16,10 @@ public:
 
     bool OnInit() override;
 
-    // Opens path (the bytes of a file name, as on the command line) in frame as File > Open
-    // does, once the frame's window is on screen, so that a message about the file appears
-    // over it.
-    static void OpenWhenShown(dxEditorFrame* frame, const std::string& path);
+    // Once the frame's window is on screen, so that the questions and messages appear over it:
+    // offers the shows left for recovery, then opens path (the bytes of a file name, as on the
+    // command line; empty for none) as File > Open does.
+    static void StartWhenShown(dxEditorFrame* frame, const std::string& path);
 
 private:
     std::string m_fileToOpen;

@@ -9,7 +9,9 @@
 #include <wx/statusbr.h>
 
 #include "app/command_ids.h"
+#include "app/recovery_question.h"
 #include "app/window_icons.h"
+#include "document/recovery.h"
 #include "show/device_image.h"
 #include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
@@ -24,7 +26,7 @@ static_assert(ID_LastCueList - ID_FirstCueList + 1 == kMemories, "one cue list i
 
 dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& title,
                              const wxPoint& pos, const wxSize& size)
-    : m_auiManager(nullptr, wxAUI_MGR_DEFAULT)
+    : m_auiManager(nullptr, wxAUI_MGR_DEFAULT), m_recovery(std::make_unique<RecoveryStore>())
 {
     wxFrame::Create(parent, id, title, pos, size, wxDEFAULT_FRAME_STYLE, "frame");
     m_timer.SetOwner(this, ID_PollTimer);
@@ -90,7 +92,7 @@ void dxEditorFrame::UpdateTitle()
     wxString title = m_document.IsModified() ? "*" : "";
     title << kTitle;
     if (!m_document.Path().empty())
-        title << " - " << wxString::FromUTF8(m_document.DisplayName());
+        title << " - " << dxShowName(FilePath());
     if (title != GetTitle())
         SetTitle(title);
 }
@@ -167,6 +169,8 @@ void dxEditorFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    // No tick may write the recovery file again between here and the window's end.
+    m_timer.Stop();
     event.Skip();
 }
 

@@ -1,7 +1,9 @@
 #ifndef CORVANE_APP_EDITOR_FRAME_H
 #define CORVANE_APP_EDITOR_FRAME_H
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include <wx/aboutdlg.h>
@@ -15,6 +17,7 @@
 #include "files/cuebank_writer.h"
 #include "show/show_model.h"
 
+class RecoveryStore;
 class dxCueList;
 class dxChannelDisplay;
 class dxChannelEditor;
@@ -48,6 +51,16 @@ public:
     void PollTick();
     wxTimer& PollTimer() { return m_timer; }
     const ControllerSession& Session() const { return m_session; }
+
+    // Starts the editor once the window is shown: offers the shows that editors no longer
+    // running left for recovery, then opens file (the one named at start; empty for none).
+    void StartUp(const wxString& file);
+    // This editor's recovery files: written by the tick while the show has unsaved changes.
+    const RecoveryStore& Recovery() const { return *m_recovery; }
+    // Writes or removes the recovery file when due at now, and closes the window without asking
+    // once SIGTERM or SIGHUP came, the changed show written for recovery first. PollTick calls
+    // it with the steady clock's time.
+    void TickRecovery(std::chrono::steady_clock::time_point now);
 
     // What the About box shows.
     static wxAboutDialogInfo AboutInfo();
@@ -91,6 +104,10 @@ private:
     // Proposes a step in the store step dialog and, on OK, stores the editor's levels there with
     // Record Step or Add Step.
     void StoreStepFromDialog(const StepProposal& proposal, bool add);
+    // Offers each show left for recovery until one is recovered; true when one was, with its
+    // original path in *recoveredPath.
+    bool OfferLeftBehindShows(wxString* recoveredPath);
+
     // Shows the session's status text at once, before a transfer blocks the window.
     void ShowTransferStatus();
 
@@ -144,6 +161,9 @@ private:
     dxChannelDisplay* m_liveDisplay = nullptr;
     ControllerSession m_session;
     ShowDocument m_document;
+    std::unique_ptr<RecoveryStore> m_recovery;
+    // Set once SIGTERM or SIGHUP has had the changed show written for recovery.
+    bool m_terminationWritten = false;
     // Set while the window selects a row itself, so the selection loads no levels.
     bool m_selectingRow = false;
     CuebankWriteCheck m_cuebankWriteCheck;

@@ -1,12 +1,13 @@
 #include "app/recovery_question.h"
 
 #include <wx/datetime.h>
-#include <wx/filename.h>
 #include <wx/msgdlg.h>
+
+#include "document/show_document.h"
 
 wxString dxShowName(const wxString& path)
 {
-    return path.empty() ? wxString("Untitled") : wxFileName(path).GetName();
+    return wxString::FromUTF8(ShowName(path.utf8_string()));
 }
 
 int dxAskToRecoverShow(wxWindow* parent, const wxString& originalPath, time_t savedAt)

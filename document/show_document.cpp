@@ -79,15 +79,20 @@ ShowRef ShowDocument::ReadRef() const
     return const_cast<ShowData&>(*m_show).Ref();
 }
 
-std::string ShowDocument::DisplayName() const
+std::string ShowName(const std::string& path)
 {
-    if (m_path.empty())
+    if (path.empty())
         return kUntitled;
-    std::string name = m_path.substr(m_path.find_last_of('/') + 1);
+    std::string name = path.substr(path.find_last_of('/') + 1);
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0)
         name.erase(dot);
     return name;
+}
+
+std::string ShowDocument::DisplayName() const
+{
+    return ShowName(m_path);
 }
 
 StepProposal ShowDocument::ProposeRecordStep(int memory, int step) const
@@ -101,6 +106,10 @@ StepProposal ShowDocument::ProposeRecordStep(int memory, int step) const
 
 StepProposal ShowDocument::ProposeAddStep(int memory) const
 {
+    // A memory that held no steps reads back from an image as its placeholder step; the first
+    // step added takes the placeholder's slot, so that step 1 can be programmed and kept.
+    if (IsPlaceholderMemory(Memory(memory)))
+        return {0, kAddStepFade, kAddStepDuration};
     const int next = Memory(memory).NextFreeSlot();
     if (next < 0)
         return {};

@@ -23,6 +23,10 @@ struct StepProposal {
     TimeValue duration = kNoTime;
 };
 
+// The name a show goes by in the title and in every question about it: the file's name without
+// folder and extension, or "Untitled" for a show without a file.
+std::string ShowName(const std::string& path);
+
 // The show as a document: the options, the three tables and the 30 memories, the file they were
 // loaded from or saved to, and the history of changes. Every change is one operation below that
 // returns an Outcome; nothing here shows anything. Each state of the show has a revision id that
@@ -42,7 +46,7 @@ public:
     ShowRef ReadRef() const;
 
     const std::string& Path() const { return m_path; }
-    // The file's name without folder and extension, as the title shows it; "Untitled" for none.
+    // ShowName of the show's file.
     std::string DisplayName() const;
     uint64_t Revision() const { return m_revision; }
     bool IsModified() const { return m_revision != m_savedRevision; }

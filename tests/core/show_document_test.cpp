@@ -1,5 +1,6 @@
 #include "document/show_document.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -502,6 +503,37 @@ TEST_F(ShowDocumentTest, TheProposalsOfTheStoreStepDialog)
     EXPECT_EQ(document.ProposeAddStep(4).duration, 5000);
     document.AddStep(9, kSlots - 1, 0, 0, kLit.data());
     EXPECT_EQ(document.ProposeAddStep(9).index, -1);
+}
+
+TEST_F(ShowDocumentTest, AddStepOnTheEmptyMemorysPlaceholderProposesStepOne)
+{
+    const std::vector<uint8_t> dark(kChannels, 0);
+    // Only the placeholder an image gives back for an empty memory is taken over; a dark step
+    // that has a duration, or a lit step without one, is a step of the user's.
+    struct Case {
+        const char* name;
+        TimeValue duration;
+        const uint8_t* levels;
+        int proposed;
+    } cases[] = {
+        {"placeholder", kNoTime, dark.data(), 0},
+        {"dark step with a duration", 1000, dark.data(), 1},
+        {"lit step without a duration", kNoTime, kLit.data(), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document.RecordStep(12, 0, 0, c.duration, c.levels);
+        EXPECT_EQ(document.ProposeAddStep(12).index, c.proposed);
+    }
+
+    // Added there, step 1 replaces the placeholder and is kept by the next save.
+    document.RecordStep(12, 0, 0, kNoTime, dark.data());
+    const StepProposal proposal = document.ProposeAddStep(12);
+    document.AddStep(12, proposal.index, proposal.fadeTime, proposal.duration, kLit.data());
+    const StepSlots& memory = document.Memory(12);
+    EXPECT_EQ(memory.GetDuration(0), proposal.duration);
+    EXPECT_TRUE(std::equal(kLit.begin(), kLit.end(), memory.GetLevels(0)));
+    EXPECT_TRUE(FindLeftOutSteps(memory).later.empty());
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST_F(StartFileTest, NamedShowOpensAfterTheWindowIsShown)
     guitest::SendCommand(frame, wxID_NEW);
     ASSERT_EQ(frame->GetTitle(), kBaseTitle);
 
-    dxEditorApp::OpenWhenShown(frame, path.utf8_string());
+    dxEditorApp::StartWhenShown(frame, path.utf8_string());
     const wxString title = wxString(kBaseTitle) + " - club n" + wxString::FromUTF8("\xC3\xBCit");
     EXPECT_TRUE(PumpUntil([&] { return frame->GetTitle() == title; }))
         << "title: " << frame->GetTitle();
@@ -150,7 +150,7 @@ TEST_F(StartFileTest, ShortFileAndMissingFileAreReported)
     for (const auto& c : cases) {
         wxTEST_DIALOG(
             {
-                dxEditorApp::OpenWhenShown(frame, c.path.utf8_string());
+                dxEditorApp::StartWhenShown(frame, c.path.utf8_string());
                 for (int i = 0; i < 5; ++i)
                     guitest::Pump();
             },

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -339,11 +340,12 @@ TEST_F(FileCommandsTest, SaveAndSaveAsAskBeforeLeavingStepsOut)
 
 // After Open every empty memory shows the placeholder as its step 1, so Add Step gives step 2,
 // which no image can hold: Save names it, and on Yes writes the file as before.
-TEST_F(FileCommandsTest, StepAddedToAnEmptyMemoryOfAnOpenedShowIsNamedAtSave)
+// An empty memory comes back from a show file as its placeholder step; Add Step replaces it with
+// step 1, which the next save keeps without a "Steps Left Out" question.
+TEST_F(FileCommandsTest, StepAddedToAnEmptyMemoryOfAnOpenedShowReplacesThePlaceholder)
 {
     const wxString path = Path("venue.cvn");
     ASSERT_TRUE(frame->SaveFile(path));
-    const std::vector<char> saved = guitest::ReadFileBytes(path);
     frame->ApplyViewMode(ID_ViewOrbis);
     SendCommand(frame, wxID_NEW);
     wxTEST_DIALOG(SendCommand(frame, wxID_OPEN), ExpectFileDialog(path));
@@ -351,13 +353,22 @@ TEST_F(FileCommandsTest, StepAddedToAnEmptyMemoryOfAnOpenedShowIsNamedAtSave)
     guitest::Pump();
     ASSERT_EQ(frame->CueList(3)->GetItemCount(), 1) << "the placeholder shows as a step";
 
-    wxTEST_DIALOG(SendCommand(frame, ID_AddStep), wxExpectModal<dxStoreCueDlg>());
-    ASSERT_EQ(frame->CueList(3)->GetItemCount(), 2);
-    wxTEST_DIALOG(SendCommand(frame, wxID_SAVE),
-                  ExpectStepsLeftOut(frame,
-                                     "Memory 4: step 2 comes after step 1, which has no duration.",
-                                     "Save anyway?", wxID_YES));
-    EXPECT_EQ(guitest::ReadFileBytes(path), saved);
+    const std::vector<uint8_t> levels(kChannels, 77);
+    for (int c = 0; c < kChannels; ++c)
+        frame->Editor()->SetLevel(c, levels[c]);
+    guitest::StoreDialogView seen;
+    wxTEST_DIALOG(SendCommand(frame, ID_AddStep), wxExpectModal<dxStoreCueDlg>(&seen));
+    EXPECT_EQ(seen.number, 1);
+    EXPECT_EQ(seen.minimum, 1);
+    ASSERT_EQ(frame->CueList(3)->GetItemCount(), 1);
+
+    SendCommand(frame, wxID_SAVE);  // any question would fail the test
+    EXPECT_FALSE(frame->Doc().IsModified());
+    ASSERT_TRUE(frame->OpenFile(path));
+    const StepSlots& memory = frame->Doc().Memory(3);
+    EXPECT_EQ(memory.GetDuration(0), 5000);
+    ASSERT_NE(memory.GetLevels(0), nullptr);
+    EXPECT_TRUE(std::equal(levels.begin(), levels.end(), memory.GetLevels(0)));
 }
 
 // Keeps the errors logged while it is the log target.

@@ -24,6 +24,7 @@
 
 #include "app/editor_frame.h"
 #include "tests/gui/gui_test.h"
+#include "tests/support/temp_folder.h"
 #include "widgets/channel_editor.h"
 
 namespace {
@@ -107,6 +108,25 @@ private:
     bool m_armed = false;
     bool m_stop = false;
     std::thread m_thread;
+};
+
+// Gives every test recovery files of its own: a frame destroyed with a changed show leaves its
+// show there, as an editor that was killed does, and no later test may find it.
+class StateHomePerTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        m_folder = std::make_unique<testsupport::TempFolder>();
+        setenv("XDG_STATE_HOME", m_folder->Path().c_str(), 1);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        unsetenv("XDG_STATE_HOME");
+        m_folder.reset();
+    }
+
+private:
+    std::unique_ptr<testsupport::TempFolder> m_folder;
 };
 
 }  // namespace
@@ -224,6 +244,7 @@ int main(int argc, char** argv)
     UnexpectedDialogHook unexpectedDialogs;
     unexpectedDialogs.Register();
     ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog(60));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new StateHomePerTest);
 
     const int result = RUN_ALL_TESTS();
 

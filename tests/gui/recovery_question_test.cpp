@@ -1,10 +1,17 @@
+#include <chrono>
 #include <ctime>
+#include <vector>
 
+#include <wx/filefn.h>
 #include <wx/msgdlg.h>
 
 #include "app/editor_frame.h"
 #include "app/recovery_question.h"
+#include "document/recovery.h"
+#include "show/device_image.h"
 #include "tests/gui/gui_test.h"
+#include "tests/gui/save_changes_expectation.h"
+#include "widgets/cue_list.h"
 
 namespace {
 
@@ -105,6 +112,147 @@ TEST_F(RecoveryQuestionTest, DiscardIsNoAndClosingTheDialogIsNeither)
                       AnswerRecoverShow(c.given, &seen));
         EXPECT_EQ(answer, c.returned) << c.given;
     }
+}
+
+// The window keeps its changed show in its recovery file and gives it up when the changes are
+// saved or given up.
+class RecoveryFileTest : public guitest::FrameTest {
+protected:
+    // The show saved as club.cvn with one step in memory 1, then changed by a second step.
+    void ChangeSavedShow()
+    {
+        frame->Doc().Adopt(NewEmptyShow(), "", false);
+        guitest::PutStep(frame, 0, 0, 1000, 2000, kLevels.data());
+        ASSERT_TRUE(frame->SaveFile(path));
+        frame->Doc().RecordStep(0, 1, 0, 3000, kLevels.data());
+        ASSERT_TRUE(frame->Doc().IsModified());
+    }
+    wxString RecoveryFile(const char* suffix) const
+    {
+        const RecoveryStore& store = frame->Recovery();
+        return wxString::FromUTF8(store.Folder() + "/" + store.Id() + suffix);
+    }
+    bool WindowGone(wxWindow* window)
+    {
+        const bool gone = guitest::PumpUntil([&] { return !wxTopLevelWindows.Find(window); }, 2000);
+        if (gone)
+            frame = nullptr;
+        return gone;
+    }
+
+    const std::vector<uint8_t> kLevels = std::vector<uint8_t>(kChannels, 70);
+    guitest::TempFolder temp;
+    const wxString path = temp.Path("club.cvn");
+};
+
+TEST_F(RecoveryFileTest, AChangeIsWrittenWithinTheIntervalAndLaterChangesFollow)
+{
+    ChangeSavedShow();
+    EXPECT_FALSE(wxFileExists(RecoveryFile(".cvn"))) << "written by the tick, not by the change";
+    frame->PollTick();
+    ASSERT_TRUE(wxFileExists(RecoveryFile(".cvn")));
+    const std::vector<char> first = guitest::ReadFileBytes(RecoveryFile(".cvn"));
+    EXPECT_EQ(first.size(), static_cast<size_t>(kImageSize));
+    EXPECT_NE(guitest::ReadFileBytes(RecoveryFile(".info")), std::vector<char>());
+
+    // A change right after a write waits for the interval, then is on disk.
+    const auto now = std::chrono::steady_clock::now();
+    frame->Doc().RecordStep(0, 2, 0, 4000, kLevels.data());
+    frame->TickRecovery(now);
+    EXPECT_EQ(guitest::ReadFileBytes(RecoveryFile(".cvn")), first);
+    frame->TickRecovery(now + RecoverySchedule::kInterval);
+    EXPECT_NE(guitest::ReadFileBytes(RecoveryFile(".cvn")), first);
+}
+
+TEST_F(RecoveryFileTest, SavingOrGivingUpTheChangesRemovesTheFile)
+{
+    const struct {
+        const char* name;
+        int command;  // 0: close the window
+        int answer;   // to the "Save Changes" question; 0 for none
+        const char* words;
+    } cases[] = {
+        {"Save", wxID_SAVE, 0, ""},
+        {"New, Don't Save", wxID_NEW, wxID_NO, "before starting a new show?"},
+        {"Close, Save", 0, wxID_YES, "before closing?"},
+        {"Close, Don't Save", 0, wxID_NO, "before closing?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!frame)
+            FrameTest::SetUp();
+        ChangeSavedShow();
+        frame->PollTick();
+        const wxString file = RecoveryFile(".cvn");
+        ASSERT_TRUE(wxFileExists(file));
+        wxWindow* window = frame;
+        if (c.command == 0) {
+            wxTEST_DIALOG(frame->Close(),
+                          guitest::ExpectSaveChanges(frame, "club", c.words, c.answer));
+            EXPECT_TRUE(WindowGone(window));
+        } else if (c.answer != 0) {
+            wxTEST_DIALOG(guitest::SendCommand(frame, c.command),
+                          guitest::ExpectSaveChanges(frame, "club", c.words, c.answer));
+        } else {
+            guitest::SendCommand(frame, c.command);
+        }
+        EXPECT_FALSE(wxFileExists(file));
+        if (frame) {
+            frame->PollTick();
+            EXPECT_FALSE(wxFileExists(file)) << "the show is not modified now";
+        }
+    }
+}
+
+// An editor that ended with a changed show (a frame destroyed without closing, as a kill leaves
+// it) offers the show at the next start; the file named at start does not replace it.
+TEST_F(RecoveryFileTest, TheNextStartOffersTheShowLeftBehind)
+{
+    ChangeSavedShow();
+    frame->PollTick();
+    frame->Destroy();
+    frame = nullptr;
+    guitest::Pump();
+
+    const struct {
+        const char* name;
+        int answer;
+        bool recovered;
+        bool offeredAgain;
+    } cases[] = {
+        {"closed", wxID_CANCEL, false, true},
+        {"Recover", wxID_YES, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameTest::SetUp();
+        SeenQuestion seen;
+        wxTEST_DIALOG(frame->StartUp(path), AnswerRecoverShow(c.answer, &seen));
+        EXPECT_EQ(seen.caption, "Recover Show");
+        EXPECT_EQ(frame->Doc().IsModified(), c.recovered);
+        EXPECT_EQ(frame->FilePath(), path) << "the original path, or the file named at start";
+        EXPECT_EQ(frame->CueList(0)->GetItemCount(), c.recovered ? 2 : 1);
+        EXPECT_EQ(frame->GetTitle(), wxString(c.recovered ? "*" : "") +
+                                         "Corvane Editor by Varden lighting - club");
+        EXPECT_EQ(frame->Recovery().FindLeftBehind().size(), c.offeredAgain ? 1u : 0u);
+        // This frame may have written its own file by now: an unchanged show removes it.
+        frame->Doc().Adopt(NewEmptyShow(), "", false);
+        frame->PollTick();
+        frame->Destroy();
+        frame = nullptr;
+        guitest::Pump();
+    }
+    // Discarded: gone for good.
+    FrameTest::SetUp();
+    ChangeSavedShow();
+    frame->PollTick();
+    frame->Destroy();
+    guitest::Pump();
+    FrameTest::SetUp();
+    SeenQuestion seen;
+    wxTEST_DIALOG(frame->StartUp(""), AnswerRecoverShow(wxID_NO, &seen));
+    EXPECT_FALSE(frame->Doc().IsModified());
+    EXPECT_TRUE(frame->Recovery().FindLeftBehind().empty());
 }
 
 }  // namespace
