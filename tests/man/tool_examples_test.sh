@@ -37,11 +37,24 @@ count=0
 while IFS=$'\t' read -r command text; do
   count=$((count + 1))
   expected=0
+  run=$command
   [[ $command == "corvane-tool diff "* ]] && expected=1
-  sh -c "$command" >"$work/out" 2>"$work/err" </dev/null
+  # play needs a running olad: here it is pointed at a port where none listens, so it must
+  # accept the command line as written and end with its one line about olad (the frames it
+  # sends to a real daemon are checked by the OLA tests).
+  if [[ $command == "corvane-tool play "* ]]; then
+    expected=1
+    run="$command --ola-port 1"
+  fi
+  sh -c "$run" >"$work/out" 2>"$work/err" </dev/null
   status=$?
   [ $status -eq $expected ] ||
     fail "'$command' exited with $status, not $expected: $(cat "$work/err")"
+  if [[ $command == "corvane-tool play "* ]]; then
+    grep -q "olad" "$work/err" || fail "'$command' did not say that olad is not running"
+    echo "ran: $command"
+    continue
+  fi
   # What it makes: the files its text names, the file after -o or after >; else some output.
   made=$(grep -oE '[A-Za-z0-9_-]+\.(S[0-9][0-9]|svg|cvn|json)\b' <<<"$text"
          sed -nE 's/.*(-o|>) *([^ ]+).*/\2/p' <<<"$command")
