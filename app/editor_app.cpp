@@ -6,10 +6,11 @@ bool dxEditorApp::OnInit()
 {
     dxEditorFrame* frame =
         new dxEditorFrame(nullptr, wxID_ANY, "Corvane editor", wxDefaultPosition, wxDefaultSize);
+    frame->SetOlaTarget(m_start.olaUniverse, m_start.olaPort);
     SetTopWindow(frame);
     frame->Show(true);
-    if (!m_fileToOpen.empty())
-        OpenWhenShown(frame, m_fileToOpen);
+    if (!m_start.file.empty())
+        OpenWhenShown(frame, m_start.file);
     return true;
 }
 

@@ -41,6 +41,6 @@ int main(int argc, char** argv)
                          std::getenv("GDK_BACKEND")))
         PreferX11BeforeWayland();
 
-    wxApp::SetInstance(new dxEditorApp(start.file));
+    wxApp::SetInstance(new dxEditorApp(start));
     return wxEntry(argc, argv) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -72,3 +72,23 @@ void dxCueList::SelectStep(int index)
         EnsureVisible(row);
     }
 }
+
+void dxCueList::MarkPlaying(int index)
+{
+    for (long row = 0; row < GetItemCount(); ++row) {
+        const bool playing = static_cast<int>(GetItemData(row)) == index;
+        wxFont font = GetFont();
+        if (playing)
+            font.MakeBold();
+        if (GetItemFont(row).GetWeight() != font.GetWeight())
+            SetItemFont(row, font);
+    }
+}
+
+int dxCueList::PlayingStep() const
+{
+    for (long row = 0; row < GetItemCount(); ++row)
+        if (GetItemFont(row).GetWeight() == wxFONTWEIGHT_BOLD)
+            return static_cast<int>(GetItemData(row));
+    return -1;
+}
