@@ -372,14 +372,15 @@ TEST_F(ConnectionTest, APreviewWaitsForGoAndLeavesTheShowAlone)
     }));
     EXPECT_EQ(frame->CueList(2)->PlayingStep(), 3);
     EXPECT_EQ(frame->CueList(2)->SelectedStep(), 1) << "the playing row is not selected";
-    EXPECT_TRUE(frame->GetStatusBar()->GetStatusText(2).StartsWith("Playing memory 3: step 4 of 4, 0:"));
+    EXPECT_TRUE(
+        frame->GetStatusBar()->GetStatusText(2).StartsWith("Playing memory 3: step 4 of 4, 0:"));
 
     SendCommand(frame, ID_PlayMemory);
     EXPECT_EQ(frame->Preview(), nullptr) << "unchecked";
     frame->PollTick();
     EXPECT_EQ(controller.ReceivedLevels(), editorLevels);
-    EXPECT_EQ(std::vector<uint8_t>(frame->Editor()->Levels(), frame->Editor()->Levels() + kChannels),
-              editorLevels);
+    const uint8_t* editorNow = frame->Editor()->Levels();
+    EXPECT_EQ(std::vector<uint8_t>(editorNow, editorNow + kChannels), editorLevels);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), commandLine);
     EXPECT_EQ(frame->CueList(2)->PlayingStep(), -1);
     EXPECT_FALSE(frame->Doc().IsModified());
