@@ -67,7 +67,7 @@ void AddEntry(const std::string& keys, const std::string& command, std::set<Bind
         if (name == "0 to 9" || name == "keypad 0 to 9") {
             ASSERT_TRUE(digits);
             for (int d = 0; d <= 9; ++d)
-                bindings.emplace(wxACCEL_NORMAL, (name[0] == '0' ? '0' : WXK_NUMPAD0) + d,
+                bindings.emplace(wxACCEL_NORMAL, (name[0] == '0' ? int{'0'} : int{WXK_NUMPAD0}) + d,
                                  ID_KeypadDigit0 + d);
             continue;
         }

@@ -187,10 +187,10 @@ TEST_F(StepCommandsTest, TheStepNumberStopsAtTheLastStep)
     dxCueList* list = frame->CueList(0);
     for (const int command : {ID_RecordStep, ID_AddStep}) {
         SCOPED_TRACE(command);
-        list->ClearStep(99);
+        guitest::EditShow(frame, [](ShowData& show) { show.memories[0].ClearStep(99); });
         wxTEST_DIALOG(SendCommand(frame, command), StoreDialog(nullptr, 120));
         EXPECT_EQ(list->GetItemCount(), 1);
-        EXPECT_NE(list->GetFadeTime(99), kNoTime) << "stored as step 100";
+        EXPECT_NE(Memory(0).GetFadeTime(99), kNoTime) << "stored as step 100";
     }
 }
 
