@@ -97,7 +97,7 @@ void dxEditorFrame::BuildMenuBar()
     device->Append(ID_PlayMemory, "&Play Memory", "", wxITEM_CHECK);
     device->Append(ID_Go, "&Go", "");
     device->Append(ID_SendToOla, "Send to &OLA", "", wxITEM_CHECK);
-    device->Append(ID_OlaUniverse, "OLA &Universe…", "");
+    device->Append(ID_OlaUniverse, wxString::FromUTF8("OLA &Universe…"), "");
     m_menuBar->Append(device, "&Device");
 
     wxMenu* edit = new wxMenu;

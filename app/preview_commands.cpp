@@ -1,25 +1,33 @@
 #include <wx/aui/aui.h>
 #include <wx/config.h>
 #include <wx/fileconf.h>
+#include <wx/filename.h>
 #include <wx/numdlg.h>
-#include <wx/stdpaths.h>
+#include <wx/utils.h>
 
 #include "app/editor_frame.h"
 #include "show/device_image.h"
 #include "widgets/channel_display.h"
+#include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
 
 namespace {
 
 const char kUniverseKey[] = "/OLA/Universe";
 
-// The editor's settings file, ~/.config/corvane-editor/corvane-editor.conf (or under
-// $XDG_CONFIG_HOME), the layout desktop programs keep their settings in.
+// The editor's settings file in the XDG layout: corvane-editor/corvane-editor.conf in
+// $XDG_CONFIG_HOME, or in ~/.config when that is not set to an absolute path. Its folder is made
+// when missing, as the file is written into it.
 wxFileConfig OpenSettings()
 {
-    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
-    return wxFileConfig("corvane-editor", wxEmptyString, wxEmptyString, wxEmptyString,
-                        wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_SUBDIR);
+    wxString folder;
+    if (!wxGetEnv("XDG_CONFIG_HOME", &folder) || !wxIsAbsolutePath(folder))
+        folder = wxGetHomeDir() + "/.config";
+    const wxFileName file(folder + "/corvane-editor", "corvane-editor.conf");
+    if (!file.DirExists())
+        wxFileName::Mkdir(file.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    return wxFileConfig("corvane-editor", wxEmptyString, file.GetFullPath(), wxEmptyString,
+                        wxCONFIG_USE_LOCAL_FILE);
 }
 
 }  // namespace
@@ -45,6 +53,7 @@ void dxEditorFrame::StartPreview()
                                                 m_currentMemory, selected < 0 ? 0 : selected,
                                                 m_previewClock);
     m_playingMemory = m_currentMemory;
+    m_liveDisplay->SetLevels(m_preview->Levels());
     ShowPreviewState();
 }
 

@@ -24,6 +24,7 @@ namespace {
 
 using guitest::Pump;
 using guitest::SendCommand;
+using testsupport::FilledLevels;
 
 // A main window beside an emulated controller, its poll timer stopped so that each test drives
 // the connection tick by tick. The window goes before the controller, which ends the USB layer.
@@ -276,9 +277,10 @@ TEST_F(ConnectionTest, APreviewSendsThePlayersFramesOnTime)
     std::vector<uint8_t> live(kChannels, 0);
     live[10] = 90;
     controller.SetLiveLevels(live);
+    frame->PollTick();  // the session has the live levels it merges from now on
     guitest::PutStep(frame, 0, 0, 0, 200, FilledLevels(0, 1, 1, 40).data());
-    guitest::PutStep(frame, 0, 1, 400, 200, FilledLevels(0, 1, 4, 240).data());
-    guitest::PutStep(frame, 0, 2, 200, 200, FilledLevels(0).data());
+    guitest::PutStep(frame, 0, 1, 400, 600, FilledLevels(0, 1, 4, 240).data());
+    guitest::PutStep(frame, 0, 2, 200, 400, FilledLevels(0).data());
     const std::vector<std::vector<uint8_t>> expected = PlayedFrames(frame->Doc().Memory(0));
     ASSERT_GE(expected.size(), 25u);
     frame->Editor()->SetLevel(5, 77);

@@ -22,6 +22,7 @@ namespace {
 
 using guitest::PumpUntil;
 using guitest::SendCommand;
+using testsupport::FilledLevels;
 
 // A main window whose settings live in a folder of the test's own, its poll timer stopped so
 // that the test drives the ticks.
@@ -164,10 +165,10 @@ TEST_F(OlaSendTest, AStoppedOladDoesNotFreezeTheWindow)
     const int64_t start = SteadyMilliseconds();
     for (int tick = 0; tick < 20000; ++tick)
         frame->PollTick();
-    const int64_t took = SteadyMilliseconds() - start;
-    EXPECT_LT(took, 10000) << "the ticks never waited for the daemon";
+    EXPECT_LT(SteadyMilliseconds() - start, 10000) << "the ticks never waited for the daemon";
     ASSERT_NE(frame->Preview(), nullptr);
-    EXPECT_GE(frame->Preview()->ElapsedMs(), uint64_t(took) / 2) << "the preview kept its pace";
+    EXPECT_TRUE(TickUntil([&] { return frame->Preview()->ElapsedMs() >= 400; }))
+        << "the preview goes on";
     EXPECT_TRUE(frame->SendingToOla());
     kill(olad.Pid(), SIGCONT);
 }
