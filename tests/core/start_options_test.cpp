@@ -7,6 +7,15 @@
 
 namespace {
 
+// The arguments of a case as the failure message shows them.
+std::string Words(const std::vector<std::string>& arguments)
+{
+    std::string words;
+    for (const std::string& word : arguments)
+        words += "[" + word + "]";
+    return words;
+}
+
 TEST(EditorArguments, ReadsOneFileHelpVersionAndTheToolkitsOptions)
 {
     using A = EditorStart::Action;
@@ -44,9 +53,7 @@ TEST(EditorArguments, ReadsOneFileHelpVersionAndTheToolkitsOptions)
         {{""}, A::UsageError, ""},
     };
     for (const auto& c : cases) {
-        std::string words;
-        for (const std::string& word : c.arguments)
-            words += "[" + word + "]";
+        const std::string words = Words(c.arguments);
         const EditorStart start = ParseEditorArguments(c.arguments);
         EXPECT_EQ(start.action, c.action) << words;
         EXPECT_EQ(start.file, c.file) << words;
@@ -100,9 +107,7 @@ TEST(EditorArguments, ReadsTheOlaUniverseAndPort)
         {{"--", "--ola-port=9010"}, A::Run, -1, 9010},
     };
     for (const auto& c : cases) {
-        std::string words;
-        for (const std::string& word : c.arguments)
-            words += "[" + word + "]";
+        const std::string words = Words(c.arguments);
         const EditorStart start = ParseEditorArguments(c.arguments);
         EXPECT_EQ(start.action, c.action) << words;
         if (c.action == A::Run) {

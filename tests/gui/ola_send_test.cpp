@@ -52,6 +52,19 @@ protected:
         }, timeoutMs);
     }
 
+    // Turns Send to OLA on towards universe of olad, with the editor's channel 1 at level, and
+    // ticks until the receiver has that frame.
+    bool SendEditorLevels(const testsupport::PrivateOlad& olad, unsigned int universe,
+                          uint8_t level, testsupport::OlaReceiver& receiver)
+    {
+        frame->SetOlaTarget(static_cast<int>(universe), olad.Port());
+        frame->Editor()->SetLevel(0, level);
+        SendCommand(frame, ID_SendToOla);
+        const std::vector<uint8_t> levels = FilledLevels(0, 1, 1, level);
+        return frame->SendingToOla() &&
+               TickUntil([&] { return receiver.WaitForLevels(levels, 0); });
+    }
+
     guitest::TempFolder m_config;
     std::string m_previousConfig;
 };
@@ -101,14 +114,8 @@ TEST_F(OlaSendTest, TheFramesReachAPrivateOlad)
     ASSERT_TRUE(olad.Ok()) << olad.Error();
     testsupport::OlaReceiver receiver(olad.Port(), 5);
     ASSERT_TRUE(receiver.Ok()) << receiver.Error();
-    frame->SetOlaTarget(5, olad.Port());
-    frame->Editor()->SetLevel(0, 33);
-    SendCommand(frame, ID_SendToOla);
-    ASSERT_TRUE(frame->SendingToOla());
+    ASSERT_TRUE(SendEditorLevels(olad, 5, 33, receiver));
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "OLA universe 5");
-    std::vector<uint8_t> editor(kChannels, 0);
-    editor[0] = 33;
-    EXPECT_TRUE(TickUntil([&] { return receiver.WaitForLevels(editor, 0); }));
 
     guitest::PutStep(frame, 0, 0, 200, 200, FilledLevels(0, 1, 1, 150).data());
     guitest::PutStep(frame, 0, 1, 0, kTimeStop, FilledLevels(0, 2, 2, 250).data());
@@ -151,12 +158,7 @@ TEST_F(OlaSendTest, AStoppedOladDoesNotFreezeTheWindow)
     ASSERT_TRUE(olad.Ok()) << olad.Error();
     testsupport::OlaReceiver receiver(olad.Port(), 1);
     ASSERT_TRUE(receiver.Ok()) << receiver.Error();
-    frame->SetOlaTarget(1, olad.Port());
-    frame->Editor()->SetLevel(0, 1);
-    SendCommand(frame, ID_SendToOla);
-    std::vector<uint8_t> editor(kChannels, 0);
-    editor[0] = 1;
-    ASSERT_TRUE(TickUntil([&] { return receiver.WaitForLevels(editor, 0); }));
+    ASSERT_TRUE(SendEditorLevels(olad, 1, 1, receiver));
 
     guitest::PutStep(frame, 0, 0, 0, 60000, FilledLevels(80).data());
     SendCommand(frame, ID_PlayMemory);
