@@ -59,8 +59,6 @@ public:
     bool SendingToOla() const { return m_ola != nullptr; }
     // The preview playing, or null.
     const MemoryPreview* Preview() const { return m_preview.get(); }
-    // The clock new previews run on; the machine's steady clock unless a test gives another.
-    void SetPreviewClock(PreviewClock clock) { m_previewClock = std::move(clock); }
 
     // What the About box shows.
     static wxAboutDialogInfo AboutInfo();
@@ -182,7 +180,6 @@ private:
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;
     std::unique_ptr<MemoryPreview> m_preview;
-    PreviewClock m_previewClock = SteadyMilliseconds;
     int m_playingSlot = -1;        // the row shown bold, of m_playingMemory
     int m_playingMemory = -1;
     std::string m_playbackStatus;  // what status field 2 shows

@@ -51,7 +51,7 @@ void dxEditorFrame::StartPreview()
     const int selected = m_cueLists[m_currentMemory]->SelectedStep();
     m_preview = std::make_unique<MemoryPreview>(m_document.Memory(m_currentMemory),
                                                 m_currentMemory, selected < 0 ? 0 : selected,
-                                                m_previewClock);
+                                                SteadyMilliseconds);
     m_playingMemory = m_currentMemory;
     m_liveDisplay->SetLevels(m_preview->Levels());
     ShowPreviewState();
