@@ -55,6 +55,11 @@ enum {
     // Not stock ids: GTK would put its own shortcut on a stock Undo whenever its label changes.
     ID_Undo = 6083,
     ID_Redo = 6084,
+
+    ID_PlayMemory = 6085,
+    ID_Go = 6086,
+    ID_SendToOla = 6087,
+    ID_OlaUniverse = 6088,
 };
 
 #endif

@@ -40,6 +40,12 @@ wxBEGIN_EVENT_TABLE(dxEditorFrame, wxFrame)
     EVT_MENU(ID_MaskStore, dxEditorFrame::OnMaskStore)
     EVT_MENU(ID_MaskClear, dxEditorFrame::OnMaskClear)
     EVT_MENU(ID_FineChannels, dxEditorFrame::OnFineChannels)
+    EVT_MENU(ID_PlayMemory, dxEditorFrame::OnPlayMemory)
+    EVT_UPDATE_UI(ID_PlayMemory, dxEditorFrame::OnUpdatePlayMemory)
+    EVT_MENU(ID_Go, dxEditorFrame::OnGo)
+    EVT_MENU(ID_SendToOla, dxEditorFrame::OnSendToOla)
+    EVT_UPDATE_UI(ID_SendToOla, dxEditorFrame::OnUpdateSendToOla)
+    EVT_MENU(ID_OlaUniverse, dxEditorFrame::OnOlaUniverse)
     EVT_MENU(wxID_ABOUT, dxEditorFrame::OnAbout)
     EVT_TIMER(ID_PollTimer, dxEditorFrame::OnPollTimer)
     EVT_MENU_RANGE(ID_ViewPad, ID_ViewOrbis, dxEditorFrame::OnViewMode)
@@ -87,6 +93,11 @@ void dxEditorFrame::BuildMenuBar()
     device->AppendSeparator();
     device->Append(ID_Import, "&Import", "");
     device->Append(ID_Export, "&Export", "");
+    device->AppendSeparator();
+    device->Append(ID_PlayMemory, "&Play Memory", "", wxITEM_CHECK);
+    device->Append(ID_Go, "&Go", "");
+    device->Append(ID_SendToOla, "Send to &OLA", "", wxITEM_CHECK);
+    device->Append(ID_OlaUniverse, wxString::FromUTF8("OLA &Universe…"), "");
     m_menuBar->Append(device, "&Device");
 
     wxMenu* edit = new wxMenu;

@@ -13,13 +13,18 @@ void dxEditorFrame::OnPollTimer(wxTimerEvent&)
 
 void dxEditorFrame::PollTick()
 {
-    switch (m_session.Tick(m_editor->Levels())) {
+    // A preview's levels take the editor's place in what the tick sends.
+    const uint8_t* levels = m_preview ? TickPreview() : m_editor->Levels();
+    SendToOla(levels);
+    switch (m_session.Tick(levels)) {
     case SessionChange::Connected:
     case SessionChange::Disconnected:
         SetStatusText(m_session.StatusText(), 1);
         break;
     case SessionChange::LiveLevels:
-        m_liveDisplay->SetLevels(m_session.LiveLevels());
+        // While a preview plays, the pane shows the levels played instead.
+        if (!m_preview)
+            m_liveDisplay->SetLevels(m_session.LiveLevels());
         break;
     case SessionChange::None:
         break;

@@ -12,12 +12,13 @@ bool dxEditorApp::OnInit()
     InstallTerminationHandlers();
     dxEditorFrame* frame =
         new dxEditorFrame(nullptr, wxID_ANY, "Corvane editor", wxDefaultPosition, wxDefaultSize);
+    frame->SetOlaTarget(m_start.olaUniverse, m_start.olaPort);
     SetTopWindow(frame);
     frame->Show(true);
     // Main's log target wrote to standard error while there was no window; errors are shown
     // over the window now.
     delete wxLog::SetActiveTarget(new wxLogGui);
-    StartWhenShown(frame, m_fileToOpen);
+    StartWhenShown(frame, m_start.file);
     return true;
 }
 

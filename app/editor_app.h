@@ -5,14 +5,15 @@
 
 #include <wx/app.h>
 
+#include "app/start_options.h"
+
 class dxEditorFrame;
 
 class dxEditorApp : public wxApp {
 public:
-    // fileToOpen: a show file named on the command line, opened once the window is shown.
-    explicit dxEditorApp(const std::string& fileToOpen = std::string()) : m_fileToOpen(fileToOpen)
-    {
-    }
+    // start.file: a show file named on the command line, opened once the window is shown;
+    // the OLA universe and port go to the window.
+    explicit dxEditorApp(const EditorStart& start = EditorStart()) : m_start(start) {}
 
     bool OnInit() override;
 
@@ -22,7 +23,7 @@ public:
     static void StartWhenShown(dxEditorFrame* frame, const std::string& path);
 
 private:
-    std::string m_fileToOpen;
+    EditorStart m_start;
 };
 
 wxDECLARE_APP(dxEditorApp);

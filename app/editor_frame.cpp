@@ -35,12 +35,14 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
     BuildMenuBar();
     m_timer.Start(ControllerSession::kPollMs, wxTIMER_CONTINUOUS);
 
-    wxStatusBar* statusBar = CreateStatusBar(2);
+    wxStatusBar* statusBar = CreateStatusBar(3);
     // The device field is 140 pixels wide, or wider where the desktop's font would cut off its
-    // longest text.
+    // longest text; the playback field fits its longest text.
     const int deviceTextWidth = statusBar->GetTextExtent(ControllerSession::kConnectedText).GetWidth() + 40;
-    const int widths[] = {-1, std::max(140, deviceTextWidth)};
-    SetStatusWidths(2, widths);
+    const int playbackTextWidth =
+        statusBar->GetTextExtent("Memory 30 waits at step 100: Space goes on").GetWidth() + 20;
+    const int widths[] = {-1, std::max(140, deviceTextWidth), playbackTextWidth};
+    SetStatusWidths(3, widths);
 
     m_auiManager.SetManagedWindow(this);
     m_auiManager.SetFlags(m_auiManager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE |
@@ -176,6 +178,7 @@ void dxEditorFrame::OnClose(wxCloseEvent& event)
 
 void dxEditorFrame::OnPageChanged(wxAuiNotebookEvent&)
 {
+    StopPreview();
     const int memory = SelectedPageMemory();
     if (memory < 0) {
         m_currentMemory = -1;

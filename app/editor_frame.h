@@ -14,7 +14,9 @@
 #include "app/command_ids.h"
 #include "device/controller_session.h"
 #include "document/show_document.h"
+#include "device/ola_output.h"
 #include "files/cuebank_writer.h"
+#include "show/memory_preview.h"
 #include "show/show_model.h"
 
 class RecoveryStore;
@@ -62,6 +64,14 @@ public:
     // it with the steady clock's time.
     void TickRecovery(std::chrono::steady_clock::time_point now);
 
+    // The OLA universe and daemon port the editor sends to. A universe below 0 keeps the one
+    // remembered from the last run (1 when none was).
+    void SetOlaTarget(int universe, uint16_t port);
+    int OlaUniverse() const { return m_olaUniverse; }
+    bool SendingToOla() const { return m_ola != nullptr; }
+    // The preview playing, or null.
+    const MemoryPreview* Preview() const { return m_preview.get(); }
+
     // What the About box shows.
     static wxAboutDialogInfo AboutInfo();
 
@@ -93,6 +103,19 @@ private:
     void ShowUndoneStep(const Outcome& outcome);
     // Asks whether to save a changed show before it is replaced or closed; true to go on.
     bool ConfirmLeaving(Leaving leaving);
+
+    // Starts a preview of the current memory from its selected step (its first when none is);
+    // does nothing for an empty memory.
+    void StartPreview();
+    // Ends the preview, if one plays: the tick goes back to the editor's levels.
+    void StopPreview();
+    // One preview frame for the tick; ends the preview at the memory's end. The levels to send.
+    const uint8_t* TickPreview();
+    // Status field 2, the Device DMX caption and the playing row after the preview changed.
+    void ShowPreviewState();
+    // Hands levels to OLA while Send to OLA is on; turns it off, with its message, when olad is
+    // not running.
+    void SendToOla(const uint8_t* levels);
 
     void BuildMenuBar();
     void BuildAcceleratorTable();
@@ -141,6 +164,12 @@ private:
     void OnMaskStore(wxCommandEvent& event);
     void OnMaskClear(wxCommandEvent& event);
     void OnFineChannels(wxCommandEvent& event);
+    void OnPlayMemory(wxCommandEvent& event);
+    void OnUpdatePlayMemory(wxUpdateUIEvent& event);
+    void OnGo(wxCommandEvent& event);
+    void OnSendToOla(wxCommandEvent& event);
+    void OnUpdateSendToOla(wxUpdateUIEvent& event);
+    void OnOlaUniverse(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnPollTimer(wxTimerEvent& event);
     void OnViewMode(wxCommandEvent& event);
@@ -169,6 +198,13 @@ private:
     CuebankWriteCheck m_cuebankWriteCheck;
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;
+    std::unique_ptr<MemoryPreview> m_preview;
+    int m_playingSlot = -1;        // the row shown bold, of m_playingMemory
+    int m_playingMemory = -1;
+    std::string m_playbackStatus;  // what status field 2 shows
+    std::unique_ptr<OlaOutput> m_ola;
+    int m_olaUniverse = 1;
+    uint16_t m_olaPort = kOlaDefaultPort;
 
     wxDECLARE_EVENT_TABLE();
 };

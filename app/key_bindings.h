@@ -53,6 +53,8 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {wxACCEL_NORMAL, 'e', ID_Export},
     {wxACCEL_NORMAL, 'i', ID_Import},
     {wxACCEL_NORMAL, 's', ID_DeviceSettings},
+    {wxACCEL_NORMAL, 'p', ID_PlayMemory},
+    {wxACCEL_NORMAL, WXK_SPACE, ID_Go},
     {wxACCEL_CTRL, 'S', wxID_SAVE},
     {wxACCEL_CTRL | wxACCEL_SHIFT, 'S', wxID_SAVEAS},
     {wxACCEL_CTRL, 'O', wxID_OPEN},
@@ -65,6 +67,6 @@ inline constexpr KeyBinding kKeyBindings[] = {
 
 inline constexpr std::size_t kKeyBindingCount = sizeof kKeyBindings / sizeof kKeyBindings[0];
 // The entries without a modifier come first; the Ctrl entries follow them.
-inline constexpr std::size_t kPlainKeyCount = 45;
+inline constexpr std::size_t kPlainKeyCount = 47;
 
 #endif

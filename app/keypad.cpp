@@ -44,6 +44,10 @@ void dxEditorFrame::OnKeypad(wxCommandEvent& event)
 // caught here before the accelerators see it.
 void dxEditorFrame::OnCharHook(wxKeyEvent& event)
 {
+    if (event.GetKeyCode() == WXK_ESCAPE && m_preview) {
+        StopPreview();
+        return;
+    }
     if (!TypesCharacter(event, '@')) {
         event.Skip();
         return;

@@ -59,6 +59,6 @@ int main(int argc, char** argv)
     wxLog::SetLogLevel(wxLOG_Info);
 #endif
 
-    wxApp::SetInstance(new dxEditorApp(start.file));
+    wxApp::SetInstance(new dxEditorApp(start));
     return wxEntry(argc, argv) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }

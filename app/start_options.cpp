@@ -22,6 +22,16 @@ bool IsSet(const char* variable)
     return variable && *variable;
 }
 
+// A decimal number from first to last; -1 when text is anything else.
+long ReadNumber(const std::string& text, long first, long last)
+{
+    if (text.empty() || text.size() > 5 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    const long number = std::stol(text);
+    return number >= first && number <= last ? number : -1;
+}
+
 }  // namespace
 
 EditorStart ParseEditorArguments(const std::vector<std::string>& arguments)
@@ -47,6 +57,26 @@ EditorStart ParseEditorArguments(const std::vector<std::string>& arguments)
             if (argument == "--version")
                 return EditorStart{EditorStart::ShowVersion, {}, {}, {}};
             const std::string name = argument.substr(0, argument.find('='));
+            if (name == "--ola-universe" || name == "--ola-port") {
+                std::string value;
+                if (name != argument)
+                    value = argument.substr(name.size() + 1);
+                else if (++i < arguments.size())
+                    value = arguments[i];
+                else
+                    return usage("option '" + argument + "' needs a value");
+                const bool universe = name == "--ola-universe";
+                const long number = ReadNumber(value, universe ? 0 : 1, 65535);
+                if (number < 0)
+                    return usage("invalid " + std::string(universe ? "universe" : "port") +
+                                 " '" + value + "' for " + name + " (" +
+                                 (universe ? "0" : "1") + "-65535)");
+                if (universe)
+                    start.olaUniverse = static_cast<int>(number);
+                else
+                    start.olaPort = static_cast<uint16_t>(number);
+                continue;
+            }
             if (IsOneOf(name, std::begin(kToolkitOptionsWithValue),
                         std::end(kToolkitOptionsWithValue))) {
                 if (name == argument && ++i == arguments.size())
@@ -82,6 +112,11 @@ std::string EditorHelpText()
            "Options:\n"
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and exit\n"
+           "      --ola-universe=N\n"
+           "                 the OLA universe Device > Send to OLA sends to (0-65535);\n"
+           "                 without it the one chosen last, 1 at first\n"
+           "      --ola-port=P\n"
+           "                 the RPC port of the OLA daemon (olad), 9010 by default\n"
            "\n"
            "The toolkit's own options, such as --display=DISPLAY, are passed on to GTK.\n"
            "On a Wayland session that also offers an X server the editor runs on X11\n"

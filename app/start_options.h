@@ -1,8 +1,11 @@
 #ifndef CORVANE_APP_START_OPTIONS_H
 #define CORVANE_APP_START_OPTIONS_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "device/ola_output.h"
 
 // What the program decides from its command line and environment before the toolkit starts.
 // Nothing here needs a display.
@@ -17,6 +20,10 @@ struct EditorStart {
     std::string error;
     // The display named by the toolkit's --display option; empty for none.
     std::string display;
+    // The OLA universe (0..65535) given with --ola-universe, -1 when none was.
+    int olaUniverse = -1;
+    // The RPC port of the OLA daemon (--ola-port).
+    uint16_t olaPort = kOlaDefaultPort;
 };
 
 // Reads the arguments after the program name. The toolkit's own options (--display=X,

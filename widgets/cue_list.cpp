@@ -72,3 +72,34 @@ void dxCueList::SelectStep(int index)
         EnsureVisible(row);
     }
 }
+
+namespace {
+
+// Whether a row's own font is bold; a row without a font of its own is not.
+bool IsBold(const wxFont& font)
+{
+    return font.IsOk() && font.GetWeight() >= wxFONTWEIGHT_BOLD;
+}
+
+}  // namespace
+
+void dxCueList::MarkPlaying(int index)
+{
+    for (long row = 0; row < GetItemCount(); ++row) {
+        const bool playing = static_cast<int>(GetItemData(row)) == index;
+        if (playing == IsBold(GetItemFont(row)))
+            continue;
+        wxFont font = GetFont();
+        if (playing)
+            font.MakeBold();
+        SetItemFont(row, font);
+    }
+}
+
+int dxCueList::PlayingStep() const
+{
+    for (long row = 0; row < GetItemCount(); ++row)
+        if (IsBold(GetItemFont(row)))
+            return static_cast<int>(GetItemData(row));
+    return -1;
+}

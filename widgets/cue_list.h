@@ -23,6 +23,12 @@ public:
     // Selects the row of slot index alone; index -1, or a slot without a row, selects none.
     void SelectStep(int index);
 
+    // Shows the row of slot index in bold, as the step a preview plays, without selecting it;
+    // index -1 marks none.
+    void MarkPlaying(int index);
+    // The slot whose row is bold, or -1.
+    int PlayingStep() const;
+
 private:
     long FindRow(int index);
     long InsertRow(int index, long position);

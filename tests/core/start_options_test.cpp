@@ -7,6 +7,15 @@
 
 namespace {
 
+// The arguments of a case as the failure message shows them.
+std::string Words(const std::vector<std::string>& arguments)
+{
+    std::string words;
+    for (const std::string& word : arguments)
+        words += "[" + word + "]";
+    return words;
+}
+
 TEST(EditorArguments, ReadsOneFileHelpVersionAndTheToolkitsOptions)
 {
     using A = EditorStart::Action;
@@ -44,9 +53,7 @@ TEST(EditorArguments, ReadsOneFileHelpVersionAndTheToolkitsOptions)
         {{""}, A::UsageError, ""},
     };
     for (const auto& c : cases) {
-        std::string words;
-        for (const std::string& word : c.arguments)
-            words += "[" + word + "]";
+        const std::string words = Words(c.arguments);
         const EditorStart start = ParseEditorArguments(c.arguments);
         EXPECT_EQ(start.action, c.action) << words;
         EXPECT_EQ(start.file, c.file) << words;
@@ -61,6 +68,53 @@ TEST(EditorArguments, UsageErrorsNameWhatWasWrong)
               "only one file can be opened, not 'a.cvn' and 'b.cvn'");
     EXPECT_EQ(ParseEditorArguments({"x.cvn", "--display"}).error,
               "option '--display' needs a value");
+    EXPECT_EQ(ParseEditorArguments({"--ola-universe=65536"}).error,
+              "invalid universe '65536' for --ola-universe (0-65535)");
+    EXPECT_EQ(ParseEditorArguments({"--ola-port", "0"}).error,
+              "invalid port '0' for --ola-port (1-65535)");
+}
+
+// The OLA options in both spellings, their defaults, and every value that is not a number in
+// range, which the program refuses with exit status 2 before the toolkit starts.
+TEST(EditorArguments, ReadsTheOlaUniverseAndPort)
+{
+    using A = EditorStart::Action;
+    const struct {
+        std::vector<std::string> arguments;
+        A action;
+        int universe;
+        int port;
+    } cases[] = {
+        {{}, A::Run, -1, 9010},
+        {{"show.cvn"}, A::Run, -1, 9010},
+        {{"--ola-universe", "0"}, A::Run, 0, 9010},
+        {{"--ola-universe=65535", "show.cvn"}, A::Run, 65535, 9010},
+        {{"--ola-universe", "7", "--ola-port", "9099"}, A::Run, 7, 9099},
+        {{"--ola-port=1"}, A::Run, -1, 1},
+        {{"--ola-port", "65535"}, A::Run, -1, 65535},
+        {{"--ola-universe", "3", "--ola-universe=4"}, A::Run, 4, 9010},
+        {{"--ola-universe"}, A::UsageError, -1, 9010},
+        {{"--ola-universe="}, A::UsageError, -1, 9010},
+        {{"--ola-universe", "65536"}, A::UsageError, -1, 9010},
+        {{"--ola-universe", "-1"}, A::UsageError, -1, 9010},
+        {{"--ola-universe", "1x"}, A::UsageError, -1, 9010},
+        {{"--ola-universe", " 1"}, A::UsageError, -1, 9010},
+        {{"--ola-universe", "99999999999"}, A::UsageError, -1, 9010},
+        {{"--ola-port", "0"}, A::UsageError, -1, 9010},
+        {{"--ola-port=65536"}, A::UsageError, -1, 9010},
+        {{"--ola-port=0x10"}, A::UsageError, -1, 9010},
+        {{"--ola-ports=9010"}, A::UsageError, -1, 9010},
+        {{"--", "--ola-port=9010"}, A::Run, -1, 9010},
+    };
+    for (const auto& c : cases) {
+        const std::string words = Words(c.arguments);
+        const EditorStart start = ParseEditorArguments(c.arguments);
+        EXPECT_EQ(start.action, c.action) << words;
+        if (c.action == A::Run) {
+            EXPECT_EQ(start.olaUniverse, c.universe) << words;
+            EXPECT_EQ(start.olaPort, c.port) << words;
+        }
+    }
 }
 
 TEST(EditorArguments, KeepTheDisplayNamedForTheToolkit)
@@ -79,6 +133,8 @@ TEST(EditorArguments, HelpAndVersionTexts)
     EXPECT_EQ(help.rfind("Usage: corvane-editor [OPTION]... [FILE]\n", 0), 0u);
     EXPECT_NE(help.find("--version"), std::string::npos);
     EXPECT_NE(help.find("GDK_BACKEND=wayland"), std::string::npos);
+    EXPECT_NE(help.find("--ola-universe=N"), std::string::npos);
+    EXPECT_NE(help.find("--ola-port=P"), std::string::npos);
     EXPECT_EQ(help.back(), '\n');
     EXPECT_EQ(EditorVersionText(), "corvane-editor " CORVANE_TEST_VERSION "\n");
 }

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <memory>
 #include <vector>
+
+#include <wx/aui/aui.h>
 
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
@@ -7,10 +10,13 @@
 #include "app/command_ids.h"
 #include "app/editor_frame.h"
 #include "show/device_image.h"
+#include "show/memory_preview.h"
 #include "tests/gui/gui_test.h"
 #include "tests/gui/save_changes_expectation.h"
 #include "tests/gui/steps_left_out_expectation.h"
+#include "tests/support/show_builders.h"
 #include "tests/usb/emulated_controller.h"
+#include "widgets/channel_display.h"
 #include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
 
@@ -18,6 +24,7 @@ namespace {
 
 using guitest::Pump;
 using guitest::SendCommand;
+using testsupport::FilledLevels;
 
 // A main window beside an emulated controller, its poll timer stopped so that each test drives
 // the connection tick by tick. The window goes before the controller, which ends the USB layer.
@@ -237,6 +244,193 @@ TEST_F(ConnectionTest, FailedExportShowsFailed)
     EXPECT_EQ(DeviceStatus(), "Failed");
     frame->PollTick();
     EXPECT_EQ(DeviceStatus(), "Failed") << "a good tick changes no text";
+}
+
+// The frames of memory as a preview plays them from its first step: frame n is due n periods
+// after the start, up to the first wait or the end.
+std::vector<std::vector<uint8_t>> PlayedFrames(const StepSlots& memory)
+{
+    int64_t now = 0;
+    MemoryPreview player(memory, 0, 0, [&now] { return now; });
+    std::vector<std::vector<uint8_t>> frames;
+    while (!player.Ended()) {
+        frames.emplace_back(player.Levels(), player.Levels() + kChannels);
+        if (player.Waiting())
+            break;
+        now += kPreviewPeriodMs;
+        player.Tick();
+    }
+    return frames;
+}
+
+wxString PaneCaption(dxEditorFrame* frame)
+{
+    return frame->AuiManager().GetPane(frame->LiveDisplay()).caption;
+}
+
+// The preview in place of the editor's levels: what reaches the controller at each tick is the
+// frame the player has at that time (merged with the live levels, as Merge DMX is on), within
+// one period either side of when the tick ran, and stays so while the show is edited.
+TEST_F(ConnectionTest, APreviewSendsThePlayersFramesOnTime)
+{
+    ASSERT_GT(ConnectByTicks(), 0);
+    std::vector<uint8_t> live(kChannels, 0);
+    live[10] = 90;
+    controller.SetLiveLevels(live);
+    frame->PollTick();  // the session has the live levels it merges from now on
+    guitest::PutStep(frame, 0, 0, 0, 200, FilledLevels(0, 1, 1, 40).data());
+    guitest::PutStep(frame, 0, 1, 400, 600, FilledLevels(0, 1, 4, 240).data());
+    guitest::PutStep(frame, 0, 2, 200, 400, FilledLevels(0).data());
+    const std::vector<std::vector<uint8_t>> expected = PlayedFrames(frame->Doc().Memory(0));
+    ASSERT_GE(expected.size(), 25u);
+    frame->Editor()->SetLevel(5, 77);
+
+    const int64_t startedBefore = SteadyMilliseconds();
+    SendCommand(frame, ID_PlayMemory);
+    const int64_t startedAfter = SteadyMilliseconds();
+    ASSERT_NE(frame->Preview(), nullptr);
+    EXPECT_EQ(PaneCaption(frame), wxString::FromUTF8("Device DMX – playing memory 1"));
+    // A copy plays: what the document holds now changes nothing.
+    frame->Doc().AddStep(0, 1, 0, 1000, FilledLevels(0).data());
+
+    int ticks = 0;
+    for (; frame->Preview() && ticks < 500; ++ticks) {
+        const int64_t before = SteadyMilliseconds();
+        frame->PollTick();
+        const int64_t after = SteadyMilliseconds();
+        if (!frame->Preview())
+            break;
+        const std::vector<uint8_t> received = controller.ReceivedLevels();
+        ASSERT_EQ(received.size(), size_t{kChannels});
+        const int64_t first = std::max<int64_t>(0, (before - startedAfter) / kPreviewPeriodMs - 1);
+        const int64_t last = (after - startedBefore) / kPreviewPeriodMs + 1;
+        bool matched = false;
+        for (int64_t n = first; n <= last && !matched; ++n) {
+            std::vector<uint8_t> sent = expected[std::min<size_t>(n, expected.size() - 1)];
+            for (int c = 0; c < kChannels; ++c)
+                sent[c] = std::max(sent[c], live[c]);
+            matched = received == sent;
+        }
+        EXPECT_TRUE(matched) << "tick " << ticks << " at " << before - startedAfter
+                             << " ms sent channel 1 at " << int(received[0]);
+        EXPECT_EQ(frame->LiveDisplay()->Levels()[0], received[0]) << "the pane shows the frame";
+        EXPECT_EQ(frame->CueList(0)->PlayingStep(), frame->Preview()->PlayingSlot());
+        wxMilliSleep(kPreviewPeriodMs);
+    }
+    EXPECT_EQ(frame->Preview(), nullptr) << "the memory played to its end";
+    EXPECT_GE(ticks, 10);
+
+    frame->PollTick();
+    EXPECT_EQ(controller.ReceivedLevels()[5], 77) << "the editor's levels again";
+    EXPECT_EQ(controller.ReceivedLevels()[0], 0);
+    EXPECT_EQ(frame->LiveDisplay()->Levels()[10], 90) << "the controller's levels again";
+    EXPECT_EQ(frame->CueList(0)->PlayingStep(), -1);
+    EXPECT_EQ(PaneCaption(frame), "Device DMX");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "");
+}
+
+// A wait holds the step's levels until Go; the editor, its selection, its command line and the
+// show are left as they were; a lost connection goes on playing.
+TEST_F(ConnectionTest, APreviewWaitsForGoAndLeavesTheShowAlone)
+{
+    ASSERT_GT(ConnectByTicks(), 0);
+    guitest::PutStep(frame, 2, 0, 0, 1000, FilledLevels(10).data());
+    guitest::PutStep(frame, 2, 1, 0, kTimeStop, FilledLevels(0, 1, 1, 60).data());
+    guitest::PutStep(frame, 2, 2, 0, 100, FilledLevels(0, 1, 1, 120).data());
+    guitest::PutStep(frame, 2, 3, 0, 60000, FilledLevels(0, 1, 1, 200).data());
+    frame->Notebook().SetSelection(2);
+    frame->CueList(2)->SelectStep(1);
+    Pump();
+    const std::vector<uint8_t> editorLevels(frame->Editor()->Levels(),
+                                            frame->Editor()->Levels() + kChannels);
+    ASSERT_EQ(editorLevels[0], 60) << "selecting the step loaded its levels";
+    SendCommand(frame, ID_KeypadDigit0 + 4);
+    const wxString commandLine = frame->GetStatusBar()->GetStatusText(0);
+
+    SendCommand(frame, ID_Go);
+    EXPECT_EQ(frame->Preview(), nullptr) << "Go without a preview does nothing";
+    SendCommand(frame, ID_PlayMemory);
+    ASSERT_NE(frame->Preview(), nullptr);
+    for (int tick = 0; tick < 10; ++tick) {
+        frame->PollTick();
+        wxMilliSleep(kPreviewPeriodMs);
+    }
+    EXPECT_EQ(controller.ReceivedLevels()[0], 60) << "played from the selected step";
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "Memory 3 waits at step 2: Space goes on");
+    EXPECT_EQ(frame->CueList(2)->PlayingStep(), 1);
+
+    controller.Unplug();
+    frame->PollTick();
+    ASSERT_FALSE(frame->Session().IsConnected());
+    EXPECT_NE(frame->Preview(), nullptr) << "a lost connection does not end it";
+    controller.Replug();
+    ASSERT_GT(ConnectByTicks(200), 0);
+    EXPECT_EQ(controller.ReceivedLevels()[0], 60) << "still waiting";
+
+    SendCommand(frame, ID_Go);
+    EXPECT_TRUE(guitest::PumpUntil([&] {
+        frame->PollTick();
+        return controller.ReceivedLevels()[0] == 200;
+    }));
+    EXPECT_EQ(frame->CueList(2)->PlayingStep(), 3);
+    EXPECT_EQ(frame->CueList(2)->SelectedStep(), 1) << "the playing row is not selected";
+    EXPECT_TRUE(
+        frame->GetStatusBar()->GetStatusText(2).StartsWith("Playing memory 3: step 4 of 4, 0:"));
+
+    SendCommand(frame, ID_PlayMemory);
+    EXPECT_EQ(frame->Preview(), nullptr) << "unchecked";
+    frame->PollTick();
+    EXPECT_EQ(controller.ReceivedLevels(), editorLevels);
+    const uint8_t* editorNow = frame->Editor()->Levels();
+    EXPECT_EQ(std::vector<uint8_t>(editorNow, editorNow + kChannels), editorLevels);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), commandLine);
+    EXPECT_EQ(frame->CueList(2)->PlayingStep(), -1);
+    EXPECT_FALSE(frame->Doc().IsModified());
+    EXPECT_FALSE(frame->Doc().CanUndo());
+    EXPECT_EQ(frame->GetTitle().Left(1), "C");
+}
+
+// Escape and another page end a preview; an empty memory has nothing to play.
+TEST_F(ConnectionTest, EscapeAPageChangeOrAnEmptyMemoryEndAPreview)
+{
+    guitest::PutStep(frame, 0, 0, 0, kTimeOff, FilledLevels(30).data());
+    frame->Notebook().SetSelection(0);
+    Pump();
+    SendCommand(frame, ID_PlayMemory);
+    ASSERT_NE(frame->Preview(), nullptr);
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(frame);
+    frame->ProcessWindowEvent(escape);
+    EXPECT_EQ(frame->Preview(), nullptr) << "Escape";
+
+    SendCommand(frame, ID_PlayMemory);
+    ASSERT_NE(frame->Preview(), nullptr);
+    frame->Notebook().SetSelection(1);
+    Pump();
+    EXPECT_EQ(frame->Preview(), nullptr) << "another page";
+    EXPECT_EQ(frame->CueList(0)->PlayingStep(), -1);
+
+    SendCommand(frame, ID_PlayMemory);
+    EXPECT_EQ(frame->Preview(), nullptr) << "memory 2 is empty";
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "");
+}
+
+// Without a controller the pane shows the played levels all the same.
+TEST_F(NoControllerTest, APreviewShowsItsLevelsInThePane)
+{
+    guitest::PutStep(frame, 0, 0, 500, 60000, FilledLevels(100).data());
+    SendCommand(frame, ID_PlayMemory);
+    ASSERT_NE(frame->Preview(), nullptr);
+    EXPECT_TRUE(guitest::PumpUntil([&] {
+        frame->PollTick();
+        return frame->LiveDisplay()->Levels()[511] == 100;
+    }));
+    EXPECT_EQ(PaneCaption(frame), wxString::FromUTF8("Device DMX – playing memory 1"));
+    SendCommand(frame, ID_PlayMemory);
+    frame->PollTick();
+    EXPECT_EQ(frame->LiveDisplay()->Levels()[511], 0);
+    EXPECT_EQ(PaneCaption(frame), "Device DMX");
 }
 
 }  // namespace

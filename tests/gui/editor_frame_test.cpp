@@ -66,9 +66,10 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_EQ(bar->GetMenuCount(), 5u);
     const char* titles[] = {"&File", "&Device", "&Edit", "&View Mode", "&Help"};
-    const char* items[] = {
+    const wxString items[] = {
         "&New|&Open|&Save|Save &As|-|Export to Cuebank|-|E&xit",
-        "&View DMX|&Merge DMX|&Grab DMX|-|&Settings|-|&Import|&Export",
+        wxString::FromUTF8("&View DMX|&Merge DMX|&Grab DMX|-|&Settings|-|&Import|&Export|-|"
+                           "&Play Memory|&Go|Send to &OLA|OLA &Universe…"),
         "&Undo|Re&do|-|&Record Step|&Add Step|&Delete Step|&Clear Editor|-|C&lear Memory|-|Preheat|"
         "Mask|16 Bit",
         "Corvane &Pad|Corvane &Slide|Corvane PadSlide|Corvane &Rail|&Ferro Mini|&Orbis",
@@ -81,9 +82,11 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
             labels << (labels.empty() ? "" : "|") << (item->IsSeparator() ? "-" : item->GetItemLabel());
         EXPECT_EQ(labels, items[m]);
     }
-    wxMenuItem* merge = bar->FindItem(ID_MergeDmx);
-    ASSERT_NE(merge, nullptr);
-    EXPECT_TRUE(merge->IsCheckable());
+    for (const int id : {ID_MergeDmx, ID_PlayMemory, ID_SendToOla}) {
+        wxMenuItem* item = bar->FindItem(id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->IsCheckable()) << id;
+    }
     wxMenu* preheat = bar->GetMenu(2)->FindItemByPosition(10)->GetSubMenu();
     ASSERT_NE(preheat, nullptr);
     EXPECT_EQ(preheat->FindItemByPosition(1)->GetId(), ID_PreheatStore);

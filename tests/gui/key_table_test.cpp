@@ -34,6 +34,7 @@ const std::map<std::string, int> kCommands = {
     {"Save As", wxID_SAVEAS},       {"Open", wxID_OPEN},
     {"New", wxID_NEW},              {"Exit", wxID_EXIT},
     {"Undo", ID_Undo},              {"Redo", ID_Redo},
+    {"Play Memory", ID_PlayMemory}, {"Go", ID_Go},
 };
 
 const std::map<std::string, int> kNamedKeys = {
@@ -41,6 +42,7 @@ const std::map<std::string, int> kNamedKeys = {
     {"keypad /", WXK_NUMPAD_DIVIDE},   {"keypad *", WXK_NUMPAD_MULTIPLY},
     {"keypad .", WXK_NUMPAD_DECIMAL},  {"keypad Enter", WXK_NUMPAD_ENTER},
     {"Return", WXK_RETURN},            {"Backspace", WXK_BACK},
+    {"Space", WXK_SPACE},
 };
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator)

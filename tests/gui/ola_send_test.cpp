@@ -1,0 +1,178 @@
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/numdlg.h>
+#include <wx/spinctrl.h>
+#include <wx/statusbr.h>
+
+#include "app/command_ids.h"
+#include "app/editor_frame.h"
+#include "tests/gui/dialog_answer.h"
+#include "tests/gui/gui_test.h"
+#include "tests/gui/message_box_expectation.h"
+#include "tests/support/private_olad.h"
+#include "tests/support/show_builders.h"
+#include "widgets/channel_editor.h"
+
+namespace {
+
+using guitest::PumpUntil;
+using guitest::SendCommand;
+using testsupport::FilledLevels;
+
+// A main window whose settings live in a folder of the test's own, its poll timer stopped so
+// that the test drives the ticks.
+class OlaSendTest : public guitest::FrameTest {
+protected:
+    void SetUp() override
+    {
+        const char* previous = std::getenv("XDG_CONFIG_HOME");
+        m_previousConfig = previous ? previous : "";
+        setenv("XDG_CONFIG_HOME", m_config.Path().utf8_str(), 1);
+        FrameTest::SetUp();
+        frame->PollTimer().Stop();
+    }
+    void TearDown() override
+    {
+        FrameTest::TearDown();
+        setenv("XDG_CONFIG_HOME", m_previousConfig.c_str(), 1);
+    }
+
+    // Ticks every period until done holds or timeoutMs pass; returns whether it held.
+    bool TickUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+    {
+        return PumpUntil([&] {
+            frame->PollTick();
+            wxMilliSleep(kPreviewPeriodMs);
+            return done();
+        }, timeoutMs);
+    }
+
+    // Turns Send to OLA on towards universe of olad, with the editor's channel 1 at level, and
+    // ticks until the receiver has that frame.
+    bool SendEditorLevels(const testsupport::PrivateOlad& olad, unsigned int universe,
+                          uint8_t level, testsupport::OlaReceiver& receiver)
+    {
+        frame->SetOlaTarget(static_cast<int>(universe), olad.Port());
+        frame->Editor()->SetLevel(0, level);
+        SendCommand(frame, ID_SendToOla);
+        const std::vector<uint8_t> levels = FilledLevels(0, 1, 1, level);
+        return frame->SendingToOla() &&
+               TickUntil([&] { return receiver.WaitForLevels(levels, 0); });
+    }
+
+    guitest::TempFolder m_config;
+    std::string m_previousConfig;
+};
+
+// The universe is chosen in a number dialog, shown in status field 2 while sending and
+// remembered by the next window, which a universe given at start overrides.
+TEST_F(OlaSendTest, TheUniverseIsChosenShownAndRemembered)
+{
+    frame->SetOlaTarget(-1, kOlaDefaultPort);
+    EXPECT_EQ(frame->OlaUniverse(), 1) << "1 at first";
+    wxTEST_DIALOG(SendCommand(frame, ID_OlaUniverse),
+                  guitest::DialogAnswer<wxNumberEntryDialog>([](wxNumberEntryDialog& dialog) {
+                      wxSpinCtrl* spin = nullptr;
+                      for (wxWindow* child : dialog.GetChildren())
+                          if (!spin)
+                              spin = dynamic_cast<wxSpinCtrl*>(child);
+                      ASSERT_NE(spin, nullptr);
+                      EXPECT_EQ(spin->GetValue(), 1);
+                      EXPECT_EQ(spin->GetMin(), 0);
+                      EXPECT_EQ(spin->GetMax(), 65535);
+                      spin->SetValue(4097);
+                      // OK ends a modal dialog, which the test's dialog is not: that assertion
+                      // is expected.
+                      const wxAssertHandler_t handler = wxSetAssertHandler(nullptr);
+                      wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                      dialog.OnOK(ok);
+                      wxSetAssertHandler(handler);
+                  }));
+    EXPECT_EQ(frame->OlaUniverse(), 4097);
+    std::ifstream settings(
+        (m_config.Path("corvane-editor/corvane-editor.conf")).utf8_string());
+    EXPECT_TRUE(settings) << "kept in the XDG layout";
+
+    frame->SetOlaTarget(-1, kOlaDefaultPort);
+    EXPECT_EQ(frame->OlaUniverse(), 4097) << "remembered";
+    frame->SetOlaTarget(12, kOlaDefaultPort);
+    EXPECT_EQ(frame->OlaUniverse(), 12) << "the command line's";
+    frame->SetOlaTarget(-1, kOlaDefaultPort);
+    EXPECT_EQ(frame->OlaUniverse(), 4097) << "the command line's is not remembered";
+    EXPECT_FALSE(frame->SendingToOla()) << "the on/off state is not remembered either";
+}
+
+// Each tick's frame goes to the universe: the editor's levels, then a preview's.
+TEST_F(OlaSendTest, TheFramesReachAPrivateOlad)
+{
+    testsupport::PrivateOlad olad;
+    ASSERT_TRUE(olad.Ok()) << olad.Error();
+    testsupport::OlaReceiver receiver(olad.Port(), 5);
+    ASSERT_TRUE(receiver.Ok()) << receiver.Error();
+    ASSERT_TRUE(SendEditorLevels(olad, 5, 33, receiver));
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "OLA universe 5");
+
+    guitest::PutStep(frame, 0, 0, 200, 200, FilledLevels(0, 1, 1, 150).data());
+    guitest::PutStep(frame, 0, 1, 0, kTimeStop, FilledLevels(0, 2, 2, 250).data());
+    SendCommand(frame, ID_PlayMemory);
+    EXPECT_TRUE(TickUntil([&] { return receiver.WaitForLevels(FilledLevels(0, 2, 2, 250), 0); }));
+    const std::vector<testsupport::ReceivedFrame> frames = receiver.Frames();
+    bool faded = false;
+    for (const auto& received : frames)
+        faded = faded || (received.levels[0] > 0 && received.levels[0] < 150);
+    EXPECT_TRUE(faded) << "the fade's frames went out too";
+
+    SendCommand(frame, ID_SendToOla);
+    EXPECT_FALSE(frame->SendingToOla());
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "Memory 1 waits at step 2: Space goes on");
+}
+
+// Without a daemon the message comes once, soon, and the item turns itself off.
+TEST_F(OlaSendTest, WithoutOladTheItemSaysSoOnceAndTurnsOff)
+{
+    frame->SetOlaTarget(1, testsupport::FreeLoopbackPort());
+    SendCommand(frame, ID_SendToOla);
+    const int64_t start = SteadyMilliseconds();
+    int64_t took = -1;
+    wxTEST_DIALOG(
+        TickUntil([&] { return !frame->SendingToOla(); }),
+        guitest::ExpectMessageBox(kOlaNotRunning, "OLA", wxOK | wxCENTRE, wxID_OK));
+    took = SteadyMilliseconds() - start;
+    EXPECT_FALSE(frame->SendingToOla());
+    EXPECT_LT(took, 1000) << "the message comes within a second";
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "");
+    // No second message: a message box now would fail the test as unexpected.
+    for (int tick = 0; tick < 10; ++tick)
+        frame->PollTick();
+}
+
+// A stopped daemon takes no frames; the window's tick goes on at its pace all the same.
+TEST_F(OlaSendTest, AStoppedOladDoesNotFreezeTheWindow)
+{
+    testsupport::PrivateOlad olad;
+    ASSERT_TRUE(olad.Ok()) << olad.Error();
+    testsupport::OlaReceiver receiver(olad.Port(), 1);
+    ASSERT_TRUE(receiver.Ok()) << receiver.Error();
+    ASSERT_TRUE(SendEditorLevels(olad, 1, 1, receiver));
+
+    guitest::PutStep(frame, 0, 0, 0, 60000, FilledLevels(80).data());
+    SendCommand(frame, ID_PlayMemory);
+    ASSERT_EQ(kill(olad.Pid(), SIGSTOP), 0);
+    // Far more frames than the socket buffers hold, as fast as the window can tick.
+    const int64_t start = SteadyMilliseconds();
+    for (int tick = 0; tick < 20000; ++tick)
+        frame->PollTick();
+    EXPECT_LT(SteadyMilliseconds() - start, 10000) << "the ticks never waited for the daemon";
+    ASSERT_NE(frame->Preview(), nullptr);
+    EXPECT_TRUE(TickUntil([&] { return frame->Preview()->ElapsedMs() >= 400; }))
+        << "the preview goes on";
+    EXPECT_TRUE(frame->SendingToOla());
+    kill(olad.Pid(), SIGCONT);
+}
+
+}  // namespace
