@@ -48,10 +48,8 @@ bool ExportCuebank(const StepMemory& memory, const std::string& path, std::strin
         writer.WriteFrame(0, frame, kCuebankFrameMs);
         ++frames;
         // The recording ends with the frame that reaches the first wait: nobody presses Go.
-        if (player.Waiting()) {
-            ++frames;
+        if (player.Waiting())
             break;
-        }
         // Held steps and slow fades repeat frames; write those without rendering each one.
         const uint32_t repeats = player.SkipRepeatedFrames(kCuebankFrameMs, kFramesPerProgress);
         writer.RepeatFrame(0, kCuebankFrameMs, repeats);
