@@ -1,6 +1,6 @@
 #include "app/command_ids.h"
 #include "app/editor_frame.h"
-#include "show/command_line.h"
+#include "show/keypad_line.h"
 #include "widgets/channel_editor.h"
 #include "widgets/gtk_workarounds.h"
 

@@ -27,7 +27,7 @@ elif [ $# -gt 0 ]; then
 fi
 
 build=build/fuzz
-fuzzers=(image_fuzzer command_line_fuzzer show_json_fuzzer parse_time_fuzzer)
+fuzzers=(image_fuzzer keypad_line_fuzzer show_json_fuzzer parse_time_fuzzer)
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2 --target "${fuzzers[@]}"
 
@@ -65,7 +65,7 @@ run_fuzzer() {
 # A whole image; shorter inputs are padded as an erased controller would be.
 run_fuzzer image_fuzzer 25 -max_len=65536
 # A count byte, 128 tokens, three gesture bytes and 1024 bytes of levels and flags.
-run_fuzzer command_line_fuzzer 10 -max_len=1156
+run_fuzzer keypad_line_fuzzer 10 -max_len=1156
 # Shows as dump writes them run to hundreds of kilobytes; a seed is mutated at its own length.
 run_fuzzer show_json_fuzzer 40 -max_len=262144 -dict=fuzz/show_json.dict
 run_fuzzer parse_time_fuzzer 5 -max_len=32 -dict=fuzz/parse_time.dict

@@ -8,7 +8,7 @@
 #include <wx/graphics.h>
 #include <wx/image.h>
 
-#include "show/command_line.h"
+#include "show/keypad_line.h"
 #include "resources/cell_frame.xpm"
 #include "resources/cell_frame_selected.xpm"
 #include "resources/level_bar.xpm"

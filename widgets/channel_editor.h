@@ -3,7 +3,7 @@
 
 #include <wx/string.h>
 
-#include "show/command_line.h"
+#include "show/keypad_line.h"
 #include "widgets/channel_display.h"
 
 // The channel display made editable: mouse gestures select channels and move the levels of the

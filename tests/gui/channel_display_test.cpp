@@ -12,7 +12,7 @@
 #include "resources/cell_frame.xpm"
 #include "resources/cell_frame_selected.xpm"
 #include "resources/level_bar.xpm"
-#include "show/command_line.h"
+#include "show/keypad_line.h"
 #include "tests/gui/gui_test.h"
 #include "widgets/channel_editor.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/command_ids.h"
 #include "app/editor_frame.h"
-#include "show/command_line.h"
+#include "show/keypad_line.h"
 #include "tests/gui/gui_test.h"
 #include "tests/gui/save_changes_expectation.h"
 #include "widgets/channel_editor.h"

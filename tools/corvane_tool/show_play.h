@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "command_line.h"
+#include "tool_arguments.h"
 #include "show/show_model.h"
 
 // Exit status of play after Ctrl+C, as a shell reports a command ended by SIGINT.

@@ -8,7 +8,7 @@
 
 #include <sys/stat.h>
 
-#include "command_line.h"
+#include "tool_arguments.h"
 #include "files/cuebank_export.h"
 #include "files/input_file.h"
 #include "files/settings_file.h"

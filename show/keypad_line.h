@@ -1,5 +1,5 @@
-#ifndef CORVANE_SHOW_COMMAND_LINE_H
-#define CORVANE_SHOW_COMMAND_LINE_H
+#ifndef CORVANE_SHOW_KEYPAD_LINE_H
+#define CORVANE_SHOW_KEYPAD_LINE_H
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "show/command_line.h"
+#include "show/keypad_line.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#ifndef CORVANE_TOOLS_COMMAND_LINE_H
-#define CORVANE_TOOLS_COMMAND_LINE_H
+#ifndef CORVANE_TOOLS_TOOL_ARGUMENTS_H
+#define CORVANE_TOOLS_TOOL_ARGUMENTS_H
 
 #include <string>
 #include <vector>

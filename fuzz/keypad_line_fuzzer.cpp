@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "show/command_line.h"
+#include "show/keypad_line.h"
 #include "show/show_model.h"
 
 namespace {
@@ -25,7 +25,7 @@ void Expect(bool holds, const char* what, int channel = -1)
 {
     if (holds)
         return;
-    std::fprintf(stderr, "command_line_fuzzer: %s", what);
+    std::fprintf(stderr, "keypad_line_fuzzer: %s", what);
     if (channel >= 0)
         std::fprintf(stderr, " (channel %d)", channel + 1);
     std::fprintf(stderr, "\n");

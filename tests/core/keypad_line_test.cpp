@@ -1,4 +1,4 @@
-#include "show/command_line.h"
+#include "show/keypad_line.h"
 
 #include <cstring>
 #include <string>
@@ -124,7 +124,7 @@ struct LineCase {
     const char* levelsAfter;
 };
 
-TEST(CommandLine, ExecutesGroupsAndLevels)
+TEST(KeypadLine, ExecutesGroupsAndLevels)
 {
     const LineCase cases[] = {
         // Channel groups.
@@ -185,7 +185,7 @@ struct DirtyCase {
     const char* dirtyAfter;
 };
 
-TEST(CommandLine, MarksExactlyTheTouchedChannelsDirty)
+TEST(KeypadLine, MarksExactlyTheTouchedChannelsDirty)
 {
     const DirtyCase cases[] = {
         {"", "3", ""},
@@ -204,7 +204,7 @@ TEST(CommandLine, MarksExactlyTheTouchedChannelsDirty)
     }
 }
 
-TEST(CommandLine, LeavesOnlySelectionAndDirtyBits)
+TEST(KeypadLine, LeavesOnlySelectionAndDirtyBits)
 {
     Desk desk("", "");
     desk.flags[5] = ChannelDirty;
@@ -214,7 +214,7 @@ TEST(CommandLine, LeavesOnlySelectionAndDirtyBits)
     EXPECT_EQ(desk.flags[5], ChannelDirty);
 }
 
-TEST(CommandLine, CountOutsideTheBufferIsLimited)
+TEST(KeypadLine, CountOutsideTheBufferIsLimited)
 {
     Desk desk("3", "3=40");
     const std::vector<uint8_t> tokens = Tokens("@5");
@@ -232,7 +232,7 @@ TEST(CommandLine, CountOutsideTheBufferIsLimited)
               " @ " + std::string(kMaxCommandTokens - 1, '5'));
 }
 
-TEST(CommandLine, TextJoinsTheTokens)
+TEST(KeypadLine, TextJoinsTheTokens)
 {
     const struct {
         const char* line;
