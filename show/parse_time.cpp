@@ -18,6 +18,7 @@ TimeValue ParseTimeText(const std::string& text)
     bool minutesMarked = false;
     bool anyMark = false;
     bool anyDigit = false;
+    bool tenthsTyped = false;
     // Whether the character before was a digit: a mark that ends a field needs a digit of that
     // field, so that a stray mark (":5", "m5", "h") is refused rather than read as zero.
     bool afterDigit = false;
@@ -35,8 +36,13 @@ TimeValue ParseTimeText(const std::string& text)
             int& field = current == Field::Tenths    ? tenths
                          : current == Field::Seconds ? seconds
                                                      : minutes;
+            // Times are kept in tenths, so the point takes one digit: a second one ("1.05",
+            // "2.50") is refused rather than read as another value.
+            if (current == Field::Tenths && tenthsTyped)
+                return kNoTime;
+            tenthsTyped = tenthsTyped || current == Field::Tenths;
             field = field * 10 + static_cast<int>(c - '0');
-            if (field > (current == Field::Tenths ? 9 : 59))
+            if (field > 59)
                 return kNoTime;
         } else if (c == '.') {
             current = Field::Tenths;

@@ -139,6 +139,7 @@ TEST_F(ShownStoreDialog, OkRefusesTimesTheControllerCannotHoldAndStaysOpen)
         {"1h49:14", "5s", kLongestMessage},
         {"90", "5s", kFormatMessage},
         {"5s", "1.25", kFormatMessage},
+        {"1.05", "5s", kFormatMessage},
         {"5s", "1:30:00", kFormatMessage},
         // A mark needs a digit of its own field before it, 'h' only comes first, and a time
         // needs a digit.
