@@ -3,7 +3,8 @@
 // beyond what the decoder deliberately does not take back, when a decoded memory holds other
 // steps than the encoder keeps, when the show's own dump is not read back as the same show, when
 // an accepted show holds a time that an image would change, or when the text gives a field twice
-// in one object and is accepted all the same.
+// in one object and is accepted all the same. The lenient mode must accept whatever the strict
+// one does, and read back its own dump of every show it accepts.
 
 #include <cstring>
 #include <memory>
@@ -11,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "files/json_text.h"
+#include "files/show_json.h"
 #include "fuzz/kept_steps.h"
-#include "json_text.h"
 #include "show/device_image.h"
-#include "show_json.h"
 
 namespace {
 
@@ -99,10 +100,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string error;
+    const bool lenient = ParseShowJson(text, *first, &error, ShowJsonMode::Lenient);
+    if (lenient) {
+        const ShowJson json = ShowToJson(*first);
+        Expect(ParseShowJson(FormatJson(json), *reread, &error, ShowJsonMode::Lenient), kFuzzer,
+               "lenient reading of its own dump");
+        Expect(ShowToJson(*reread) == json, kFuzzer, "show read leniently from its own dump");
+    }
     if (!ParseShowJson(text, *first, &error)) {
         Expect(!error.empty(), kFuzzer, "refusal without a message");
         return 0;
     }
+    Expect(lenient, kFuzzer, "strict acceptance of a show the lenient mode refuses");
     Expect(!GivesAFieldTwice(text), kFuzzer, "acceptance of a field given twice");
     for (int m = 0; m < kMemories; ++m) {
         for (int j = 0; j < kSlots; ++j) {

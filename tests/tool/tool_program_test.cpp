@@ -17,11 +17,11 @@
 
 #include "cuebank_test_support.h"
 #include "files/cuebank_export.h"
+#include "files/json_text.h"
 #include "files/settings_file.h"
-#include "json_text.h"
+#include "files/show_json.h"
 #include "sample_show.h"
 #include "show/device_image.h"
-#include "show_json.h"
 #include "tests/support/temp_folder.h"
 #include "tool_commands.h"
 #include "unprivileged_child.h"

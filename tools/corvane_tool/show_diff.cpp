@@ -1,7 +1,7 @@
 #include "show_diff.h"
 
+#include "files/show_json.h"
 #include "show/device_image.h"
-#include "show_json.h"
 #include "show_text.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "files/cuebank_export.h"
+#include "files/show_json.h"
 #include "show/device_image.h"
 #include "show/memory_player.h"
-#include "show_json.h"
 
 namespace {
 

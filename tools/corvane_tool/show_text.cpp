@@ -2,8 +2,8 @@
 
 #include <sstream>
 
+#include "files/show_json.h"
 #include "show/device_image.h"
-#include "show_json.h"
 
 std::string ShownTime(TimeValue value)
 {

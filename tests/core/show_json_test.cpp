@@ -1,15 +1,22 @@
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "json_text.h"
+#include "files/json_text.h"
+#include "files/show_json.h"
 #include "sample_show.h"
 #include "show/device_image.h"
-#include "show_json.h"
 
 namespace {
 
@@ -445,6 +452,169 @@ TEST(ShowJson, MemoriesLeftOutAreEmpty)
     EXPECT_EQ(show.memories[1].GetDuration(1), 1000);
     for (int m = 0; m < kMemories; ++m)
         EXPECT_EQ(show.memories[m].NextFreeSlot(), m == 1 ? 2 : 0) << "memory " << m + 1;
+}
+
+// The strict mode takes what a show file keeps; the lenient one every time and slot a document
+// holds. Either mode reads back what the writer wrote of a show it accepts, slot for slot.
+TEST(ShowJson, TheTwoModesAndTheirRoundTrip)
+{
+    const uint8_t levels[kChannels] = {9, 8, 7};
+    const struct {
+        const char* what;
+        TimeValue fade;
+        TimeValue duration;
+        const char* strictError;  // null: the strict mode takes it too
+    } cases[] = {
+        {"a 2-hour duration from an older file", 0, 7200000,
+         "memories[4].steps[1].duration: time 7200000 ms is longer than the longest an image "
+         "holds, 6553200 ms (1h49:13.2)"},
+        {"a fade of 1 234 ms", 1234, 5000, nullptr},
+        {"the longest time an image holds", kMaxWordTime, kMaxWordTime, nullptr},
+        {"the largest 32-bit time", INT32_MAX, 100,
+         "memories[4].steps[1].fade: time 2147483647 ms is longer than the longest an image "
+         "holds, 6553200 ms (1h49:13.2)"},
+        {"a negative time that is no special value", 100, -4,
+         "memories[4].steps[1].duration: time -4 is not one: a negative time is -1 (none), -2 "
+         "(STOP) or -3 (OFF)"},
+        {"the smallest 32-bit time", INT32_MIN, INT32_MIN,
+         "memories[4].steps[1].fade: time -2147483648 is not one: a negative time is -1 (none), "
+         "-2 (STOP) or -3 (OFF)"},
+        {"special values", kTimeStop, kTimeOff, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A gap before slot 2 and a step after a step without a duration, which an image would
+        // leave out, stay in both modes.
+        auto show = NewEmptyShow();
+        show->memories[4].SetStep(0, 100, kNoTime, levels);
+        show->memories[4].SetStep(2, c.fade, c.duration, levels);
+        show->memories[4].SetStep(99, 0, 0, nullptr);
+        const std::string text = ShowJsonText(show->Ref());
+
+        auto lenient = std::make_unique<ShowData>();
+        std::string error;
+        ASSERT_TRUE(ParseShowJson(text, *lenient, &error, ShowJsonMode::Lenient)) << error;
+        EXPECT_TRUE(SameShow(*show, *lenient));
+        EXPECT_EQ(ShowJsonText(lenient->Ref()), text);
+
+        auto strict = std::make_unique<ShowData>();
+        error.clear();
+        const bool taken = ParseShowJson(text, *strict, &error, ShowJsonMode::Strict);
+        if (c.strictError) {
+            EXPECT_FALSE(taken);
+            EXPECT_EQ(error, c.strictError);
+        } else {
+            ASSERT_TRUE(taken) << error;
+            EXPECT_TRUE(SameShow(*show, *strict));
+        }
+    }
+}
+
+// What no document holds is refused in the lenient mode too, with the strict mode's words.
+TEST(ShowJson, TheLenientModeStillRefusesWhatNoDocumentHolds)
+{
+    const struct {
+        std::function<void(ShowJson&)> breakIt;
+        const char* message;
+    } cases[] = {
+        {[](ShowJson& j) { j["memories"][1]["steps"][0]["fade"] = -1; },
+         "memories[1].steps[0].fade: a step's fade time cannot be -1 (no time)"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][0]["duration"] = 2147483648LL; },
+         "memories[1].steps[0].duration: 2147483648 is not a 32-bit integer"},
+        {[](ShowJson& j) { j["memories"][1]["steps"][1]["step"] = 101; },
+         "memories[1].steps[1].step: step 101 is outside 1..100"},
+        {[](ShowJson& j) { j["settings"]["merge_mode"] = 256; },
+         "settings.merge_mode: option byte 256 is outside 0..255"},
+    };
+    for (const auto& c : cases) {
+        ShowJson json = SmallShowJson();
+        c.breakIt(json);
+        auto show = std::make_unique<ShowData>();
+        std::string error;
+        EXPECT_FALSE(ParseShowJson(FormatJson(json), *show, &error, ShowJsonMode::Lenient));
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+std::string Nested(const std::string& open, const std::string& inner, const std::string& close,
+                   size_t depth)
+{
+    std::string text;
+    text.reserve(depth * (open.size() + close.size()) + inner.size());
+    for (size_t i = 0; i < depth; ++i)
+        text += open;
+    text += inner;
+    for (size_t i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
+TEST(ShowJson, NestingFarBeyondAShowIsRefused)
+{
+    const std::string tooDeep = "invalid JSON: arrays and objects are nested more than 64 deep";
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {Nested("[", "", "]", kMaxShowJsonDepth), "the show: expected an object, found array"},
+        {Nested("[", "", "]", kMaxShowJsonDepth + 1), tooDeep},
+        {Nested("{\"a\": ", "1", "}", kMaxShowJsonDepth), "missing field \"settings\""},
+        {Nested("{\"a\": ", "1", "}", kMaxShowJsonDepth + 1), tooDeep},
+        // Refused before the end of the text is sought, as the depth alone decides.
+        {Nested("[", "", "", kMaxShowJsonDepth + 1), tooDeep},
+    };
+    for (const auto& c : cases) {
+        auto show = std::make_unique<ShowData>();
+        std::string error;
+        EXPECT_FALSE(ParseShowJson(c.text, *show, &error)) << c.message;
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+// The address space this process maps now, in bytes; 0 when /proc does not say.
+size_t MappedBytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        unsigned long kb = 0;
+        if (std::sscanf(line.c_str(), "VmSize: %lu kB", &kb) == 1)
+            return static_cast<size_t>(kb) * 1024;
+    }
+    return 0;
+}
+
+// Ten megabytes of nesting are refused in a child whose address space may grow by no more than
+// 256 MiB: a reader that kept a value or a path per level would run out of memory there and
+// end the child.
+TEST(ShowJson, TenMegabytesOfNestingAreRefusedInBoundedMemory)
+{
+    constexpr size_t kTextBytes = size_t{10} << 20;
+    constexpr rlim_t kGrowth = rlim_t{256} << 20;
+    const std::string texts[] = {
+        Nested("[", "", "]", kTextBytes / 2),
+        Nested("{\"a\":", "0", "}", kTextBytes / 6),
+        Nested("[{\"a\":", "0", "}]", kTextBytes / 8),
+    };
+    const size_t mapped = MappedBytes();
+    ASSERT_GT(mapped, 0u);
+    for (const std::string& text : texts) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit limit{mapped + kGrowth, mapped + kGrowth};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(3);
+            auto show = std::make_unique<ShowData>();
+            std::string error;
+            const bool read = ParseShowJson(text, *show, &error);
+            _exit(!read && error.find("nested more than 64 deep") != std::string::npos ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status)
+                                       << " for " << text.substr(0, 12);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << text.substr(0, 12);
+    }
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
-#include "show_json.h"
+#include "files/show_json.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <set>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "files/json_text.h"
 #include "show/device_image.h"
 
 const char* const kOptionNames[kOptionBytes] = {
@@ -42,7 +45,7 @@ constexpr size_t kShownValueLength = 40;
 // Reads JSON into a show, remembering the first problem with the path of the field it is in.
 class ShowReader {
 public:
-    explicit ShowReader(ShowData& show) : m_show(show) {}
+    ShowReader(const ShowRef& show, ShowJsonMode mode) : m_show(show), m_mode(mode) {}
 
     bool Read(const ShowJson& json);
     const std::string& Error() const { return m_error; }
@@ -70,10 +73,11 @@ private:
     bool Table(const ShowJson& value, const std::string& path, const Range& range, uint8_t* out);
     bool Settings(const ShowJson& value, const std::string& path);
     bool Memory(const ShowJson& value, const std::string& path, std::set<int64_t>& seen);
-    bool Step(const ShowJson& value, const std::string& path, StepSlots& memory,
+    bool Step(const ShowJson& value, const std::string& path, StepMemory& memory,
               std::set<int64_t>& seen);
 
-    ShowData& m_show;
+    const ShowRef& m_show;
+    const ShowJsonMode m_mode;
     std::string m_error;
 };
 
@@ -155,14 +159,14 @@ bool ShowReader::Integer(const ShowJson& value, const std::string& path, const R
                           std::to_string(range.min) + ".." + std::to_string(range.max));
 }
 
-// A time that a save would change is refused, as the store step dialog refuses it: the image
-// would clamp it or read it as a special value.
+// In the strict mode a time that a save would change is refused, as the store step dialog
+// refuses it: the image would clamp it or read it as a special value.
 bool ShowReader::Time(const ShowJson& value, const std::string& path, int64_t* out)
 {
     if (!Integer(value, path, kInt32, out))
         return false;
     const TimeValue time = static_cast<TimeValue>(*out);
-    if (ImageKeepsTime(time))
+    if (m_mode == ShowJsonMode::Lenient || ImageKeepsTime(time))
         return true;
     if (time < 0)
         return Fail(path, "time " + std::to_string(time) +
@@ -207,7 +211,7 @@ bool ShowReader::Settings(const ShowJson& value, const std::string& path)
     if (!Object(value, path, fields))
         return false;
 
-    DeviceSettings& settings = m_show.settings;
+    DeviceSettings& settings = *m_show.settings;
     for (int i = 0; i < kOptionBytes; ++i) {
         int64_t number = 0;
         if (!Integer(value[kOptionNames[i]], Member(path, kOptionNames[i]), kOption, &number))
@@ -239,7 +243,7 @@ bool ShowReader::Settings(const ShowJson& value, const std::string& path)
     return true;
 }
 
-bool ShowReader::Step(const ShowJson& value, const std::string& path, StepSlots& memory,
+bool ShowReader::Step(const ShowJson& value, const std::string& path, StepMemory& memory,
                       std::set<int64_t>& seen)
 {
     if (!Object(value, path, {"step", "fade", "duration", "levels"}))
@@ -282,7 +286,7 @@ bool ShowReader::Memory(const ShowJson& value, const std::string& path, std::set
     if (steps.size() > kSlots)
         return Fail(stepsPath, "a memory holds at most " + std::to_string(kSlots) +
                                    " steps, found " + std::to_string(steps.size()));
-    StepSlots& memory = m_show.memories[number - 1];
+    StepMemory& memory = *m_show.memories[number - 1];
     std::set<int64_t> seenSteps;
     for (size_t j = 0; j < steps.size(); ++j)
         if (!Step(steps[j], Index(stepsPath, j), memory, seenSteps))
@@ -311,126 +315,164 @@ bool ShowReader::Read(const ShowJson& json)
     return true;
 }
 
-// Reads text only to learn where the library stops reading it.
-class ErrorLocator : public nlohmann::json_sax<ShowJson> {
-public:
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t position, const std::string&,
-                     const ShowJson::exception&) override
-    {
-        m_position = position;
-        return false;
-    }
-
-    std::size_t Position() const { return m_position; }
-
-private:
-    std::size_t m_position = std::string::npos;
-};
-
-// " at line L, column C" for the place where parsing text stops, counted as the library counts
-// for its syntax errors; empty when text parses.
-std::string PlaceOfError(const std::string& text)
+// " at line L, column C" for a position in text, counted as the library counts for its syntax
+// errors.
+std::string PlaceOf(const std::string& text, size_t position)
 {
-    ErrorLocator locator;
-    if (ShowJson::sax_parse(text, &locator) || locator.Position() == std::string::npos)
-        return "";
-    const size_t end = std::min(locator.Position(), text.size());
+    const size_t end = std::min(position, text.size());
     const size_t line = 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + end, '\n'));
     const size_t lineStart = line == 1 ? 0 : text.rfind('\n', end - 1) + 1;
     return " at line " + std::to_string(line) + ", column " + std::to_string(end - lineStart);
 }
 
-// Finds a field given twice in one object, which the library would read as its last value
-// without a word. Reads the text as events, keeping the path of each open object or array.
-class DuplicateFieldFinder : public nlohmann::json_sax<ShowJson> {
+// Builds the value of a JSON text from the library's events in one pass. It refuses nesting
+// deeper than kMaxShowJsonDepth at once, and notes the first field given twice in one object,
+// which the library would read as its last value without a word; after that it only follows
+// the text to its end, so that text which is not JSON is still told as such. Each open object
+// keeps the names of its fields until it closes, and the path of a field is made only for the
+// message, so work and memory stay linear in the text.
+class ShowJsonBuilder : public nlohmann::json_sax<ShowJson> {
 public:
-    bool null() override { return Value(); }
-    bool boolean(bool) override { return Value(); }
-    bool number_integer(number_integer_t) override { return Value(); }
-    bool number_unsigned(number_unsigned_t) override { return Value(); }
-    bool number_float(number_float_t, const string_t&) override { return Value(); }
-    bool string(string_t&) override { return Value(); }
-    bool binary(binary_t&) override { return Value(); }
-    bool start_object(std::size_t) override { return Open(true); }
-    bool start_array(std::size_t) override { return Open(false); }
+    bool null() override { return Value(nullptr); }
+    bool boolean(bool value) override { return Value(value); }
+    bool number_integer(number_integer_t value) override { return Value(value); }
+    bool number_unsigned(number_unsigned_t value) override { return Value(value); }
+    bool number_float(number_float_t value, const string_t&) override { return Value(value); }
+    bool string(string_t& value) override { return Value(std::move(value)); }
+    bool binary(binary_t& value) override { return Value(ShowJson::binary(std::move(value))); }
+    bool start_object(std::size_t) override { return Open(ShowJson::object()); }
+    bool start_array(std::size_t) override { return Open(ShowJson::array()); }
     bool end_object() override { return Close(); }
     bool end_array() override { return Close(); }
     bool key(string_t& name) override
     {
+        if (!m_twice.empty())
+            return true;
         Level& level = m_levels.back();
         if (!level.keys.insert(name).second) {
-            m_problem = (level.path.empty() ? std::string() : level.path + ": ") + "the field \"" +
-                        name + "\" is given twice";
-            return false;
+            const std::string path = PathOf(m_levels.size());
+            m_twice = (path.empty() ? std::string() : path + ": ") + "the field \"" + name +
+                      "\" is given twice";
+            return true;
         }
-        level.pendingKey = name;
+        level.pendingKey = std::move(name);
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const ShowJson::exception&) override
+    bool parse_error(std::size_t position, const std::string&,
+                     const ShowJson::exception& error) override
     {
+        // A syntax error names its place itself; a number too large for a double does not.
+        m_problem = "invalid JSON: " + WithoutId(error.what());
+        if (error.id != 101)
+            m_problem += PlaceOf(*m_text, position);
         return false;
     }
 
-    // "PATH: the field \"NAME\" is given twice"; empty when no field is.
-    const std::string& Problem() const { return m_problem; }
+    explicit ShowJsonBuilder(const std::string& text) : m_text(&text) {}
+
+    // The value read, once the text has been read without a problem.
+    ShowJson& Result() { return m_root; }
+    // Why the text is no JSON show; empty when it parsed.
+    const std::string& Problem() const { return m_problem.empty() ? m_twice : m_problem; }
 
 private:
+    // An open object or array: where it is, and for an object the fields it has so far and the
+    // name of the one whose value comes next.
     struct Level {
-        bool object;
-        std::string path;
-        std::set<std::string> keys;
+        ShowJson* value;
+        std::string name;  // its field name in the object that holds it
+        size_t index;      // its index in the array that holds it
+        std::unordered_set<std::string> keys;
         std::string pendingKey;
-        size_t index = 0;
     };
 
-    std::string ChildPath() const
+    // The library's message starts with its own exception id in brackets; the rest is for
+    // people.
+    static std::string WithoutId(const std::string& what)
     {
-        if (m_levels.empty())
-            return std::string();
-        const Level& parent = m_levels.back();
-        return parent.object ? Member(parent.path, parent.pendingKey.c_str())
-                             : Index(parent.path, parent.index);
+        const size_t start = what.find("] ");
+        return start == std::string::npos ? what : what.substr(start + 2);
     }
-    bool Open(bool object)
+
+    // The path of the depth-th open level, "memories[1].steps[0]"; empty for the outermost.
+    std::string PathOf(size_t depth) const
     {
-        Level level{object, ChildPath(), {}, {}, 0};
-        m_levels.push_back(std::move(level));
+        std::string path;
+        for (size_t i = 1; i < depth; ++i)
+            path = m_levels[i - 1].value->is_object()
+                       ? Member(path, m_levels[i].name.c_str())
+                       : Index(path, m_levels[i].index);
+        return path;
+    }
+
+    // Puts value where the text has it and returns where it now lies; null once only the end of
+    // the text is sought.
+    ShowJson* Place(ShowJson&& value)
+    {
+        if (!m_twice.empty())
+            return nullptr;
+        if (m_levels.empty()) {
+            m_root = std::move(value);
+            return &m_root;
+        }
+        Level& level = m_levels.back();
+        if (level.value->is_array()) {
+            ShowJson::array_t& array = level.value->get_ref<ShowJson::array_t&>();
+            array.push_back(std::move(value));
+            return &array.back();
+        }
+        // The field is new to the object (key() checked), so it is appended without the map's
+        // search for an equal name, which would make a large object quadratic.
+        ShowJson::object_t::Container& fields = level.value->get_ref<ShowJson::object_t&>();
+        fields.emplace_back(level.pendingKey, std::move(value));
+        return &fields.back().second;
+    }
+
+    bool Value(ShowJson&& value)
+    {
+        Place(std::move(value));
         return true;
     }
+
+    bool Open(ShowJson&& empty)
+    {
+        if (m_depth == kMaxShowJsonDepth) {
+            m_problem = "invalid JSON: arrays and objects are nested more than " +
+                        std::to_string(kMaxShowJsonDepth) + " deep";
+            return false;
+        }
+        ++m_depth;
+        if (!m_twice.empty())
+            return true;
+        std::string name;
+        size_t index = 0;
+        if (!m_levels.empty()) {
+            const Level& parent = m_levels.back();
+            if (parent.value->is_object())
+                name = parent.pendingKey;
+            else
+                index = parent.value->size();
+        }
+        ShowJson* value = Place(std::move(empty));
+        m_levels.push_back(Level{value, std::move(name), index, {}, {}});
+        return true;
+    }
+
     bool Close()
     {
-        m_levels.pop_back();
-        return Value();
-    }
-    bool Value()
-    {
-        if (!m_levels.empty() && !m_levels.back().object)
-            ++m_levels.back().index;
+        --m_depth;
+        if (m_twice.empty())
+            m_levels.pop_back();
         return true;
     }
 
+    const std::string* m_text;
+    ShowJson m_root;
     std::vector<Level> m_levels;
+    size_t m_depth = 0;
     std::string m_problem;
+    std::string m_twice;
 };
-
-// The library's message starts with its own exception id in brackets; the rest is for people.
-std::string WithoutId(const std::string& what)
-{
-    const size_t start = what.find("] ");
-    return start == std::string::npos ? what : what.substr(start + 2);
-}
 
 ShowJson Levels(const uint8_t* levels)
 {
@@ -439,15 +481,15 @@ ShowJson Levels(const uint8_t* levels)
 
 }  // namespace
 
-ShowJson ShowToJson(const ShowData& show)
+ShowJson ShowToJson(const ShowRef& show)
 {
     ShowJson json;
     ShowJson& settings = json["settings"];
     for (int i = 0; i < kOptionBytes; ++i)
-        settings[kOptionNames[i]] = OptionByte(show.settings, i);
-    settings["groups"] = show.settings.groups;
-    settings["switch_delays"] = show.settings.switchDelays;
-    settings["switch_modes"] = show.settings.switchModes;
+        settings[kOptionNames[i]] = OptionByte(*show.settings, i);
+    settings["groups"] = show.settings->groups;
+    settings["switch_delays"] = show.settings->switchDelays;
+    settings["switch_modes"] = show.settings->switchModes;
 
     json["preheat"] = Levels(show.preheat);
     json["mask"] = Levels(show.mask);
@@ -458,16 +500,17 @@ ShowJson ShowToJson(const ShowData& show)
 
     ShowJson& memories = json["memories"] = ShowJson::array();
     for (int m = 0; m < kMemories; ++m) {
-        const StepSlots& slots = show.memories[m];
+        const StepMemory& slots = *show.memories[m];
         ShowJson steps = ShowJson::array();
         for (int j = 0; j < kSlots; ++j) {
-            if (!slots.IsUsed(j))
+            const uint8_t* levels = slots.GetLevels(j);
+            if (!levels)
                 continue;
             ShowJson step;
             step["step"] = j + 1;
             step["fade"] = slots.GetFadeTime(j);
             step["duration"] = slots.GetDuration(j);
-            step["levels"] = Levels(slots.GetLevels(j));
+            step["levels"] = Levels(levels);
             steps.push_back(std::move(step));
         }
         ShowJson memory;
@@ -478,11 +521,22 @@ ShowJson ShowToJson(const ShowData& show)
     return json;
 }
 
-bool ShowFromJson(const ShowJson& json, ShowData& show, std::string* error)
+ShowJson ShowToJson(const ShowData& show)
 {
-    ShowRef ref = show.Ref();
+    return ShowToJson(const_cast<ShowData&>(show).Ref());
+}
+
+std::string ShowJsonText(const ShowRef& show)
+{
+    return FormatJson(ShowToJson(show));
+}
+
+bool ShowFromJson(const ShowJson& json, const ShowRef& show, std::string* error,
+                  ShowJsonMode mode)
+{
+    ShowRef ref = show;
     ResetShow(ref);
-    ShowReader reader(show);
+    ShowReader reader(show, mode);
     if (reader.Read(json))
         return true;
     if (error)
@@ -490,25 +544,26 @@ bool ShowFromJson(const ShowJson& json, ShowData& show, std::string* error)
     return false;
 }
 
-bool ParseShowJson(const std::string& text, ShowData& show, std::string* error)
+bool ShowFromJson(const ShowJson& json, ShowData& show, std::string* error, ShowJsonMode mode)
 {
-    std::string problem;
-    try {
-        const ShowJson json = ShowJson::parse(text);
-        DuplicateFieldFinder finder;
-        ShowJson::sax_parse(text, &finder);
-        if (finder.Problem().empty())
-            return ShowFromJson(json, show, error);
-        problem = finder.Problem();
-    } catch (const ShowJson::parse_error& e) {
-        problem = "invalid JSON: " + WithoutId(e.what());
-    } catch (const ShowJson::exception& e) {
-        // A number too large for a double ends the parse with an exception that names no place.
-        problem = "invalid JSON: " + WithoutId(e.what()) + PlaceOfError(text);
-    }
-    ShowRef ref = show.Ref();
+    return ShowFromJson(json, show.Ref(), error, mode);
+}
+
+bool ParseShowJson(const std::string& text, const ShowRef& show, std::string* error,
+                   ShowJsonMode mode)
+{
+    ShowJsonBuilder builder(text);
+    ShowJson::sax_parse(text, &builder);
+    if (builder.Problem().empty())
+        return ShowFromJson(builder.Result(), show, error, mode);
+    ShowRef ref = show;
     ResetShow(ref);
     if (error)
-        *error = problem;
+        *error = builder.Problem();
     return false;
+}
+
+bool ParseShowJson(const std::string& text, ShowData& show, std::string* error, ShowJsonMode mode)
+{
+    return ParseShowJson(text, show.Ref(), error, mode);
 }

@@ -1,5 +1,5 @@
-#ifndef CORVANE_TOOLS_JSON_TEXT_H
-#define CORVANE_TOOLS_JSON_TEXT_H
+#ifndef CORVANE_FILES_JSON_TEXT_H
+#define CORVANE_FILES_JSON_TEXT_H
 
 #include <string>
 
