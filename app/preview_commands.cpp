@@ -2,10 +2,10 @@
 #include <wx/config.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
-#include <wx/numdlg.h>
 #include <wx/utils.h>
 
 #include "app/editor_frame.h"
+#include "dialogs/universe_dlg.h"
 #include "show/device_image.h"
 #include "widgets/channel_display.h"
 #include "widgets/channel_editor.h"
@@ -157,10 +157,10 @@ void dxEditorFrame::OnUpdateSendToOla(wxUpdateUIEvent& event)
 
 void dxEditorFrame::OnOlaUniverse(wxCommandEvent&)
 {
-    const long universe = wxGetNumberFromUser("The OLA universe the frames go to:", "Universe:",
-                                              "OLA Universe", m_olaUniverse, 0, 65535, this);
-    if (universe < 0)
+    dxUniverseDlg dialog(this, m_olaUniverse, 0, 65535);
+    if (dialog.ShowModal() != wxID_OK)
         return;
+    const int universe = dialog.GetChosen();
     m_olaUniverse = static_cast<int>(universe);
     wxFileConfig settings = OpenSettings();
     settings.Write(kUniverseKey, universe);

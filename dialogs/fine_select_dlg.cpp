@@ -9,6 +9,7 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include "dialogs/spin_range_validator.h"
 #include "show/channel_tables.h"
 #include "widgets/gtk_workarounds.h"
 
@@ -80,6 +81,7 @@ void dxFineSelectDlg::AddChannel(wxBoxSizer* row, int n)
     wxSpinCtrl* spin = new wxSpinCtrl(m_panel, ID_Panel + n, wxEmptyString, wxDefaultPosition,
                                       m_spinSize, wxSP_ARROW_KEYS, -kMaxOffset, kMaxOffset,
                                       m_values[n - 1]);
+    spin->SetValidator(dxSpinRangeValidator(wxString::Format("Channel %d", n)));
     row->Add(spin, 0, wxRIGHT, 10);
     m_spins[n - 1] = spin;
 

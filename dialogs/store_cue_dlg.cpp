@@ -8,6 +8,7 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include "dialogs/spin_range_validator.h"
 #include "dialogs/time_validator.h"
 #include "widgets/gtk_workarounds.h"
 
@@ -39,6 +40,7 @@ dxStoreCueDlg::dxStoreCueDlg(int stepNumber, TimeValue crossfade, TimeValue dura
                                   wxSize(50, wxDefaultCoord), wxSP_ARROW_KEYS, m_stepNumber,
                                   std::max(kHighestNumber, m_stepNumber), 1);
     number->SetValue(m_stepNumber);
+    number->SetValidator(dxSpinRangeValidator("Step Number"));
     sizer->Add(number, 0, sides | wxEXPAND, border);
 
     sizer->Add(new wxStaticText(this, wxID_ANY, "Crossfade Time"), 0, sides, border);

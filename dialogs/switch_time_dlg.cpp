@@ -7,6 +7,7 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include "dialogs/spin_range_validator.h"
 #include "widgets/gtk_workarounds.h"
 
 namespace {
@@ -32,10 +33,12 @@ dxSwitchTimeDlg::dxSwitchTimeDlg(const int32_t* values, int count)
                                                         kLongestSwitchDelay)
                                            : kShortestSwitchDelay);
         m_spins[i]->SetInitialSize(FittedSpinSize(m_spins[i], kSpinWidth));
+        m_spins[i]->SetValidator(dxSpinRangeValidator(wxString::Format("Switch %d", i + 1)));
         row->Add(m_spins[i]);
         rows->Add(row, 0, wxEXPAND | edges, 5);
     }
     FinishLayout(rows, "Switch delay times in 100mS steps");
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_VALIDATE_RECURSIVELY);
 }
 
 void dxSwitchTimeDlg::GetChosen(int32_t* values) const

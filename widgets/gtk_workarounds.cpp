@@ -1,6 +1,8 @@
 #include "widgets/gtk_workarounds.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 
 #include <wx/combobox.h>
 #include <wx/event.h>
@@ -20,6 +22,48 @@ void RefuseFocus(GtkWidget* widget, gpointer)
         gtk_widget_set_can_focus(widget, FALSE);
     else if (GTK_IS_CONTAINER(widget) && !GTK_IS_ENTRY(widget))
         gtk_container_forall(GTK_CONTAINER(widget), RefuseFocus, nullptr);
+}
+
+// Set between the input and output signals of a spin button whose text is kept as typed.
+constexpr char kKeepTextKey[] = "corvane-keep-typed-text";
+
+// Reads text as a whole number: optional blanks, an optional sign, digits, optional blanks.
+bool ReadWholeNumber(const char* text, double* number)
+{
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE)
+        return false;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    if (*end != '\0')
+        return false;
+    *number = static_cast<double>(value);
+    return true;
+}
+
+gint ReadTypedSpinText(GtkSpinButton* spin, gdouble* newValue, gpointer)
+{
+    double lower = 0, upper = 0, number = 0;
+    gtk_spin_button_get_range(spin, &lower, &upper);
+    if (ReadWholeNumber(gtk_entry_get_text(GTK_ENTRY(spin)), &number) && number >= lower &&
+        number <= upper) {
+        *newValue = number;
+        return TRUE;
+    }
+    // The value stays, and the output that follows at once leaves the text alone.
+    *newValue = gtk_spin_button_get_value(spin);
+    g_object_set_data(G_OBJECT(spin), kKeepTextKey, GINT_TO_POINTER(1));
+    return TRUE;
+}
+
+gboolean WriteSpinText(GtkSpinButton* spin, gpointer)
+{
+    if (!g_object_get_data(G_OBJECT(spin), kKeepTextKey))
+        return FALSE;
+    g_object_set_data(G_OBJECT(spin), kKeepTextKey, nullptr);
+    return TRUE;
 }
 #endif
 
@@ -94,6 +138,18 @@ void KeepButtonOutOfTabOrder(wxComboBox* combo)
         gtk_container_forall(GTK_CONTAINER(widget), RefuseFocus, nullptr);
 #else
     (void)combo;
+#endif
+}
+
+void KeepTypedSpinText(wxSpinCtrl* spin)
+{
+#ifdef __WXGTK__
+    if (GtkWidget* widget = spin->GetHandle(); widget && GTK_IS_SPIN_BUTTON(widget)) {
+        g_signal_connect(widget, "input", G_CALLBACK(ReadTypedSpinText), nullptr);
+        g_signal_connect(widget, "output", G_CALLBACK(WriteSpinText), nullptr);
+    }
+#else
+    (void)spin;
 #endif
 }
 

@@ -43,6 +43,13 @@ bool TypesCharacter(const wxKeyEvent& event, int ch);
 // the list on a click.
 void KeepButtonOutOfTabOrder(wxComboBox* combo);
 
+// Leaves text typed into spin that is not a whole number within its range as it was typed, with
+// the value unchanged. GTK would turn such text into the nearest number of the range as soon as
+// the field loses the focus or Return is pressed (115 in a field that ends at 100 becoming 100),
+// before a dialog's OK could see what the user typed; the text is then still there to be
+// checked and refused. The arrows go on from the value.
+void KeepTypedSpinText(wxSpinCtrl* spin);
+
 // The size for a spin control laid out plannedWidth pixels wide: that width, or the toolkit's
 // own where it needs more (GTK puts both arrow buttons beside the text and draws a narrower
 // control cut off), with the toolkit's height.

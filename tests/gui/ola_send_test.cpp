@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include <wx/numdlg.h>
 #include <wx/spinctrl.h>
 #include <wx/statusbr.h>
 
 #include "app/command_ids.h"
 #include "app/editor_frame.h"
+#include "dialogs/universe_dlg.h"
 #include "tests/gui/dialog_answer.h"
 #include "tests/gui/gui_test.h"
 #include "tests/gui/message_box_expectation.h"
@@ -76,22 +76,14 @@ TEST_F(OlaSendTest, TheUniverseIsChosenShownAndRemembered)
     frame->SetOlaTarget(-1, kOlaDefaultPort);
     EXPECT_EQ(frame->OlaUniverse(), 1) << "1 at first";
     wxTEST_DIALOG(SendCommand(frame, ID_OlaUniverse),
-                  guitest::DialogAnswer<wxNumberEntryDialog>([](wxNumberEntryDialog& dialog) {
-                      wxSpinCtrl* spin = nullptr;
-                      for (wxWindow* child : dialog.GetChildren())
-                          if (!spin)
-                              spin = dynamic_cast<wxSpinCtrl*>(child);
+                  guitest::DialogAnswer<dxUniverseDlg>([](dxUniverseDlg& dialog) {
+                      auto* spin = dynamic_cast<wxSpinCtrl*>(
+                          dialog.FindWindow(dxUniverseDlg::kUniverseId));
                       ASSERT_NE(spin, nullptr);
                       EXPECT_EQ(spin->GetValue(), 1);
                       EXPECT_EQ(spin->GetMin(), 0);
                       EXPECT_EQ(spin->GetMax(), 65535);
                       spin->SetValue(4097);
-                      // OK ends a modal dialog, which the test's dialog is not: that assertion
-                      // is expected.
-                      const wxAssertHandler_t handler = wxSetAssertHandler(nullptr);
-                      wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-                      dialog.OnOK(ok);
-                      wxSetAssertHandler(handler);
                   }));
     EXPECT_EQ(frame->OlaUniverse(), 4097);
     std::ifstream settings(

@@ -222,4 +222,31 @@ TEST_F(ShownStoreDialog, ArrowKeysNeverGoBelowTheProposedNumber)
         << "the number is " << dialog->GetStepNumber();
 }
 
+// Typed on the keyboard and left with Tab, where GTK reads the field: 115 stays 115 and OK
+// refuses it, rather than the field turning it into step 100 (which Record Step would replace).
+TEST_F(ShownStoreDialog, AStepNumberTypedAboveTheRangeIsRefusedAsTyped)
+{
+    Open(13, 2000, 5000);
+    wxSpinCtrl* number = NumberOf(*dialog);
+    auto numberHasFocus = [&] {
+        const wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == number || focus->GetParent() == number);
+    };
+    ASSERT_TRUE(guitest::PumpUntil(numberHasFocus)) << "the step number has the focus";
+    wxUIActionSimulator sim;
+    sim.MouseMove(number->GetScreenRect().GetLeftTop() + wxPoint(5, 5));
+    guitest::Pump();
+    sim.Char('a', wxMOD_CONTROL);
+    sim.Text("115");
+    ASSERT_TRUE(guitest::PumpUntil([&] { return number->GetTextValue() == "115"; }))
+        << "the field shows " << number->GetTextValue();
+    sim.Char(WXK_TAB);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return !numberHasFocus(); })) << "Tab left the field";
+    EXPECT_EQ(number->GetTextValue(), "115");
+    wxTEST_DIALOG(PressOk(),
+                  guitest::ExpectMessageBox("Step Number must be a number from 13 to 100.",
+                                            "Message", wxOK | wxCENTRE, wxID_OK));
+    EXPECT_TRUE(dialog->IsShown());
+}
+
 }  // namespace
