@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <memory>
 #include <vector>
@@ -121,5 +122,13 @@ bool dxEditorFrame::ExportCuebank(const wxString& path)
         ShowMessage({"The Cuebank file \"" + path.utf8_string() + "\" could not be written: " +
                          error + ".",
                      "Export Error"});
+    // The recording ends at the first wait: the steps after it are named, as the file lacks them.
+    if (written) {
+        std::string notRecorded = StepsNotRecorded(m_document.Memory(m_currentMemory));
+        if (!notRecorded.empty()) {
+            notRecorded[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(notRecorded[0])));
+            ShowMessage({notRecorded + ".", "Export to Cuebank"});
+        }
+    }
     return written;
 }

@@ -1,9 +1,12 @@
 #include "files/cuebank_export.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "files/cuebank_writer.h"
+#include "show/device_image.h"
 #include "show/memory_player.h"
+#include "show/time_value.h"
 
 namespace {
 
@@ -19,6 +22,20 @@ bool Fail(CuebankWriter& writer, std::string* error, const std::string& reason)
 }
 
 }  // namespace
+
+std::string StepsNotRecorded(const StepMemory& memory)
+{
+    const std::vector<PlayedStep> steps = PlayThrough(memory, kCuebankFrameMs);
+    const PlayTimes times = TimesOfPlay(steps);
+    if (times.firstWait < 0 || static_cast<size_t>(times.firstWait) + 1 >= steps.size())
+        return {};
+    std::vector<int> later;
+    for (size_t i = times.firstWait + 1; i < steps.size(); ++i)
+        later.push_back(steps[i].slot);
+    const int wait = steps[times.firstWait].slot;
+    return "the recording ends at the wait at step " + std::to_string(wait + 1) + " (" +
+           TimeText(memory.GetDuration(wait)) + ") and leaves out " + StepNumbers(later);
+}
 
 bool ExportCuebank(const StepMemory& memory, const std::string& path, std::string* error,
                    const CuebankProgress& progress, const CuebankWriteCheck& writeCheck)

@@ -27,6 +27,12 @@ bool ExportCuebank(const StepMemory& memory, const std::string& path, std::strin
                    const CuebankProgress& progress = {},
                    const CuebankWriteCheck& writeCheck = {});
 
+// What a recording of memory leaves out. It ends at the first wait, where nobody goes on, so
+// the steps that playing would reach after it are not in the file: "the recording ends at the
+// wait at step 2 (STOP) and leaves out steps 3 and 4". Empty when the recording holds every step
+// playing reaches.
+std::string StepsNotRecorded(const StepMemory& memory);
+
 // The proposed file name for memory index 0..29: "SHOW_01_.S01" for the first; -1 (no memory)
 // gives 00 twice.
 std::string CuebankFileName(int memoryIndex);

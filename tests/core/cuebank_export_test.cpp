@@ -250,6 +250,37 @@ TEST_F(CuebankExportTest, WriteFailureLeavesNoFile)
     }
 }
 
+// A recording ends at the first wait, where nobody goes on: the steps playing would reach after
+// it are named, and nothing is named when the wait is the last step or there is none.
+TEST(StepsNotRecorded, NamesTheStepsPlayingReachesAfterTheFirstWait)
+{
+    struct Step {
+        int slot;
+        TimeValue duration;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        std::string text;
+    } cases[] = {
+        {"empty memory", {}, ""},
+        {"no wait", {{0, 1000}, {1, 2000}}, ""},
+        {"the last step waits", {{0, 1000}, {1, kTimeStop}}, ""},
+        {"a STOP first", {{0, kTimeStop}, {1, 1000}, {2, 1000}},
+         "the recording ends at the wait at step 1 (STOP) and leaves out steps 2\u20133"},
+        {"an OFF, then steps up to a gap", {{0, 1000}, {1, kTimeOff}, {2, 500}, {4, 500}},
+         "the recording ends at the wait at step 2 (OFF) and leaves out step 3"},
+    };
+    Levels levels{};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StepSlots memory;
+        for (const Step& step : c.steps)
+            memory.SetStep(step.slot, 0, step.duration, levels.data());
+        EXPECT_EQ(StepsNotRecorded(memory), c.text);
+    }
+}
+
 TEST(CuebankFileName, NumbersTheMemoryTwice)
 {
     const struct {

@@ -74,6 +74,31 @@ TEST_F(CuebankCommandTest, ExportsTheCurrentMemoryUnderItsProposedName)
     EXPECT_EQ(written, guitest::ReadFileBytes(reference));
 }
 
+// The recording ends at the first wait: one message names the steps after it, in the words
+// corvane-tool cuebank uses; a recording that holds every step says nothing.
+TEST_F(CuebankCommandTest, AnExportEndingAtAWaitNamesTheStepsNotRecorded)
+{
+    std::vector<uint8_t> levels(kChannels, 90);
+    guitest::EditShow(frame, [&levels](ShowData& show) {
+        show.memories[0].SetStep(0, 0, 1000, levels.data());
+        show.memories[0].SetStep(1, 0, kTimeStop, levels.data());
+        show.memories[0].SetStep(2, 0, 1000, levels.data());
+        show.memories[0].SetStep(3, 0, 1000, levels.data());
+        show.memories[1].SetStep(0, 0, kTimeStop, levels.data());
+    });
+    const wxString path = Path("SHOW_01_.S01");
+    wxTEST_DIALOG(EXPECT_TRUE(frame->ExportCuebank(path)),
+                  guitest::ExpectMessageBox(wxString::FromUTF8("The recording ends at the wait at "
+                                                               "step 2 (STOP) and leaves out "
+                                                               "steps 3\u20134."),
+                                            "Export to Cuebank", wxOK | wxCENTRE, wxID_OK));
+    EXPECT_FALSE(guitest::ReadFileBytes(path).empty());
+
+    frame->Notebook().SetSelection(1);
+    guitest::Pump();
+    EXPECT_TRUE(frame->ExportCuebank(Path("SHOW_02_.S02")));
+}
+
 TEST_F(CuebankCommandTest, WriteFailureIsReportedAndLeavesNoFile)
 {
     const wxString path = Path("missing/SHOW_01_.S01");

@@ -219,21 +219,13 @@ std::string CuebankPath(const ToolRequest& request)
     return OutputPath(request.output, CuebankFileName(request.memory - 1));
 }
 
-// A recording ends at the first wait, where nobody goes on: names the steps that playing would
-// reach after it and the file therefore leaves out.
+// Names the steps that playing would reach after the recording's first wait, which the file
+// therefore leaves out.
 void ReportStepsAfterTheWait(std::ostream& err, const std::string& path, const StepMemory& memory)
 {
-    const std::vector<PlayedStep> steps = PlayThrough(memory, kCuebankFrameMs);
-    const PlayTimes times = TimesOfPlay(steps);
-    if (times.firstWait < 0 || static_cast<size_t>(times.firstWait) + 1 >= steps.size())
-        return;
-    std::vector<int> later;
-    for (size_t i = times.firstWait + 1; i < steps.size(); ++i)
-        later.push_back(steps[i].slot);
-    const int wait = steps[times.firstWait].slot;
-    err << kProgram << ": " << path << ": the recording ends at the wait at step " << wait + 1
-        << " (" << TimeText(memory.GetDuration(wait)) << ") and leaves out "
-        << StepNumbers(later) << '\n';
+    const std::string notRecorded = StepsNotRecorded(memory);
+    if (!notRecorded.empty())
+        err << kProgram << ": " << path << ": " << notRecorded << '\n';
 }
 
 int Cuebank(const ToolRequest& request, std::ostream& err, bool showProgress)
