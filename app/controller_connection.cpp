@@ -14,8 +14,8 @@ void dxEditorFrame::OnPollTimer(wxTimerEvent&)
 void dxEditorFrame::PollTick()
 {
     // A preview's levels take the editor's place in what the tick sends.
-    const uint8_t* levels = m_preview ? TickPreview() : m_editor->Levels();
-    SendToOla(levels);
+    const uint8_t* levels = m_playback.Tick(m_editor->Levels());
+    ShowPlayback();
     switch (m_session.Tick(levels)) {
     case SessionChange::Connected:
     case SessionChange::Disconnected:
@@ -23,7 +23,7 @@ void dxEditorFrame::PollTick()
         break;
     case SessionChange::LiveLevels:
         // While a preview plays, the pane shows the levels played instead.
-        if (!m_preview)
+        if (!m_playback.Playing())
             m_liveDisplay->SetLevels(m_session.LiveLevels());
         break;
     case SessionChange::None:

@@ -13,6 +13,7 @@
 #include "app/window_icons.h"
 #include "document/recovery.h"
 #include "show/device_image.h"
+#include "show/memory_preview.h"
 #include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
 
@@ -40,7 +41,7 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
     // longest text; the playback field fits its longest text.
     const int deviceTextWidth = statusBar->GetTextExtent(ControllerSession::kConnectedText).GetWidth() + 40;
     const int playbackTextWidth =
-        statusBar->GetTextExtent("Memory 30 waits at step 100: Space goes on").GetWidth() + 20;
+        statusBar->GetTextExtent(wxString::FromUTF8(WaitText(kMemories, kSlots))).GetWidth() + 20;
     const int widths[] = {-1, std::max(140, deviceTextWidth), playbackTextWidth};
     SetStatusWidths(3, widths);
 

@@ -14,9 +14,8 @@
 #include "app/command_ids.h"
 #include "device/controller_session.h"
 #include "document/show_document.h"
-#include "device/ola_output.h"
+#include "device/playback.h"
 #include "files/cuebank_writer.h"
-#include "show/memory_preview.h"
 #include "show/show_model.h"
 
 class RecoveryStore;
@@ -67,10 +66,12 @@ public:
     // The OLA universe and daemon port the editor sends to. A universe below 0 keeps the one
     // remembered from the last run (1 when none was).
     void SetOlaTarget(int universe, uint16_t port);
-    int OlaUniverse() const { return m_olaUniverse; }
-    bool SendingToOla() const { return m_ola != nullptr; }
+    int OlaUniverse() const { return m_playback.OlaUniverse(); }
+    bool SendingToOla() const { return m_playback.SendingToOla(); }
     // The preview playing, or null.
-    const MemoryPreview* Preview() const { return m_preview.get(); }
+    const MemoryPreview* Preview() const { return m_playback.Preview(); }
+    // The preview and the frames to OLA: what the tick plays and the window shows of it.
+    Playback& Player() { return m_playback; }
 
     // What the About box shows.
     static wxAboutDialogInfo AboutInfo();
@@ -109,13 +110,9 @@ private:
     void StartPreview();
     // Ends the preview, if one plays: the tick goes back to the editor's levels.
     void StopPreview();
-    // One preview frame for the tick; ends the preview at the memory's end. The levels to send.
-    const uint8_t* TickPreview();
-    // Status field 2, the Device DMX caption and the playing row after the preview changed.
-    void ShowPreviewState();
-    // Hands levels to OLA while Send to OLA is on; turns it off, with its message, when olad is
-    // not running.
-    void SendToOla(const uint8_t* levels);
+    // Shows what the playback changed: status field 2, the Device DMX pane's caption and
+    // levels, the playing row and a message about OLA.
+    void ShowPlayback();
 
     void BuildMenuBar();
     void BuildAcceleratorTable();
@@ -198,13 +195,7 @@ private:
     CuebankWriteCheck m_cuebankWriteCheck;
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;
-    std::unique_ptr<MemoryPreview> m_preview;
-    int m_playingSlot = -1;        // the row shown bold, of m_playingMemory
-    int m_playingMemory = -1;
-    std::string m_playbackStatus;  // what status field 2 shows
-    std::unique_ptr<OlaOutput> m_ola;
-    int m_olaUniverse = 1;
-    uint16_t m_olaPort = kOlaDefaultPort;
+    Playback m_playback{SteadyMilliseconds};
 
     wxDECLARE_EVENT_TABLE();
 };

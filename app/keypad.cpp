@@ -44,7 +44,7 @@ void dxEditorFrame::OnKeypad(wxCommandEvent& event)
 // caught here before the accelerators see it.
 void dxEditorFrame::OnCharHook(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_ESCAPE && m_preview) {
+    if (event.GetKeyCode() == WXK_ESCAPE && m_playback.Playing()) {
         StopPreview();
         return;
     }

@@ -34,94 +34,59 @@ wxFileConfig OpenSettings()
 
 void dxEditorFrame::SetOlaTarget(int universe, uint16_t port)
 {
-    m_olaPort = port;
+    m_playback.SetOlaPort(port);
     if (universe >= 0) {
-        m_olaUniverse = universe;
+        m_playback.SetOlaUniverse(universe);
         return;
     }
-    long remembered = 1;
-    if (OpenSettings().Read(kUniverseKey, &remembered) && remembered >= 0 && remembered <= 65535)
-        m_olaUniverse = static_cast<int>(remembered);
+    long remembered = kOlaDefaultUniverse;
+    if (OpenSettings().Read(kUniverseKey, &remembered) && remembered >= kOlaFirstUniverse &&
+        remembered <= kOlaLastUniverse)
+        m_playback.SetOlaUniverse(static_cast<int>(remembered));
 }
 
 void dxEditorFrame::StartPreview()
 {
-    if (m_currentMemory < 0 || IsEmptyMemory(m_document.Memory(m_currentMemory)))
+    if (m_currentMemory < 0)
         return;
     const int selected = m_cueLists[m_currentMemory]->SelectedStep();
-    m_preview = std::make_unique<MemoryPreview>(m_document.Memory(m_currentMemory),
-                                                m_currentMemory, selected < 0 ? 0 : selected,
-                                                SteadyMilliseconds);
-    m_playingMemory = m_currentMemory;
-    m_liveDisplay->SetLevels(m_preview->Levels());
-    ShowPreviewState();
+    m_playback.Play(m_document.Memory(m_currentMemory), m_currentMemory,
+                    selected < 0 ? 0 : selected);
+    ShowPlayback();
 }
 
 void dxEditorFrame::StopPreview()
 {
-    if (!m_preview)
-        return;
-    m_preview.reset();
-    ShowPreviewState();
-    if (m_session.LiveLevelCount() != 0)
-        m_liveDisplay->SetLevels(m_session.LiveLevels());
-    else
-        m_liveDisplay->ClearLevels();
+    m_playback.Stop();
+    ShowPlayback();
 }
 
-const uint8_t* dxEditorFrame::TickPreview()
+void dxEditorFrame::ShowPlayback()
 {
-    const bool changed = m_preview->Tick();
-    if (m_preview->Ended()) {
-        StopPreview();
-        return m_editor->Levels();
+    const PlaybackView view = m_playback.TakeView();
+    if (view.statusChanged)
+        SetStatusText(wxString::FromUTF8(view.status), 2);
+    for (const auto& [memory, slot] : view.playingRows)
+        m_cueLists[memory]->MarkPlaying(slot);
+    if (view.paneShowsPreview) {
+        m_liveDisplay->SetLevels(m_playback.Levels());
+    } else if (view.paneShowsOwn) {
+        if (m_session.LiveLevelCount() != 0)
+            m_liveDisplay->SetLevels(m_session.LiveLevels());
+        else
+            m_liveDisplay->ClearLevels();
     }
-    if (changed)
-        m_liveDisplay->SetLevels(m_preview->Levels());
-    ShowPreviewState();
-    return m_preview->Levels();
-}
-
-void dxEditorFrame::ShowPreviewState()
-{
-    const std::string status = PlaybackStatusText(m_preview.get(), m_ola != nullptr, m_olaUniverse);
-    if (status != m_playbackStatus) {
-        m_playbackStatus = status;
-        SetStatusText(wxString::FromUTF8(status), 2);
-    }
-
-    const int slot = m_preview ? m_preview->PlayingSlot() : -1;
-    if (m_playingMemory >= 0 && slot != m_playingSlot) {
-        m_cueLists[m_playingMemory]->MarkPlaying(slot);
-        m_playingSlot = slot;
-    }
-    if (!m_preview)
-        m_playingMemory = -1;
-
-    wxAuiPaneInfo& pane = m_auiManager.GetPane(m_liveDisplay);
-    const wxString caption = wxString::FromUTF8(DeviceDmxCaption(m_preview.get()));
-    if (pane.caption != caption) {
-        pane.Caption(caption);
+    if (view.captionChanged) {
+        m_auiManager.GetPane(m_liveDisplay).Caption(wxString::FromUTF8(view.caption));
         m_auiManager.Update();
     }
-}
-
-void dxEditorFrame::SendToOla(const uint8_t* levels)
-{
-    if (!m_ola)
-        return;
-    m_ola->Send(static_cast<unsigned int>(m_olaUniverse), levels);
-    const std::string problem = m_ola->TakeProblem();
-    if (problem.empty())
-        return;
-    m_ola.reset();
-    ShowPreviewState();
-    ShowMessage({problem, "OLA"});
+    if (!view.message.empty())
+        ShowMessage({view.message, "OLA"});
 }
 
 void dxEditorFrame::OnPlayMemory(wxCommandEvent&)
 {
-    if (m_preview)
+    if (m_playback.Playing())
         StopPreview();
     else
         StartPreview();
@@ -130,40 +95,36 @@ void dxEditorFrame::OnPlayMemory(wxCommandEvent&)
 void dxEditorFrame::OnUpdatePlayMemory(wxUpdateUIEvent& event)
 {
     // An empty memory has nothing to play: the item is off and cannot be chosen.
-    event.Enable(m_preview || (m_currentMemory >= 0 &&
-                               !IsEmptyMemory(m_document.Memory(m_currentMemory))));
-    event.Check(m_preview != nullptr);
+    event.Enable(m_playback.Playing() || (m_currentMemory >= 0 &&
+                                          !IsEmptyMemory(m_document.Memory(m_currentMemory))));
+    event.Check(m_playback.Playing());
 }
 
 void dxEditorFrame::OnGo(wxCommandEvent&)
 {
-    if (m_preview)
-        m_preview->Go();
+    m_playback.Go();
 }
 
 void dxEditorFrame::OnSendToOla(wxCommandEvent&)
 {
-    if (m_ola)
-        m_ola.reset();
-    else
-        m_ola = std::make_unique<OlaOutput>(m_olaPort);
-    ShowPreviewState();
+    m_playback.SetSendingToOla(!m_playback.SendingToOla());
+    ShowPlayback();
 }
 
 void dxEditorFrame::OnUpdateSendToOla(wxUpdateUIEvent& event)
 {
-    event.Check(m_ola != nullptr);
+    event.Check(m_playback.SendingToOla());
 }
 
 void dxEditorFrame::OnOlaUniverse(wxCommandEvent&)
 {
-    dxUniverseDlg dialog(this, m_olaUniverse, 0, 65535);
+    dxUniverseDlg dialog(this, m_playback.OlaUniverse(), kOlaFirstUniverse, kOlaLastUniverse);
     if (dialog.ShowModal() != wxID_OK)
         return;
     const int universe = dialog.GetChosen();
-    m_olaUniverse = static_cast<int>(universe);
+    m_playback.SetOlaUniverse(universe);
     wxFileConfig settings = OpenSettings();
     settings.Write(kUniverseKey, universe);
     settings.Flush();
-    ShowPreviewState();
+    ShowPlayback();
 }

@@ -66,11 +66,13 @@ EditorStart ParseEditorArguments(const std::vector<std::string>& arguments)
                 else
                     return usage("option '" + argument + "' needs a value");
                 const bool universe = name == "--ola-universe";
-                const long number = ReadNumber(value, universe ? 0 : 1, 65535);
+                const long first = universe ? kOlaFirstUniverse : 1;
+                const long last = universe ? kOlaLastUniverse : 65535;
+                const long number = ReadNumber(value, first, last);
                 if (number < 0)
                     return usage("invalid " + std::string(universe ? "universe" : "port") +
-                                 " '" + value + "' for " + name + " (" +
-                                 (universe ? "0" : "1") + "-65535)");
+                                 " '" + value + "' for " + name + " (" + std::to_string(first) +
+                                 "-" + std::to_string(last) + ")");
                 if (universe)
                     start.olaUniverse = static_cast<int>(number);
                 else
@@ -113,10 +115,14 @@ std::string EditorHelpText()
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and exit\n"
            "      --ola-universe=N\n"
-           "                 the OLA universe Device > Send to OLA sends to (0-65535);\n"
-           "                 without it the one chosen last, 1 at first\n"
+           "                 the OLA universe Device > Send to OLA sends to (" +
+           std::to_string(kOlaFirstUniverse) + "-" + std::to_string(kOlaLastUniverse) +
+           ");\n"
+           "                 without it the one chosen last, " +
+           std::to_string(kOlaDefaultUniverse) + " at first\n"
            "      --ola-port=P\n"
-           "                 the RPC port of the OLA daemon (olad), 9010 by default\n"
+           "                 the RPC port of the OLA daemon (olad), " +
+           std::to_string(kOlaDefaultPort) + " by default\n"
            "\n"
            "The toolkit's own options, such as --display=DISPLAY, are passed on to GTK.\n"
            "On a Wayland session that also offers an X server the editor runs on X11\n"

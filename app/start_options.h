@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "device/ola_output.h"
+#include "device/ola_target.h"
 
 // What the program decides from its command line and environment before the toolkit starts.
 // Nothing here needs a display.
@@ -20,7 +20,7 @@ struct EditorStart {
     std::string error;
     // The display named by the toolkit's --display option; empty for none.
     std::string display;
-    // The OLA universe (0..65535) given with --ola-universe, -1 when none was.
+    // The OLA universe given with --ola-universe, -1 when none was.
     int olaUniverse = -1;
     // The RPC port of the OLA daemon (--ola-port).
     uint16_t olaPort = kOlaDefaultPort;

@@ -96,12 +96,17 @@ uint64_t MemoryPreview::MsToNextWaitOrEnd() const
 
 std::string MemoryPreview::StatusText() const
 {
-    const std::string memory = std::to_string(MemoryNumber());
-    const std::string step = std::to_string(m_slot + 1);
     if (m_waiting)
-        return "Memory " + memory + " waits at step " + step + ": Space goes on";
-    return "Playing memory " + memory + ": step " + step + " of " + std::to_string(m_stepCount) +
-           ", " + PlayingTimeText(ElapsedMs());
+        return WaitText(MemoryNumber(), m_slot + 1);
+    return "Playing memory " + std::to_string(MemoryNumber()) + ": step " +
+           std::to_string(m_slot + 1) + " of " + std::to_string(m_stepCount) + ", " +
+           PlayingTimeText(ElapsedMs());
+}
+
+std::string WaitText(int memoryNumber, int stepNumber, const std::string& goKey)
+{
+    return "Memory " + std::to_string(memoryNumber) + " waits at step " +
+           std::to_string(stepNumber) + ": " + goKey + " goes on";
 }
 
 std::string PlayingTimeText(uint64_t ms)

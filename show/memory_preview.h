@@ -45,6 +45,9 @@ public:
     bool Waiting() const { return m_waiting; }
     // Goes on after a wait from the next tick on; does nothing when not waiting.
     void Go();
+    // Counts on from the next tick as though no time had passed since the frame shown: for a
+    // caller that held playing while its output took no frames.
+    void Resume() { m_resume = true; }
     // The memory has played to its end: the caller returns to its own levels.
     bool Ended() const { return m_ended; }
     // Running time of the frame shown, in ms from the start (time spent waiting not counted).
@@ -75,6 +78,10 @@ private:
     bool m_resume = false;
     bool m_ended = false;
 };
+
+// What a preview at a wait says: "Memory N waits at step K: Space goes on", with the key that
+// goes on (the editor's Space, the tool's Enter).
+std::string WaitText(int memoryNumber, int stepNumber, const std::string& goKey = "Space");
 
 // "0:12.4": minutes, seconds and tenths of a running time.
 std::string PlayingTimeText(uint64_t ms);

@@ -8,7 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "device/ola_output.h"
+#include "device/ola_link.h"
 #include "show/device_image.h"
 #include "show/memory_preview.h"
 
@@ -17,6 +17,8 @@ namespace {
 constexpr char kProgram[] = "corvane-tool";
 // How long play waits for olad to take the connection before it gives up.
 constexpr int kConnectMs = 1000;
+// How long the last frame may take to be acknowledged before play ends all the same.
+constexpr int kLastFrameMs = 2 * kOlaAnswerMs;
 // How often waiting for Enter looks whether Ctrl+C was pressed.
 constexpr int kKeyPollMs = 100;
 
@@ -128,23 +130,20 @@ int PlayMemory(const StepMemory& memory, const ToolRequest& request, const std::
     InterruptCatcher interrupt;
     const bool waitForEnter = !request.noWait && isatty(STDIN_FILENO) == 1;
     ProgressLine progress(err, showProgress && !request.quiet);
-    OlaOutput output(static_cast<uint16_t>(request.olaPort));
+    OlaLink link(static_cast<uint16_t>(request.olaPort));
+    if (link.WaitWhile(OlaLink::State::Connecting, kConnectMs) != OlaLink::State::Sending)
+        return Unreachable(err, request.olaPort);
+    // The clock starts once olad has the connection, so that connecting costs no frames.
     auto preview = std::make_unique<MemoryPreview>(memory, request.memory - 1, from,
                                                    SteadyMilliseconds);
-    output.Send(request.universe, preview->Levels());
-    if (output.WaitConnected(kConnectMs) != OlaOutput::State::Sending)
-        return Unreachable(err, request.olaPort);
-    // The clock starts once olad takes frames, so that connecting costs no frames.
-    preview = std::make_unique<MemoryPreview>(memory, request.memory - 1, from,
-                                              SteadyMilliseconds);
-    output.Send(request.universe, preview->Levels());
+    link.Send(request.universe, preview->Levels());
 
     while (!g_interrupted) {
         progress.Show(Progress(*preview));
         if (preview->Waiting()) {
             if (waitForEnter) {
-                progress.Show("Memory " + number + " waits at step " +
-                              std::to_string(preview->PlayingSlot() + 1) + ": Enter goes on");
+                progress.Show(WaitText(preview->MemoryNumber(), preview->PlayingSlot() + 1,
+                                       "Enter"));
                 WaitForEnter();
             }
             preview->Go();
@@ -152,20 +151,35 @@ int PlayMemory(const StepMemory& memory, const ToolRequest& request, const std::
         SleepUntil(preview->NextFrameDue());
         if (g_interrupted)
             break;
-        if (preview->Tick())
-            output.Send(request.universe, preview->Levels());
-        if (output.GetState() == OlaOutput::State::Failed) {
+        if (link.GetState() == OlaLink::State::NotResponding) {
+            // Playing holds while olad takes no frames, and goes on from the same frame.
+            progress.Clear();
+            err << kProgram << ": olad is not responding; waiting\n" << std::flush;
+            while (!g_interrupted && link.WaitWhile(OlaLink::State::NotResponding, kKeyPollMs) ==
+                                         OlaLink::State::NotResponding) {
+            }
+            preview->Resume();
+            continue;
+        }
+        if (link.GetState() == OlaLink::State::Gone) {
             progress.Clear();
             return Unreachable(err, request.olaPort);
         }
+        if (preview->Tick())
+            link.Send(request.universe, preview->Levels());
         if (preview->Ended()) {
             if (!request.loop)
                 break;
             preview = std::make_unique<MemoryPreview>(memory, request.memory - 1, 0,
                                                       SteadyMilliseconds);
-            output.Send(request.universe, preview->Levels());
+            link.Send(request.universe, preview->Levels());
         }
     }
     progress.Clear();
-    return g_interrupted ? kExitInterrupted : 0;
+    if (g_interrupted)
+        return kExitInterrupted;
+    // The last look stays on the universe: it must reach olad before the connection closes.
+    if (!link.WaitDelivered(kLastFrameMs) && link.GetState() == OlaLink::State::Gone)
+        return Unreachable(err, request.olaPort);
+    return 0;
 }

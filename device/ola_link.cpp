@@ -1,0 +1,233 @@
+#include "device/ola_link.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include <ola/Callback.h>
+#include <ola/DmxBuffer.h>
+#include <ola/Logging.h>
+#include <ola/client/ClientArgs.h>
+#include <ola/client/OlaClient.h>
+#include <ola/client/Result.h>
+#include <ola/io/SelectServer.h>
+#include <ola/network/IPV4Address.h>
+#include <ola/network/SocketAddress.h>
+#include <ola/network/TCPSocket.h>
+
+const char kOlaNotRunning[] =
+    "OLA is not running (olad): start it, then choose Send to OLA again";
+
+namespace {
+
+constexpr int kDmxChannels = 512;
+
+}  // namespace
+
+// The event loop and everything it serves. The connection, the client and the timer are used
+// on the loop's thread only; the mailbox, the state and the counts are shared under the mutex.
+struct OlaLink::Loop {
+    Loop(uint16_t port, int answerMs) : port(port), answerMs(answerMs) {}
+
+    void Run();
+    // On the loop's thread: sends the mailbox's frame unless one is in flight.
+    void SendNext();
+    void OnAcknowledged(const ola::client::Result& result);
+    void OnLate();
+    void OnClosed();
+    void SetState(State next);
+
+    const uint16_t port;
+    const int answerMs;
+    ola::io::SelectServer server;
+    std::unique_ptr<ola::network::TCPSocket> socket;
+    std::unique_ptr<ola::client::OlaClient> client;
+    std::thread thread;
+    // The loop's own.
+    bool closing = false;
+    ola::thread::timeout_id lateTimer = ola::thread::INVALID_TIMEOUT;
+    ola::DmxBuffer buffer;
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    State state = State::Connecting;
+    bool pending = false;     // the mailbox holds a frame not yet sent
+    bool inFlight = false;    // a frame waits for its acknowledgement
+    bool wakeQueued = false;  // the loop has been asked to look at the mailbox
+    unsigned int universe = 0;
+    uint8_t frame[kDmxChannels] = {};
+    uint64_t acknowledged = 0;
+};
+
+void OlaLink::Loop::SetState(State next)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    // Gone is final: a late acknowledgement after the close changes nothing.
+    if (state != State::Gone)
+        state = next;
+    changed.notify_all();
+}
+
+void OlaLink::Loop::Run()
+{
+    socket.reset(ola::network::TCPSocket::Connect(
+        ola::network::IPV4SocketAddress(ola::network::IPV4Address::Loopback(), port)));
+    if (!socket) {
+        SetState(State::Gone);
+        return;
+    }
+    client = std::make_unique<ola::client::OlaClient>(socket.get());
+    if (!client->Setup()) {
+        SetState(State::Gone);
+        return;
+    }
+    client->SetCloseHandler(ola::NewSingleCallback(this, &Loop::OnClosed));
+    server.AddReadDescriptor(socket.get());
+    // A frame from here on waits for its answer; input from the daemon (a universe registered
+    // with RegisterUniverse and the client's DMX callback) would be served by the same loop.
+    SetState(State::Sending);
+    SendNext();
+    server.Run();
+
+    closing = true;
+    if (lateTimer != ola::thread::INVALID_TIMEOUT)
+        server.RemoveTimeout(lateTimer);
+    server.RemoveReadDescriptor(socket.get());
+    client->Stop();
+    client.reset();
+    socket.reset();
+}
+
+void OlaLink::Loop::SendNext()
+{
+    unsigned int target = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        wakeQueued = false;
+        if (inFlight || closing || !pending || state == State::Gone || !client)
+            return;
+        buffer.Set(frame, kDmxChannels);
+        target = universe;
+        pending = false;
+        inFlight = true;
+    }
+    lateTimer = server.RegisterSingleTimeout(static_cast<unsigned int>(answerMs),
+                                             ola::NewSingleCallback(this, &Loop::OnLate));
+    client->SendDMX(target, buffer,
+                    ola::client::SendDMXArgs(ola::NewSingleCallback(this, &Loop::OnAcknowledged)));
+}
+
+void OlaLink::Loop::OnAcknowledged(const ola::client::Result& result)
+{
+    if (lateTimer != ola::thread::INVALID_TIMEOUT) {
+        server.RemoveTimeout(lateTimer);
+        lateTimer = ola::thread::INVALID_TIMEOUT;
+    }
+    if (closing)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        inFlight = false;
+        // A refusal is an answer all the same: the daemon is there.
+        if (result.Success())
+            ++acknowledged;
+        if (state == State::NotResponding)
+            state = State::Sending;
+        changed.notify_all();
+    }
+    SendNext();
+}
+
+void OlaLink::Loop::OnLate()
+{
+    lateTimer = ola::thread::INVALID_TIMEOUT;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (inFlight && state == State::Sending) {
+        state = State::NotResponding;
+        changed.notify_all();
+    }
+}
+
+void OlaLink::Loop::OnClosed()
+{
+    SetState(State::Gone);
+    server.Terminate();
+}
+
+OlaLink::OlaLink(uint16_t port, int answerMs) : m_loop(std::make_unique<Loop>(port, answerMs))
+{
+    static const bool prepared = [] {
+        // A daemon that goes away must show as a closed connection, not end the program.
+        std::signal(SIGPIPE, SIG_IGN);
+        // OLA's own log lines would mix with the caller's output.
+        ola::InitLogging(ola::OLA_LOG_NONE, ola::OLA_LOG_STDERR);
+        return true;
+    }();
+    (void)prepared;
+    m_loop->thread = std::thread([loop = m_loop.get()] { loop->Run(); });
+}
+
+OlaLink::~OlaLink()
+{
+    // Queued rather than called, so that it also ends a loop that has not started running yet.
+    m_loop->server.Execute(
+        ola::NewSingleCallback(&m_loop->server, &ola::io::SelectServer::Terminate));
+    m_loop->thread.join();
+}
+
+void OlaLink::Send(unsigned int universe, const uint8_t* levels512)
+{
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(m_loop->mutex);
+        if (m_loop->state == State::Gone)
+            return;
+        std::memcpy(m_loop->frame, levels512, kDmxChannels);
+        m_loop->universe = universe;
+        m_loop->pending = true;
+        wake = !m_loop->wakeQueued;
+        m_loop->wakeQueued = true;
+    }
+    if (wake)
+        m_loop->server.Execute(ola::NewSingleCallback(m_loop.get(), &Loop::SendNext));
+}
+
+OlaLink::State OlaLink::GetState() const
+{
+    std::lock_guard<std::mutex> lock(m_loop->mutex);
+    return m_loop->state;
+}
+
+OlaLink::State OlaLink::WaitWhile(State state, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_loop->mutex);
+    m_loop->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [&] { return m_loop->state != state; });
+    return m_loop->state;
+}
+
+bool OlaLink::WaitDelivered(int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(m_loop->mutex);
+    m_loop->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        return m_loop->state == State::Gone || (!m_loop->pending && !m_loop->inFlight);
+    });
+    return m_loop->state != State::Gone && !m_loop->pending && !m_loop->inFlight;
+}
+
+std::string OlaLink::TakeProblem()
+{
+    if (m_problemTaken || GetState() != State::Gone)
+        return std::string();
+    m_problemTaken = true;
+    return kOlaNotRunning;
+}
+
+uint64_t OlaLink::FramesAcknowledged() const
+{
+    std::lock_guard<std::mutex> lock(m_loop->mutex);
+    return m_loop->acknowledged;
+}

@@ -1,0 +1,132 @@
+#include "device/playback.h"
+
+#include <cstring>
+
+#include "show/device_image.h"
+
+const char kOlaNotResponding[] = "OLA not responding";
+
+Playback::Playback(PreviewClock clock)
+    : m_clock(std::move(clock)), m_shownCaption(DeviceDmxCaption(nullptr))
+{
+}
+
+Playback::~Playback() = default;
+
+bool Playback::Play(const StepMemory& memory, int memoryIndex, int startSlot)
+{
+    Stop();
+    if (IsEmptyMemory(memory))
+        return false;
+    m_preview = std::make_unique<MemoryPreview>(memory, memoryIndex, startSlot, m_clock);
+    m_memoryIndex = memoryIndex;
+    m_paneShowsPreview = true;
+    m_paneShowsOwn = false;
+    return true;
+}
+
+void Playback::Stop()
+{
+    if (!m_preview)
+        return;
+    m_preview.reset();
+    m_paneShowsPreview = false;
+    m_paneShowsOwn = true;
+}
+
+void Playback::Go()
+{
+    if (m_preview)
+        m_preview->Go();
+}
+
+void Playback::SetSendingToOla(bool on)
+{
+    if (!on) {
+        m_link.reset();
+        return;
+    }
+    if (m_link)
+        return;
+    m_link = std::make_unique<OlaLink>(m_olaPort);
+    m_handed = false;
+}
+
+const uint8_t* Playback::Tick(const uint8_t* editorLevels)
+{
+    const uint8_t* levels = editorLevels;
+    if (m_preview) {
+        const bool changed = m_preview->Tick();
+        if (m_preview->Ended()) {
+            Stop();
+        } else {
+            levels = m_preview->Levels();
+            m_paneShowsPreview = m_paneShowsPreview || changed;
+        }
+    }
+    SendToOla(levels);
+    return levels;
+}
+
+void Playback::SendToOla(const uint8_t* levels)
+{
+    if (!m_link)
+        return;
+    const std::string problem = m_link->TakeProblem();
+    if (!problem.empty()) {
+        m_link.reset();
+        m_message = problem;
+        return;
+    }
+    const int64_t now = m_clock();
+    const bool due = !m_handed || m_handedUniverse != m_olaUniverse ||
+                     std::memcmp(m_handedFrame, levels, kChannels) != 0 ||
+                     now - m_handedAt >= kOlaKeepAliveMs;
+    if (!due)
+        return;
+    m_link->Send(static_cast<unsigned int>(m_olaUniverse), levels);
+    std::memcpy(m_handedFrame, levels, kChannels);
+    m_handedUniverse = m_olaUniverse;
+    m_handedAt = now;
+    m_handed = true;
+}
+
+std::string Playback::StatusText() const
+{
+    if (m_link && m_link->GetState() == OlaLink::State::NotResponding)
+        return kOlaNotResponding;
+    return PlaybackStatusText(m_preview.get(), m_link != nullptr, m_olaUniverse);
+}
+
+std::string Playback::Caption() const
+{
+    return DeviceDmxCaption(m_preview.get());
+}
+
+PlaybackView Playback::TakeView()
+{
+    PlaybackView view;
+    view.status = StatusText();
+    view.statusChanged = view.status != m_shownStatus;
+    m_shownStatus = view.status;
+    view.caption = Caption();
+    view.captionChanged = view.caption != m_shownCaption;
+    m_shownCaption = view.caption;
+
+    const int memory = m_preview ? m_memoryIndex : -1;
+    const int slot = m_preview ? m_preview->PlayingSlot() : -1;
+    if (m_shownMemory >= 0 && m_shownMemory != memory && m_shownSlot >= 0)
+        view.playingRows.emplace_back(m_shownMemory, -1);
+    if (memory >= 0 && (memory != m_shownMemory || slot != m_shownSlot))
+        view.playingRows.emplace_back(memory, slot);
+    m_shownMemory = memory;
+    m_shownSlot = slot;
+
+    view.paneShowsPreview = m_paneShowsPreview && m_preview != nullptr;
+    view.paneShowsOwn = m_paneShowsOwn && m_preview == nullptr;
+    m_paneShowsPreview = false;
+    m_paneShowsOwn = false;
+    view.message = std::move(m_message);
+    m_message.clear();
+    return view;
+}
