@@ -38,6 +38,7 @@ protected:
         frame = new dxEditorFrame(nullptr, wxID_ANY, "Corvane editor", wxDefaultPosition,
                                   wxDefaultSize);
         frame->PollTimer().Stop();
+        frame->Player().SetClock([this] { return now; });
         frame->Show(true);
         Pump();
     }
@@ -60,8 +61,16 @@ protected:
         return -1;
     }
 
+    // One tick a period after the last one on the playback's clock.
+    void TickLater()
+    {
+        now += kPreviewPeriodMs;
+        frame->PollTick();
+    }
+
     EmulatedController controller;
     dxEditorFrame* frame = nullptr;
+    int64_t now = 0;  // the playback's clock
 };
 
 class NoControllerTest : public ConnectionTest {
@@ -269,8 +278,8 @@ wxString PaneCaption(dxEditorFrame* frame)
 }
 
 // The preview in place of the editor's levels: what reaches the controller at each tick is the
-// frame the player has at that time (merged with the live levels, as Merge DMX is on), within
-// one period either side of when the tick ran, and stays so while the show is edited.
+// frame the player has at that time (merged with the live levels, as Merge DMX is on), and stays
+// so while the show is edited.
 TEST_F(ConnectionTest, APreviewSendsThePlayersFramesOnTime)
 {
     ASSERT_GT(ConnectByTicks(), 0);
@@ -285,40 +294,28 @@ TEST_F(ConnectionTest, APreviewSendsThePlayersFramesOnTime)
     ASSERT_GE(expected.size(), 25u);
     frame->Editor()->SetLevel(5, 77);
 
-    const int64_t startedBefore = SteadyMilliseconds();
     SendCommand(frame, ID_PlayMemory);
-    const int64_t startedAfter = SteadyMilliseconds();
     ASSERT_NE(frame->Preview(), nullptr);
     EXPECT_EQ(PaneCaption(frame), wxString::FromUTF8("Device DMX – playing memory 1"));
     // A copy plays: what the document holds now changes nothing.
     frame->Doc().AddStep(0, 1, 0, 1000, FilledLevels(0).data());
 
-    int ticks = 0;
+    size_t ticks = 0;
     for (; frame->Preview() && ticks < 500; ++ticks) {
-        const int64_t before = SteadyMilliseconds();
-        frame->PollTick();
-        const int64_t after = SteadyMilliseconds();
+        TickLater();
         if (!frame->Preview())
             break;
         const std::vector<uint8_t> received = controller.ReceivedLevels();
         ASSERT_EQ(received.size(), size_t{kChannels});
-        const int64_t first = std::max<int64_t>(0, (before - startedAfter) / kPreviewPeriodMs - 1);
-        const int64_t last = (after - startedBefore) / kPreviewPeriodMs + 1;
-        bool matched = false;
-        for (int64_t n = first; n <= last && !matched; ++n) {
-            std::vector<uint8_t> sent = expected[std::min<size_t>(n, expected.size() - 1)];
-            for (int c = 0; c < kChannels; ++c)
-                sent[c] = std::max(sent[c], live[c]);
-            matched = received == sent;
-        }
-        EXPECT_TRUE(matched) << "tick " << ticks << " at " << before - startedAfter
-                             << " ms sent channel 1 at " << int(received[0]);
+        std::vector<uint8_t> sent = expected[std::min(ticks + 1, expected.size() - 1)];
+        for (int c = 0; c < kChannels; ++c)
+            sent[c] = std::max(sent[c], live[c]);
+        EXPECT_EQ(received, sent) << "tick " << ticks << " sent channel 1 at " << int(received[0]);
         EXPECT_EQ(frame->LiveDisplay()->Levels()[0], received[0]) << "the pane shows the frame";
         EXPECT_EQ(frame->CueList(0)->PlayingStep(), frame->Preview()->PlayingSlot());
-        wxMilliSleep(kPreviewPeriodMs);
     }
     EXPECT_EQ(frame->Preview(), nullptr) << "the memory played to its end";
-    EXPECT_GE(ticks, 10);
+    EXPECT_EQ(ticks + 1, expected.size()) << "every frame played once";
 
     frame->PollTick();
     EXPECT_EQ(controller.ReceivedLevels()[5], 77) << "the editor's levels again";
@@ -351,10 +348,8 @@ TEST_F(ConnectionTest, APreviewWaitsForGoAndLeavesTheShowAlone)
     EXPECT_EQ(frame->Preview(), nullptr) << "Go without a preview does nothing";
     SendCommand(frame, ID_PlayMemory);
     ASSERT_NE(frame->Preview(), nullptr);
-    for (int tick = 0; tick < 10; ++tick) {
-        frame->PollTick();
-        wxMilliSleep(kPreviewPeriodMs);
-    }
+    for (int tick = 0; tick < 10; ++tick)
+        TickLater();
     EXPECT_EQ(controller.ReceivedLevels()[0], 60) << "played from the selected step";
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "Memory 3 waits at step 2: Space goes on");
     EXPECT_EQ(frame->CueList(2)->PlayingStep(), 1);
@@ -368,10 +363,9 @@ TEST_F(ConnectionTest, APreviewWaitsForGoAndLeavesTheShowAlone)
     EXPECT_EQ(controller.ReceivedLevels()[0], 60) << "still waiting";
 
     SendCommand(frame, ID_Go);
-    EXPECT_TRUE(guitest::PumpUntil([&] {
-        frame->PollTick();
-        return controller.ReceivedLevels()[0] == 200;
-    }));
+    for (int tick = 0; tick < 10 && controller.ReceivedLevels()[0] != 200; ++tick)
+        TickLater();
+    EXPECT_EQ(controller.ReceivedLevels()[0], 200) << "went on after Go";
     EXPECT_EQ(frame->CueList(2)->PlayingStep(), 3);
     EXPECT_EQ(frame->CueList(2)->SelectedStep(), 1) << "the playing row is not selected";
     EXPECT_TRUE(
@@ -422,10 +416,9 @@ TEST_F(NoControllerTest, APreviewShowsItsLevelsInThePane)
     guitest::PutStep(frame, 0, 0, 500, 60000, FilledLevels(100).data());
     SendCommand(frame, ID_PlayMemory);
     ASSERT_NE(frame->Preview(), nullptr);
-    EXPECT_TRUE(guitest::PumpUntil([&] {
-        frame->PollTick();
-        return frame->LiveDisplay()->Levels()[511] == 100;
-    }));
+    for (int tick = 0; tick * kPreviewPeriodMs < 600; ++tick)
+        TickLater();
+    EXPECT_EQ(frame->LiveDisplay()->Levels()[511], 100) << "faded in";
     EXPECT_EQ(PaneCaption(frame), wxString::FromUTF8("Device DMX – playing memory 1"));
     SendCommand(frame, ID_PlayMemory);
     frame->PollTick();

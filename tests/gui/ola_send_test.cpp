@@ -25,7 +25,7 @@ using guitest::SendCommand;
 using testsupport::FilledLevels;
 
 // A main window whose settings live in a folder of the test's own, its poll timer stopped so
-// that the test drives the ticks.
+// that the test drives the ticks, its playback on a clock the test moves.
 class OlaSendTest : public guitest::FrameTest {
 protected:
     void SetUp() override
@@ -35,6 +35,7 @@ protected:
         setenv("XDG_CONFIG_HOME", m_config.Path().utf8_str(), 1);
         FrameTest::SetUp();
         frame->PollTimer().Stop();
+        frame->Player().SetClock([this] { return m_now; });
     }
     void TearDown() override
     {
@@ -42,15 +43,18 @@ protected:
         setenv("XDG_CONFIG_HOME", m_previousConfig.c_str(), 1);
     }
 
-    // Ticks every period until done holds or timeoutMs pass; returns whether it held.
+    // Ticks a period later each time until done holds or timeoutMs pass; returns whether it
+    // held.
     bool TickUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     {
         return PumpUntil([&] {
+            m_now += kPreviewPeriodMs;
             frame->PollTick();
-            wxMilliSleep(kPreviewPeriodMs);
             return done();
         }, timeoutMs);
     }
+
+    wxString PlaybackStatus() const { return frame->GetStatusBar()->GetStatusText(2); }
 
     // Turns Send to OLA on towards universe of olad, with the editor's channel 1 at level, and
     // ticks until the receiver has that frame.
@@ -67,6 +71,7 @@ protected:
 
     guitest::TempFolder m_config;
     std::string m_previousConfig;
+    int64_t m_now = 0;
 };
 
 // The universe is chosen in a number dialog, shown in status field 2 while sending and
@@ -143,8 +148,10 @@ TEST_F(OlaSendTest, WithoutOladTheItemSaysSoOnceAndTurnsOff)
         frame->PollTick();
 }
 
-// A stopped daemon takes no frames; the window's tick goes on at its pace all the same.
-TEST_F(OlaSendTest, AStoppedOladDoesNotFreezeTheWindow)
+// A stopped daemon takes no frames: the window's ticks go on at their pace, the status bar says
+// OLA is not responding, and once the daemon runs again sending goes on where the preview is.
+// Never the message that OLA is not running: a message box would fail the test.
+TEST_F(OlaSendTest, AStoppedOladIsNotRespondingAndSendingGoesOnAfterIt)
 {
     testsupport::PrivateOlad olad;
     ASSERT_TRUE(olad.Ok()) << olad.Error();
@@ -152,19 +159,32 @@ TEST_F(OlaSendTest, AStoppedOladDoesNotFreezeTheWindow)
     ASSERT_TRUE(receiver.Ok()) << receiver.Error();
     ASSERT_TRUE(SendEditorLevels(olad, 1, 1, receiver));
 
-    guitest::PutStep(frame, 0, 0, 0, 60000, FilledLevels(80).data());
+    // A minute's fade: every frame differs from the one before.
+    guitest::PutStep(frame, 0, 0, 60000, 60000, FilledLevels(250).data());
     SendCommand(frame, ID_PlayMemory);
     ASSERT_EQ(kill(olad.Pid(), SIGSTOP), 0);
-    // Far more frames than the socket buffers hold, as fast as the window can tick.
+    // Far more changed frames than the socket buffers would hold, as fast as the window ticks.
     const int64_t start = SteadyMilliseconds();
-    for (int tick = 0; tick < 20000; ++tick)
+    for (int tick = 0; tick < 1000; ++tick) {
+        m_now += kPreviewPeriodMs;
         frame->PollTick();
+    }
     EXPECT_LT(SteadyMilliseconds() - start, 10000) << "the ticks never waited for the daemon";
+    EXPECT_TRUE(PumpUntil([&] {
+        frame->PollTick();
+        return PlaybackStatus() == "OLA not responding";
+    }, 5000)) << PlaybackStatus();
     ASSERT_NE(frame->Preview(), nullptr);
-    EXPECT_TRUE(TickUntil([&] { return frame->Preview()->ElapsedMs() >= 400; }))
-        << "the preview goes on";
+    EXPECT_EQ(frame->Preview()->ElapsedMs(), 1000u * kPreviewPeriodMs) << "the preview goes on";
     EXPECT_TRUE(frame->SendingToOla());
-    kill(olad.Pid(), SIGCONT);
+
+    ASSERT_EQ(kill(olad.Pid(), SIGCONT), 0);
+    EXPECT_TRUE(TickUntil([&] { return PlaybackStatus().StartsWith("Playing memory 1"); }))
+        << PlaybackStatus();
+    const std::vector<uint8_t> now(frame->Preview()->Levels(),
+                                   frame->Preview()->Levels() + kChannels);
+    EXPECT_TRUE(receiver.WaitForLevels(now, 5000)) << "the frame playing reaches the daemon";
+    EXPECT_TRUE(frame->SendingToOla());
 }
 
 }  // namespace

@@ -17,8 +17,6 @@ namespace {
 constexpr char kProgram[] = "corvane-tool";
 // How long play waits for olad to take the connection before it gives up.
 constexpr int kConnectMs = 1000;
-// How long the last frame may take to be acknowledged before play ends all the same.
-constexpr int kLastFrameMs = 2 * kOlaAnswerMs;
 // How often waiting for Enter looks whether Ctrl+C was pressed.
 constexpr int kKeyPollMs = 100;
 
@@ -99,6 +97,12 @@ std::string Progress(const MemoryPreview& preview)
            ", next wait or end in " + PlayingTimeText(preview.MsToNextWaitOrEnd());
 }
 
+// Said once each time olad stops acknowledging frames.
+void SayNotResponding(std::ostream& err)
+{
+    err << kProgram << ": olad is not responding; waiting\n" << std::flush;
+}
+
 int Unreachable(std::ostream& err, unsigned port)
 {
     err << kProgram << ": OLA is not running (olad) on port " << port
@@ -154,7 +158,7 @@ int PlayMemory(const StepMemory& memory, const ToolRequest& request, const std::
         if (link.GetState() == OlaLink::State::NotResponding) {
             // Playing holds while olad takes no frames, and goes on from the same frame.
             progress.Clear();
-            err << kProgram << ": olad is not responding; waiting\n" << std::flush;
+            SayNotResponding(err);
             while (!g_interrupted && link.WaitWhile(OlaLink::State::NotResponding, kKeyPollMs) ==
                                          OlaLink::State::NotResponding) {
             }
@@ -179,7 +183,17 @@ int PlayMemory(const StepMemory& memory, const ToolRequest& request, const std::
     if (g_interrupted)
         return kExitInterrupted;
     // The last look stays on the universe: it must reach olad before the connection closes.
-    if (!link.WaitDelivered(kLastFrameMs) && link.GetState() == OlaLink::State::Gone)
-        return Unreachable(err, request.olaPort);
+    bool said = false;
+    while (!link.WaitDelivered(kKeyPollMs)) {
+        if (g_interrupted)
+            return kExitInterrupted;
+        const OlaLink::State state = link.GetState();
+        if (state == OlaLink::State::Gone)
+            return Unreachable(err, request.olaPort);
+        if (state == OlaLink::State::NotResponding && !said) {
+            SayNotResponding(err);
+            said = true;
+        }
+    }
     return 0;
 }
