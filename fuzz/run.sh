@@ -4,7 +4,7 @@
 # fuzzer (executions, coverage); exits non-zero when a fuzzer finds a crash, a leak, a sanitizer
 # report, a hang or a broken property, and leaves the input that did it in build/fuzz/.
 #
-#   fuzz/run.sh               the bounded run of the test command: 80 s of fuzzing in all
+#   fuzz/run.sh               the bounded run of the test command: 90 s of fuzzing in all
 #   fuzz/run.sh --long MIN    each fuzzer for MIN minutes; what it adds to its corpus is kept in
 #                             build/fuzz/corpus/<fuzzer>; to keep it, fold it into the seeds with
 #                             build/fuzz/<fuzzer> -merge=1 -use_counters=0 fuzz/corpus/<fuzzer>
@@ -27,7 +27,7 @@ elif [ $# -gt 0 ]; then
 fi
 
 build=build/fuzz
-fuzzers=(image_fuzzer keypad_line_fuzzer show_json_fuzzer parse_time_fuzzer)
+fuzzers=(image_fuzzer keypad_line_fuzzer show_json_fuzzer parse_time_fuzzer tool_arguments_fuzzer)
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2 --target "${fuzzers[@]}"
 
@@ -69,6 +69,8 @@ run_fuzzer keypad_line_fuzzer 10 -max_len=1156
 # Shows as dump writes them run to hundreds of kilobytes; a seed is mutated at its own length.
 run_fuzzer show_json_fuzzer 40 -max_len=262144 -dict=fuzz/show_json.dict
 run_fuzzer parse_time_fuzzer 5 -max_len=32 -dict=fuzz/parse_time.dict
+# Up to 24 arguments separated by zero bytes.
+run_fuzzer tool_arguments_fuzzer 10 -max_len=512 -dict=fuzz/tool_arguments.dict
 if [ -n "$minutes" ]; then
   echo "grown corpora: $corpus"
 fi

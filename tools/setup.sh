@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libgtk-3-dev libusb-1.0-0-dev
-          nlohmann-json3-dev libola-dev)
+          nlohmann-json3-dev libola-dev libcli11-dev)
 if [ "${1:-}" = "test" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth imagemagick
              umockdev libumockdev-dev clang libclang-rt-14-dev ccache

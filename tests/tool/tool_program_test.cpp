@@ -536,36 +536,71 @@ TEST_F(ToolProgram, AsAnOrdinaryUserBuildRefusesAFileTheUserProtected)
     EXPECT_EQ(Files(), before);
 }
 
+// A usage error names the help to read: the command's own once the command is known.
 TEST_F(ToolProgram, UsageErrorsExitWithTwo)
 {
     const struct {
         std::vector<std::string> args;
         const char* message;
+        const char* help;
     } cases[] = {
-        {{}, "a command is needed"},
-        {{"show", "a.cvn"}, "unknown command \"show\""},
-        {{"dump"}, "dump takes one file, none was given"},
-        {{"dump", "a.cvn", "b.cvn"}, "dump takes one file, more were given"},
-        {{"info", "-o", "x", "a.cvn"}, "info has no option \"-o\""},
-        {{"build", "a.json"}, "build needs the show file to write: -o FILE.cvn"},
-        {{"build", "a.json", "-o"}, "--output needs a value"},
-        {{"cuebank", "a.cvn"}, "cuebank needs the memory to record: --memory N"},
-        {{"cuebank", "a.cvn", "--memory", "31"}, "--memory takes a memory number 1..30, not \"31\""},
-        {{"cuebank", "a.cvn", "--memory=0"}, "--memory takes a memory number 1..30, not \"0\""},
-        {{"cuebank", "a.cvn", "-m", "x"}, "--memory takes a memory number 1..30, not \"x\""},
-        {{"help", "nothing"}, "no help for \"nothing\": not a command"},
-        {{"diff", "a.cvn"}, "diff takes two files, 1 was given"},
-        {{"diff", "a.cvn", "b.cvn", "c.cvn"}, "diff takes two files, 3 were given"},
-        {{"diff", "a.cvn", "b.cvn", "--text"}, "diff has no option \"--text\""},
-        {{"dump", "a.cvn", "--json"}, "dump has no option \"--json\""},
-        {{"plot", "a.cvn"}, "plot needs the memory to draw: --memory N"},
-        {{"plot", "a.cvn", "-m", "0"}, "--memory takes a memory number 1..30, not \"0\""},
+        {{}, "a command is needed", "--help"},
+        {{"show", "a.cvn"}, "unknown command \"show\"", "--help"},
+        {{"-x", "info", "a.cvn"}, "unknown command \"-x\"", "--help"},
+        {{"help", "nothing"}, "no help for \"nothing\": not a command", "--help"},
+        {{"--help", "nothing"}, "no help for \"nothing\": not a command", "--help"},
+        {{"dump"}, "dump takes one file, none was given", "dump --help"},
+        {{"dump", "a.cvn", "b.cvn"}, "dump takes one file, more were given", "dump --help"},
+        {{"dump", "a.cvn", "--", "--text"}, "dump takes one file, more were given", "dump --help"},
+        {{"info", "-o", "x", "a.cvn"}, "info has no option \"-o\"", "info --help"},
+        {{"build", "a.json"}, "build needs the show file to write: -o FILE.cvn", "build --help"},
+        {{"build", "a.json", "-o"}, "--output needs a value", "build --help"},
+        {{"build", "a.json", "-o", "a.cvn", "--output=b.cvn"}, "--output is given more than once",
+         "build --help"},
+        {{"cuebank", "a.cvn"}, "cuebank needs the memory to record: --memory N", "cuebank --help"},
+        {{"cuebank", "a.cvn", "--memory", "31"}, "--memory takes a memory number 1..30, not \"31\"",
+         "cuebank --help"},
+        {{"cuebank", "a.cvn", "--memory=0"}, "--memory takes a memory number 1..30, not \"0\"",
+         "cuebank --help"},
+        {{"cuebank", "a.cvn", "-m", "x"}, "--memory takes a memory number 1..30, not \"x\"",
+         "cuebank --help"},
+        {{"cuebank", "a.cvn", "-m", "+5"}, "--memory takes a memory number 1..30, not \"+5\"",
+         "cuebank --help"},
+        {{"diff", "a.cvn"}, "diff takes two files, 1 was given", "diff --help"},
+        {{"diff", "a.cvn", "b.cvn", "c.cvn"}, "diff takes two files, 3 were given", "diff --help"},
+        {{"diff", "a.cvn", "b.cvn", "--text"}, "diff has no option \"--text\"", "diff --help"},
+        {{"diff", "a.cvn", "b.cvn", "--json", "--json"}, "--json is given more than once",
+         "diff --help"},
+        {{"dump", "a.cvn", "--json"}, "dump has no option \"--json\"", "dump --help"},
+        {{"dump", "a.cvn", "--text=yes"}, "--text takes no value", "dump --help"},
+        // A control character in an argument is shown as an escape, the message kept one line.
+        {{"dump", "a.cvn", "--te\nxt\x1b[2J"}, "dump has no option \"--te\\x0axt\\x1b[2J\"",
+         "dump --help"},
+        {{"plot", "a.cvn"}, "plot needs the memory to draw: --memory N", "plot --help"},
+        {{"plot", "a.cvn", "-m", "0"}, "--memory takes a memory number 1..30, not \"0\"",
+         "plot --help"},
+        {{"play", "a.cvn"}, "play needs the memory to play: --memory N", "play --help"},
+        {{"play", "a.cvn", "-m", "5", "-m", "6"}, "--memory is given more than once", "play --help"},
+        {{"play", "a.cvn", "-m", "5", "--memory=5"}, "--memory is given more than once",
+         "play --help"},
+        {{"play", "a.cvn", "-m", "1", "-q", "--quiet"}, "--quiet is given more than once",
+         "play --help"},
+        {{"play", "a.cvn", "-m", "1", "--universe", "65536"},
+         "--universe takes a number 0..65535, not \"65536\"", "play --help"},
+        {{"play", "a.cvn", "-m", "1", "-u", "-1"}, "--universe takes a number 0..65535, not \"-1\"",
+         "play --help"},
+        {{"play", "a.cvn", "-m", "1", "--ola-port=0"},
+         "--ola-port takes a number 1..65535, not \"0\"", "play --help"},
+        {{"play", "a.cvn", "-m", "1", "--from", "101"}, "--from takes a number 1..100, not \"101\"",
+         "play --help"},
+        {{"play", "a.cvn", "-m", "1", "--from"}, "--from needs a value", "play --help"},
+        {{"play", "a.cvn", "-m", "1", "--text"}, "play has no option \"--text\"", "play --help"},
     };
     for (const auto& c : cases) {
         const Outcome run = Tool(c.args);
         EXPECT_EQ(run.status, 2) << c.message;
-        EXPECT_EQ(run.err, std::string("corvane-tool: ") + c.message +
-                               "\nTry 'corvane-tool --help'.\n");
+        EXPECT_EQ(run.err, std::string("corvane-tool: ") + c.message + "\nTry 'corvane-tool " +
+                               c.help + "'.\n");
         EXPECT_EQ(run.out, "");
     }
     EXPECT_TRUE(Files().empty());

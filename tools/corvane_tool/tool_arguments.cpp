@@ -1,10 +1,17 @@
 #include "tool_arguments.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
+
+#include <CLI/CLI.hpp>
 
 #include "show/show_model.h"
 
 namespace {
+
+constexpr char kProgram[] = "corvane-tool";
 
 constexpr char kProgramHelp[] = R"(Usage: corvane-tool COMMAND [ARGUMENTS]
 
@@ -171,36 +178,22 @@ const CommandInfo* FindCommand(const std::string& name)
     return nullptr;
 }
 
-bool Usage(std::string* error, const std::string& text)
+// An argument in double quotes as a message names it, its control characters written as escapes
+// so that it cannot break the message's line or move the terminal's cursor.
+std::string Quoted(const std::string& arg)
 {
-    *error = text;
-    return false;
-}
-
-bool IsHelp(const std::string& arg)
-{
-    return arg == "-h" || arg == "--help";
-}
-
-// Reads "--name VALUE", "--name=VALUE" or "-x VALUE" at args[*i]. True when the argument is
-// that option, with *value set, or with *error set when its value is missing.
-bool OptionValue(const std::vector<std::string>& args, size_t* i, const char* shortName,
-                 const char* longName, std::string* value, std::string* error)
-{
-    const std::string& arg = args[*i];
-    const std::string longPrefix = std::string(longName) + "=";
-    if (arg.compare(0, longPrefix.size(), longPrefix) == 0) {
-        *value = arg.substr(longPrefix.size());
-        return true;
+    std::string quoted = "\"";
+    for (const char c : arg) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            quoted += c;
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            quoted += escape;
+        }
     }
-    if (arg != shortName && arg != longName)
-        return false;
-    if (*i + 1 >= args.size()) {
-        *error = std::string(longName) + " needs a value";
-        return true;
-    }
-    *value = args[++*i];
-    return true;
+    return quoted + "\"";
 }
 
 // A decimal number from 0 up to most, without sign or spaces.
@@ -213,148 +206,315 @@ bool ParseNumber(const std::string& text, unsigned long most, unsigned long* val
     return *value <= most;
 }
 
-// True when args[*i] is the numeric option shortName or longName, with *value set, or with
-// *error set when its value is missing or outside least..most.
-bool NumberOption(const std::vector<std::string>& args, size_t* i, const char* shortName,
-                  const char* longName, unsigned long least, unsigned long most,
-                  unsigned long* value, std::string* error)
+// One option of a command. CLI11 reads every value as text and keeps every occurrence, so that
+// a repeated option and a value out of range are told in the tool's own words.
+struct OptionSpec {
+    const char* names;  // as CLI11 takes them: "-m,--memory"
+    bool takesValue;
+    // Checks one value and stores it; false with *error set when the value is refused.
+    bool (*store)(const std::string& name, const std::string& value, ToolRequest* request,
+                  std::string* error);
+};
+
+bool NumberValue(const std::string& name, const std::string& value, unsigned long least,
+                 unsigned long most, unsigned* target, std::string* error)
 {
-    std::string text;
-    if (!OptionValue(args, i, shortName, longName, &text, error))
+    unsigned long number = 0;
+    if (!ParseNumber(value, most, &number) || number < least) {
+        *error = name + " takes a number " + std::to_string(least) + ".." + std::to_string(most) +
+                 ", not " + Quoted(value);
         return false;
-    if (error->empty() && (!ParseNumber(text, most, value) || *value < least))
-        *error = std::string(longName) + " takes a number " + std::to_string(least) + ".." +
-                 std::to_string(most) + ", not \"" + text + "\"";
+    }
+    *target = static_cast<unsigned>(number);
     return true;
 }
 
-bool ParseMemory(const std::string& text, int* memory)
+bool StoreOutput(const std::string&, const std::string& value, ToolRequest* request, std::string*)
 {
-    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    *memory = std::atoi(text.c_str());
-    return *memory >= 1 && *memory <= kMemories;
+    request->output = value;
+    return true;
 }
 
-}  // namespace
-
-bool ParseCommandLine(const std::vector<std::string>& args, ToolRequest* request,
-                      std::string* error)
+bool StoreMemory(const std::string& name, const std::string& value, ToolRequest* request,
+                 std::string* error)
 {
-    *request = ToolRequest();
-    if (args.empty())
-        return Usage(error, "a command is needed");
-    if (IsHelp(args[0]) || args[0] == "help") {
-        request->command = ToolCommand::Help;
-        if (args.size() > 1) {
-            if (!FindCommand(args[1]))
-                return Usage(error, "no help for \"" + args[1] + "\": not a command");
-            request->helpTopic = args[1];
-        }
-        return true;
+    unsigned long memory = 0;
+    if (value.size() > 2 || !ParseNumber(value, kMemories, &memory) || memory < 1) {
+        *error = name + " takes a memory number 1.." + std::to_string(kMemories) + ", not " +
+                 Quoted(value);
+        return false;
     }
-    if (args[0] == "--version") {
-        request->command = ToolCommand::Version;
-        return true;
-    }
-    const CommandInfo* command = FindCommand(args[0]);
-    if (!command)
-        return Usage(error, "unknown command \"" + args[0] + "\"");
-    request->command = command->command;
+    request->memory = static_cast<int>(memory);
+    return true;
+}
 
-    const bool takesOutput = command->command == ToolCommand::Build ||
-                             command->command == ToolCommand::Cuebank ||
-                             command->command == ToolCommand::Plot;
-    const bool takesMemory = command->command == ToolCommand::Cuebank ||
-                             command->command == ToolCommand::Plot ||
-                             command->command == ToolCommand::Play;
-    const bool play = command->command == ToolCommand::Play;
-    std::string memoryText;
+bool StoreUniverse(const std::string& name, const std::string& value, ToolRequest* request,
+                   std::string* error)
+{
+    return NumberValue(name, value, 0, 65535, &request->universe, error);
+}
+
+bool StoreOlaPort(const std::string& name, const std::string& value, ToolRequest* request,
+                  std::string* error)
+{
+    return NumberValue(name, value, 1, 65535, &request->olaPort, error);
+}
+
+bool StoreFrom(const std::string& name, const std::string& value, ToolRequest* request,
+               std::string* error)
+{
+    return NumberValue(name, value, 1, kSlots, &request->from, error);
+}
+
+bool StoreText(const std::string&, const std::string&, ToolRequest* request, std::string*)
+{
+    return request->text = true;
+}
+
+bool StoreJson(const std::string&, const std::string&, ToolRequest* request, std::string*)
+{
+    return request->json = true;
+}
+
+bool StoreLoop(const std::string&, const std::string&, ToolRequest* request, std::string*)
+{
+    return request->loop = true;
+}
+
+bool StoreQuiet(const std::string&, const std::string&, ToolRequest* request, std::string*)
+{
+    return request->quiet = true;
+}
+
+bool StoreNoWait(const std::string&, const std::string&, ToolRequest* request, std::string*)
+{
+    return request->noWait = true;
+}
+
+constexpr OptionSpec kOutput{"-o,--output", true, StoreOutput};
+constexpr OptionSpec kMemory{"-m,--memory", true, StoreMemory};
+
+// The options each command takes, beside -h/--help.
+std::vector<OptionSpec> OptionsOf(ToolCommand command)
+{
+    switch (command) {
+    case ToolCommand::Dump: return {{"--text", false, StoreText}};
+    case ToolCommand::Build: return {kOutput};
+    case ToolCommand::Cuebank:
+    case ToolCommand::Plot: return {kMemory, kOutput};
+    case ToolCommand::Diff: return {{"--json", false, StoreJson}};
+    case ToolCommand::Play:
+        return {kMemory,
+                {"-u,--universe", true, StoreUniverse},
+                {"--ola-port", true, StoreOlaPort},
+                {"--from", true, StoreFrom},
+                {"--loop", false, StoreLoop},
+                {"-q,--quiet", false, StoreQuiet},
+                {"--no-wait", false, StoreNoWait}};
+    default: return {};
+    }
+}
+
+// The parser of one command's arguments, with the values it reads.
+struct CommandParser {
+    explicit CommandParser(const CommandInfo& command);
+
+    const CommandInfo& info;
+    CLI::App app;
+    CLI::Option* help = nullptr;
     std::vector<std::string> files;
-    bool optionsEnded = false;
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            files.push_back(arg);
-            continue;
+    std::vector<OptionSpec> specs;
+    std::vector<CLI::Option*> options;  // one for each of specs
+    // The values of every option that takes one, in the order of specs.
+    std::vector<std::vector<std::string>> values;
+};
+
+CommandParser::CommandParser(const CommandInfo& command)
+    : info(command), app("", std::string(kProgram) + " " + command.name)
+{
+    // The help texts are the tool's own: CLI11 writes none.
+    app.set_help_flag();
+    app.allow_extras();
+    help = app.add_flag("-h,--help");
+    app.add_option("files", files);
+    specs = OptionsOf(info.command);
+    values.resize(specs.size());
+    for (size_t i = 0; i < specs.size(); ++i) {
+        const OptionSpec& spec = specs[i];
+        if (spec.takesValue)
+            options.push_back(app.add_option(spec.names, values[i])
+                                  ->expected(1)
+                                  ->allow_extra_args(false)
+                                  ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
+        else
+            options.push_back(app.add_flag(spec.names)->disable_flag_override());
+    }
+}
+
+// The option of parser that a CLI11 message about a value starts with.
+const CLI::Option* OptionOfMessage(const CommandParser& parser, const std::string& message)
+{
+    for (const CLI::Option* option : parser.options) {
+        // A missing value is told with the option's name, a value given to a flag with the
+        // name without its dashes.
+        std::string name = option->get_name();
+        for (int dashes = 0; dashes < 2; ++dashes) {
+            if (message.compare(0, name.size(), name) == 0 && message.size() > name.size() &&
+                (message[name.size()] == ':' || message[name.size()] == ' '))
+                return option;
+            name.erase(0, name.find_first_not_of('-'));
         }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (IsHelp(arg)) {
-            *request = ToolRequest();
-            request->helpTopic = command->name;
-            return true;
-        }
-        if (command->command == ToolCommand::Dump && arg == "--text") {
-            request->text = true;
-            continue;
-        }
-        if (command->command == ToolCommand::Diff && arg == "--json") {
-            request->json = true;
-            continue;
-        }
-        if (play && (arg == "--loop" || arg == "--quiet" || arg == "-q" || arg == "--no-wait")) {
-            (arg == "--loop" ? request->loop : arg == "--no-wait" ? request->noWait
-                                                                  : request->quiet) = true;
-            continue;
-        }
-        error->clear();
-        if (play) {
-            unsigned long value = 0;
-            unsigned* number = nullptr;
-            if (NumberOption(args, &i, "-u", "--universe", 0, 65535, &value, error))
-                number = &request->universe;
-            else if (NumberOption(args, &i, "--ola-port", "--ola-port", 1, 65535, &value, error))
-                number = &request->olaPort;
-            else if (NumberOption(args, &i, "--from", "--from", 1, kSlots, &value, error))
-                number = &request->from;
-            if (number) {
-                if (!error->empty())
-                    return false;
-                *number = static_cast<unsigned>(value);
-                continue;
-            }
-        }
-        if (takesOutput && OptionValue(args, &i, "-o", "--output", &request->output, error)) {
-            if (!error->empty())
-                return false;
-            continue;
-        }
-        if (takesMemory && OptionValue(args, &i, "-m", "--memory", &memoryText, error)) {
-            if (!error->empty())
-                return false;
-            if (!ParseMemory(memoryText, &request->memory))
-                return Usage(error, "--memory takes a memory number 1.." +
-                                        std::to_string(kMemories) + ", not \"" + memoryText +
-                                        "\"");
-            continue;
-        }
-        return Usage(error, std::string(command->name) + " has no option \"" + arg + "\"");
+    }
+    return nullptr;
+}
+
+bool CommandUsage(ToolUsageError* error, const CommandParser& parser, const std::string& message)
+{
+    error->message = message;
+    error->command = parser.info.name;
+    return false;
+}
+
+// Reads the arguments after a command's name into request, checking what CLI11 leaves to the
+// tool: the values themselves, how many files, the options a command needs.
+bool ParseCommand(const CommandInfo& command, std::vector<std::string> args, ToolRequest* request,
+                  ToolUsageError* error)
+{
+    CommandParser parser(command);
+    try {
+        // CLI11 takes the arguments last first.
+        std::reverse(args.begin(), args.end());
+        parser.app.parse(args);
+    } catch (const CLI::ParseError& e) {
+        const CLI::Option* option = OptionOfMessage(parser, e.what());
+        if (option && option->get_expected_min() > 0)
+            return CommandUsage(error, parser, option->get_name() + " needs a value");
+        if (option)
+            return CommandUsage(error, parser, option->get_name() + " takes no value");
+        return CommandUsage(error, parser, e.what());
     }
 
-    if (command->command == ToolCommand::Diff) {
+    const std::string name = parser.info.name;
+    if (parser.help->count() > 0) {
+        request->command = ToolCommand::Help;
+        request->helpTopic = name;
+        return true;
+    }
+    request->command = parser.info.command;
+    // CLI11 keeps the "--" that ends the options among the arguments it did not take.
+    for (const std::string& extra : parser.app.remaining())
+        if (extra != "--")
+            return CommandUsage(error, parser, name + " has no option " + Quoted(extra));
+
+    // Options in the order given: the first one given again, or with a value refused, is named.
+    std::vector<size_t> seen(parser.options.size(), 0);
+    std::vector<size_t> used(parser.options.size(), 0);
+    for (const CLI::Option* option : parser.app.parse_order()) {
+        const auto found = std::find(parser.options.begin(), parser.options.end(), option);
+        if (found == parser.options.end())
+            continue;
+        const size_t i = static_cast<size_t>(found - parser.options.begin());
+        const std::string optionName = option->get_name();
+        if (++seen[i] > 1)
+            return CommandUsage(error, parser, optionName + " is given more than once");
+        std::string problem;
+        const OptionSpec& spec = parser.specs[i];
+        const std::string value = spec.takesValue ? parser.values[i].at(used[i]++) : std::string();
+        if (!spec.store(optionName, value, request, &problem))
+            return CommandUsage(error, parser, problem);
+    }
+
+    const std::vector<std::string>& files = parser.files;
+    if (request->command == ToolCommand::Diff) {
         if (files.size() != 2)
-            return Usage(error, "diff takes two files, " + std::to_string(files.size()) +
+            return CommandUsage(error, parser,
+                                "diff takes two files, " + std::to_string(files.size()) +
                                     (files.size() == 1 ? " was given" : " were given"));
         request->input = files[0];
         request->other = files[1];
         return true;
     }
     if (files.size() != 1)
-        return Usage(error, std::string(command->name) + " takes one file, " +
+        return CommandUsage(error, parser,
+                            name + " takes one file, " +
                                 (files.empty() ? "none was given" : "more were given"));
     request->input = files[0];
-    if (command->command == ToolCommand::Build && request->output.empty())
-        return Usage(error, "build needs the show file to write: -o FILE.cvn");
-    if (command->command == ToolCommand::Cuebank && request->memory == 0)
-        return Usage(error, "cuebank needs the memory to record: --memory N");
-    if (command->command == ToolCommand::Plot && request->memory == 0)
-        return Usage(error, "plot needs the memory to draw: --memory N");
-    if (play && request->memory == 0)
-        return Usage(error, "play needs the memory to play: --memory N");
+    if (request->command == ToolCommand::Build && request->output.empty())
+        return CommandUsage(error, parser, "build needs the show file to write: -o FILE.cvn");
+    if (request->memory == 0) {
+        const char* what = request->command == ToolCommand::Cuebank ? "record"
+                           : request->command == ToolCommand::Plot  ? "draw"
+                           : request->command == ToolCommand::Play  ? "play"
+                                                                    : nullptr;
+        if (what)
+            return CommandUsage(error, parser,
+                                name + " needs the memory to " + what + ": --memory N");
+    }
     return true;
+}
+
+bool ProgramUsage(ToolUsageError* error, const std::string& message)
+{
+    error->message = message;
+    error->command.clear();
+    return false;
+}
+
+}  // namespace
+
+bool ParseToolArguments(const std::vector<std::string>& args, ToolRequest* request,
+                        ToolUsageError* error)
+{
+    *request = ToolRequest();
+    *error = ToolUsageError();
+
+    // The program's own options come before the command; the first argument that is none of
+    // them, and all after it, are left for the command.
+    CLI::App program("", kProgram);
+    program.set_help_flag();
+    program.prefix_command();
+    CLI::Option* help = program.add_flag("-h,--help");
+    CLI::Option* version = program.add_flag("--version");
+    std::vector<std::string> rest;
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());
+        program.parse(reversed);
+        rest = program.remaining();
+    } catch (const CLI::ParseError& e) {
+        return ProgramUsage(error, e.what());
+    }
+
+    // "help COMMAND" and "--help COMMAND" both ask for the help of that command.
+    const bool helpCommand = !rest.empty() && rest.front() == "help";
+    if (helpCommand || help->count() > 0) {
+        request->command = ToolCommand::Help;
+        if (helpCommand)
+            rest.erase(rest.begin());
+        if (!rest.empty()) {
+            if (!FindCommand(rest.front()))
+                return ProgramUsage(error, "no help for " + Quoted(rest.front()) + ": not a command");
+            request->helpTopic = rest.front();
+        }
+        return true;
+    }
+    if (version->count() > 0) {
+        request->command = ToolCommand::Version;
+        return true;
+    }
+    if (rest.empty())
+        return ProgramUsage(error, "a command is needed");
+    const CommandInfo* command = FindCommand(rest.front());
+    if (!command)
+        return ProgramUsage(error, "unknown command " + Quoted(rest.front()));
+    return ParseCommand(*command, std::vector<std::string>(rest.begin() + 1, rest.end()), request,
+                        error);
+}
+
+std::string UsageErrorText(const ToolUsageError& error)
+{
+    const std::string help = error.command.empty() ? "--help" : error.command + " --help";
+    return std::string(kProgram) + ": " + error.message + "\nTry '" + kProgram + " " + help +
+           "'.\n";
 }
 
 std::string HelpText(const std::string& topic)

@@ -24,9 +24,19 @@ struct ToolRequest {
     bool json = false;      // diff --json: the differences as JSON
 };
 
+// A usage error: what is wrong, and the command whose help tells the right use (empty when
+// the program's own help does).
+struct ToolUsageError {
+    std::string message;
+    std::string command;
+};
+
 // Reads the arguments after the program name. False for a usage error, which *error describes.
-bool ParseCommandLine(const std::vector<std::string>& args, ToolRequest* request,
-                      std::string* error);
+bool ParseToolArguments(const std::vector<std::string>& args, ToolRequest* request,
+                        ToolUsageError* error);
+
+// The two lines the program writes for a usage error: the message, and which help to read.
+std::string UsageErrorText(const ToolUsageError& error);
 
 // The help of the program (empty topic) or of one command. Ends with a newline.
 std::string HelpText(const std::string& topic);

@@ -344,9 +344,9 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             bool showProgress)
 {
     ToolRequest request;
-    std::string usage;
-    if (!ParseCommandLine(args, &request, &usage)) {
-        err << kProgram << ": " << usage << "\nTry '" << kProgram << " --help'.\n";
+    ToolUsageError usage;
+    if (!ParseToolArguments(args, &request, &usage)) {
+        err << UsageErrorText(usage);
         return kExitUsage;
     }
 

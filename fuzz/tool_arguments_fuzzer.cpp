@@ -1,0 +1,137 @@
+// Parses arbitrary command lines of the command-line companion and aborts when the parser throws,
+// when a usage error is not one line naming a help that exists, when a request holds a value
+// outside its range, or when the request written back as arguments parses into another request.
+//
+// Input: the arguments separated by zero bytes, at most 24 of them.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "show/show_model.h"
+#include "tools/corvane_tool/tool_arguments.h"
+
+namespace {
+
+constexpr size_t kMostArguments = 24;
+constexpr const char* kCommands[] = {"info", "dump", "build", "cuebank", "diff", "plot", "play"};
+
+void Expect(bool holds, const char* what)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "tool_arguments_fuzzer: %s\n", what);
+    std::abort();
+}
+
+bool IsCommand(const std::string& name)
+{
+    for (const char* command : kCommands)
+        if (name == command)
+            return true;
+    return false;
+}
+
+const char* NameOf(ToolCommand command)
+{
+    switch (command) {
+    case ToolCommand::Info: return "info";
+    case ToolCommand::Dump: return "dump";
+    case ToolCommand::Build: return "build";
+    case ToolCommand::Cuebank: return "cuebank";
+    case ToolCommand::Diff: return "diff";
+    case ToolCommand::Plot: return "plot";
+    case ToolCommand::Play: return "play";
+    default: return "";
+    }
+}
+
+// The request as arguments in one canonical form: options first, then "--" and the files.
+std::vector<std::string> Arguments(const ToolRequest& r)
+{
+    if (r.command == ToolCommand::Help)
+        return r.helpTopic.empty() ? std::vector<std::string>{"--help"}
+                                   : std::vector<std::string>{"help", r.helpTopic};
+    if (r.command == ToolCommand::Version)
+        return {"--version"};
+    std::vector<std::string> args = {NameOf(r.command)};
+    if (!r.output.empty())
+        args.push_back("--output=" + r.output);
+    if (r.memory != 0)
+        args.insert(args.end(), {"-m", std::to_string(r.memory)});
+    if (r.command == ToolCommand::Play) {
+        args.insert(args.end(), {"--universe", std::to_string(r.universe), "--ola-port",
+                                 std::to_string(r.olaPort), "--from", std::to_string(r.from)});
+        if (r.loop)
+            args.push_back("--loop");
+        if (r.quiet)
+            args.push_back("-q");
+        if (r.noWait)
+            args.push_back("--no-wait");
+    }
+    if (r.text)
+        args.push_back("--text");
+    if (r.json)
+        args.push_back("--json");
+    args.insert(args.end(), {"--", r.input});
+    if (r.command == ToolCommand::Diff)
+        args.push_back(r.other);
+    return args;
+}
+
+bool Same(const ToolRequest& a, const ToolRequest& b)
+{
+    return a.command == b.command && a.helpTopic == b.helpTopic && a.input == b.input &&
+           a.other == b.other && a.output == b.output && a.memory == b.memory &&
+           a.universe == b.universe && a.olaPort == b.olaPort && a.from == b.from &&
+           a.loop == b.loop && a.quiet == b.quiet && a.noWait == b.noWait && a.text == b.text &&
+           a.json == b.json;
+}
+
+void ExpectInRange(const ToolRequest& r)
+{
+    const bool needsMemory = r.command == ToolCommand::Cuebank || r.command == ToolCommand::Plot ||
+                             r.command == ToolCommand::Play;
+    Expect(needsMemory ? r.memory >= 1 && r.memory <= kMemories : r.memory == 0, "memory");
+    Expect(r.universe <= 65535, "universe");
+    Expect(r.olaPort >= 1 && r.olaPort <= 65535, "OLA port");
+    Expect(r.from >= 1 && r.from <= static_cast<unsigned>(kSlots), "first step");
+    Expect(r.command != ToolCommand::Build || !r.output.empty(), "build without an output");
+    Expect(r.helpTopic.empty() || IsCommand(r.helpTopic), "help topic");
+    Expect(!HelpText(r.helpTopic).empty(), "help text");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<std::string> args(1);
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] != 0) {
+            args.back() += static_cast<char>(data[i]);
+        } else if (args.size() < kMostArguments) {
+            args.emplace_back();
+        }
+    }
+    if (size == 0)
+        args.clear();
+
+    ToolRequest request;
+    ToolUsageError error;
+    if (!ParseToolArguments(args, &request, &error)) {
+        Expect(!error.message.empty(), "usage error without words");
+        Expect(error.message.find('\n') == std::string::npos, "usage error of several lines");
+        Expect(error.command.empty() || IsCommand(error.command), "help of no command named");
+        const std::string text = UsageErrorText(error);
+        Expect(text.find('\n') + 1 < text.size() && text.back() == '\n', "usage text lines");
+        return 0;
+    }
+    ExpectInRange(request);
+
+    ToolRequest again;
+    Expect(ParseToolArguments(Arguments(request), &again, &error),
+           "the request written back is refused");
+    Expect(Same(request, again), "the request written back parses differently");
+    return 0;
+}
