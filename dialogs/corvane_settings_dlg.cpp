@@ -11,6 +11,7 @@
 #include "dialogs/groups_edit_dlg.h"
 #include "dialogs/switch_mode_dlg.h"
 #include "dialogs/switch_time_dlg.h"
+#include "show/device_options.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ dxCorvaneSettingsDlg::dxCorvaneSettingsDlg(const DeviceSettings& settings)
     Select(m_fadeTable, settings.fadeTable);
     Select(m_operatingMode, settings.operatingMode);
     Select(m_intensity, settings.intensityMasterMode);
-    m_playback->SetValue(settings.playbackOption == 1);
+    m_playback->SetValue(PlaybackOptionOn(settings));
     Select(m_masterEnable, settings.masterEnableKey);
     Select(m_offKey, settings.offKey);
     Select(m_upKey, settings.upKey);
@@ -220,11 +221,9 @@ void dxCorvaneSettingsDlg::GetChosen(DeviceSettings& settings) const
     Store(m_fadeTable, settings.fadeTable);
     Store(m_operatingMode, settings.operatingMode);
     Store(m_intensity, settings.intensityMasterMode);
-    // The master enable key means something only to a master controller.
-    if (settings.operatingMode == kMaster)
-        Store(m_masterEnable, settings.masterEnableKey);
-    else
-        settings.masterEnableKey = 0;
+    uint8_t masterKey = settings.masterEnableKey;
+    Store(m_masterEnable, masterKey);
+    settings.masterEnableKey = MasterKeyKept(settings.operatingMode, masterKey);
     Store(m_offKey, settings.offKey);
     Store(m_upKey, settings.upKey);
     Store(m_downKey, settings.downKey);
@@ -240,7 +239,7 @@ void dxCorvaneSettingsDlg::GetChosen(DeviceSettings& settings) const
 
 void dxCorvaneSettingsDlg::OnUpdateMasterEnable(wxUpdateUIEvent& event)
 {
-    event.Enable(m_operatingMode->GetSelection() == kMaster);
+    event.Enable(MasterKeyApplies(m_operatingMode->GetSelection()));
 }
 
 void dxCorvaneSettingsDlg::OnUpdateGroupsOrMode(wxUpdateUIEvent& event)

@@ -33,7 +33,6 @@ public:
     // Operation and operating mode items that the enabling rules look at.
     static constexpr int kSwapGroups = 3;
     static constexpr int kFlashToggle = 4;
-    static constexpr int kMaster = 1;
     static constexpr int kFirstUpDownMode = 8;  // this and the next operating mode have switch delays
 
     // Buttons and switches offered by the per-button dialogs.

@@ -11,15 +11,7 @@
 
 #include "files/json_text.h"
 #include "show/device_image.h"
-
-const char* const kOptionNames[kOptionBytes] = {
-    "merge_mode",        "store_disable",         "startup_memory",
-    "operation_mode",    "fade_table",            "operating_mode",
-    "spare_option",      "intensity_master_mode", "playback_option",
-    "mask_present",      "master_enable_key",     "off_key",
-    "up_key",            "down_key",              "store_key",
-    "flash_buttons_enabled", "mask16_present",
-};
+#include "show/device_options.h"
 
 namespace {
 
@@ -206,17 +198,19 @@ bool ShowReader::Table(const ShowJson& value, const std::string& path, const Ran
 
 bool ShowReader::Settings(const ShowJson& value, const std::string& path)
 {
-    std::vector<std::string> fields(kOptionNames, kOptionNames + kOptionBytes);
+    std::vector<std::string> fields;
+    for (const OptionDescription& option : kOptionTable)
+        fields.push_back(option.jsonKey);
     fields.insert(fields.end(), {"groups", "switch_delays", "switch_modes"});
     if (!Object(value, path, fields))
         return false;
 
     DeviceSettings& settings = *m_show.settings;
-    for (int i = 0; i < kOptionBytes; ++i) {
+    for (const OptionDescription& option : kOptionTable) {
         int64_t number = 0;
-        if (!Integer(value[kOptionNames[i]], Member(path, kOptionNames[i]), kOption, &number))
+        if (!Integer(value[option.jsonKey], Member(path, option.jsonKey), kOption, &number))
             return false;
-        OptionByte(settings, i) = static_cast<uint8_t>(number);
+        settings.*option.field = static_cast<uint8_t>(number);
     }
 
     const struct {
@@ -485,8 +479,8 @@ ShowJson ShowToJson(const ShowRef& show)
 {
     ShowJson json;
     ShowJson& settings = json["settings"];
-    for (int i = 0; i < kOptionBytes; ++i)
-        settings[kOptionNames[i]] = OptionByte(*show.settings, i);
+    for (const OptionDescription& option : kOptionTable)
+        settings[option.jsonKey] = (*show.settings).*option.field;
     settings["groups"] = show.settings->groups;
     settings["switch_delays"] = show.settings->switchDelays;
     settings["switch_modes"] = show.settings->switchModes;

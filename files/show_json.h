@@ -11,9 +11,6 @@
 // A show as JSON keeps its fields in the order they are written, so dumps diff cleanly.
 using ShowJson = nlohmann::ordered_json;
 
-// The names of the option bytes in JSON, by option index 0..16.
-extern const char* const kOptionNames[kOptionBytes];
-
 // The deepest nesting of arrays and objects a JSON show may have. A show is six containers deep
 // (the show, its memories, a memory, its steps, a step, its levels); anything far deeper is no
 // show, and refusing it early keeps the work and memory of a read linear in the text.
@@ -31,7 +28,7 @@ enum class ShowJsonMode {
     Lenient,
 };
 
-// The show as JSON: the settings, the three special tables (the 16-bit mask table as signed
+// The show as JSON: the settings (the option bytes under the keys of kOptionTable), the three special tables (the 16-bit mask table as signed
 // values) and all 30 memories, each listing its used slots in slot order with times in ms. Gaps
 // and steps after a step without duration are listed as they are.
 ShowJson ShowToJson(const ShowRef& show);

@@ -7,6 +7,7 @@
 
 #include "fuzz/kept_steps.h"
 #include "show/device_image.h"
+#include "show/device_options.h"
 
 namespace {
 
@@ -14,9 +15,9 @@ constexpr char kFuzzer[] = "image_fuzzer";
 
 void ExpectSameSettings(const ShowData& first, const ShowData& second)
 {
-    for (int i = 0; i < kOptionBytes; ++i)
-        Expect(OptionByte(first.settings, i) == OptionByte(second.settings, i), kFuzzer,
-               "option byte", -1, i);
+    for (const OptionDescription& option : kOptionTable)
+        Expect(first.settings.*option.field == second.settings.*option.field, kFuzzer,
+               option.name);
     for (int i = 0; i < kTableEntries; ++i) {
         Expect(first.settings.groups[i] == second.settings.groups[i], kFuzzer, "group", -1, i);
         Expect(first.settings.switchDelays[i] == second.settings.switchDelays[i], kFuzzer,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "show/device_image.h"
+#include "show/device_options.h"
 
 namespace {
 
@@ -27,8 +28,9 @@ void FillRichShow(ShowData& show)
 {
     ShowRef ref = show.Ref();
     ResetShow(ref);
-    for (int i = 0; i < kOptionBytes; ++i)
-        OptionByte(show.settings, i) = static_cast<uint8_t>(i + 1);
+    uint8_t value = 1;
+    for (const OptionDescription& option : kOptionTable)
+        show.settings.*option.field = value++;
     for (int i = 0; i < kTableEntries; ++i) {
         show.settings.groups[i] = i / 4;
         show.settings.switchDelays[i] = 1 + i * 3;

@@ -1,5 +1,6 @@
 #include "show/device_image.h"
 #include "show/channel_tables.h"
+#include "show/device_options.h"
 #include "show/little_endian.h"
 
 #include <algorithm>
@@ -8,33 +9,6 @@
 #include <vector>
 
 namespace {
-
-// Where each option byte of the show lives in the current layout. Mask present and 16-bit mask
-// present are not stored: their flag bytes say whether the tables were written.
-struct OptionPlace {
-    int option;  // index into the show's option bytes
-    int offset;
-};
-
-constexpr OptionPlace kOptionPlaces[] = {
-    {0, 0xFF00},   // merge mode
-    {1, 0xFF01},   // store disable
-    {2, 0xFF02},   // startup memory
-    {4, 0xFF03},   // fade table
-    {3, 0xFF04},   // operation mode
-    {5, 0xFF05},   // operating mode
-    {6, 0xFF06},   // spare option
-    {7, 0xFF07},   // intensity master mode
-    {8, 0xFF09},   // playback option
-    {10, 0xFF0B},  // master enable key
-    {11, 0xFF0C},  // off key
-    {15, 0xFF0D},  // flash buttons enabled
-    {12, 0xFF0E},  // up key
-    {13, 0xFF0F},  // down key
-    {14, 0xFF10},  // store key
-};
-
-static_assert(kOptionPlaces[0].offset == kOptionOffset, "the option bytes start the block");
 
 constexpr uint8_t kTableFlagSet = 1;
 constexpr uint8_t kErasedByte = 0xFF;
@@ -123,8 +97,10 @@ void DecodeSpecialTables(ShowRef& show, const uint8_t* image)
 void DecodeCurrent(ShowRef& show, const uint8_t* image)
 {
     DeviceSettings& settings = *show.settings;
-    for (const OptionPlace& place : kOptionPlaces)
-        OptionByte(settings, place.option) = image[place.offset];
+    // Mask present and 16-bit mask present have no byte of their own: the table flags decide.
+    for (const OptionDescription& option : kOptionTable)
+        if (option.imageOffset != kNoImageOffset)
+            settings.*option.field = image[option.imageOffset];
 
     DecodeMemories(show, image);
 
@@ -366,8 +342,9 @@ bool EncodeImage(const ShowRef& show, uint8_t* image, int* pageLimit)
     }
     StoreLE32(image + kSwitchModeOffset, settings.switchModes);
 
-    for (const OptionPlace& place : kOptionPlaces)
-        image[place.offset] = OptionByte(settings, place.option);
+    for (const OptionDescription& option : kOptionTable)
+        if (option.imageOffset != kNoImageOffset)
+            image[option.imageOffset] = settings.*option.field;
 
     image[kVersionOffset] = kImageVersionCurrent;
     return true;

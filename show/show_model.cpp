@@ -3,30 +3,21 @@
 #include <cstring>
 #include <utility>
 
-namespace {
-
-uint8_t DeviceSettings::*const kOptionFields[kOptionBytes] = {
-    &DeviceSettings::mergeMode,       &DeviceSettings::storeDisable,
-    &DeviceSettings::startupMemory,   &DeviceSettings::operationMode,
-    &DeviceSettings::fadeTable,       &DeviceSettings::operatingMode,
-    &DeviceSettings::spareOption,     &DeviceSettings::intensityMasterMode,
-    &DeviceSettings::playbackOption,  &DeviceSettings::maskPresent,
-    &DeviceSettings::masterEnableKey, &DeviceSettings::offKey,
-    &DeviceSettings::upKey,           &DeviceSettings::downKey,
-    &DeviceSettings::storeKey,        &DeviceSettings::flashButtonsEnabled,
-    &DeviceSettings::mask16Present,
-};
-
-}  // namespace
+#include "show/device_options.h"
 
 uint8_t& OptionByte(DeviceSettings& settings, int index)
 {
-    return settings.*kOptionFields[index];
+    return settings.*kOptionTable[index].field;
 }
 
 uint8_t OptionByte(const DeviceSettings& settings, int index)
 {
-    return settings.*kOptionFields[index];
+    return settings.*kOptionTable[index].field;
+}
+
+int LevelPercent(uint8_t level)
+{
+    return (level * 100 + 128) / 255;
 }
 
 int32_t SwitchDelayOrDefault(int32_t delay)
@@ -119,7 +110,8 @@ void ResetShow(ShowRef& show)
 {
     DeviceSettings& settings = *show.settings;
     std::memset(&settings, 0, sizeof settings);
-    settings.flashButtonsEnabled = 1;
+    for (int i = 0; i < kOptionBytes; ++i)
+        OptionByte(settings, i) = kOptionTable[i].emptyValue;
 
     for (StepMemory* memory : show.memories)
         for (int slot = 0; slot < kSlots; ++slot)

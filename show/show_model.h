@@ -62,9 +62,13 @@ int32_t SwitchDelayOrDefault(int32_t delay);
 // The group a stored group entry at index stands for: index itself for kOwnGroup, else the entry.
 int32_t GroupOfEntry(int32_t group, int index);
 
-// The option bytes by their index 0..16, the order in which they are listed above.
+// The option bytes by their index 0..16, the order in which they are listed above; what each
+// one is called, where an image keeps it and its empty value are in show/device_options.h.
 uint8_t& OptionByte(DeviceSettings& settings, int index);
 uint8_t OptionByte(const DeviceSettings& settings, int index);
+
+// A level 0..255 as the whole percent the channel display shows, rounded to the nearest.
+int LevelPercent(uint8_t level);
 
 // What the image codec and the Cuebank export need of one memory: its 100 step slots.
 // Both the plain slot store below and the cue list control of the editor provide it.

@@ -25,11 +25,6 @@ constexpr int kLevelsPerPixel = 4; // a level bar grows by one pixel row per 4 l
 constexpr int kLeftDragFactor = 4; // a left drag moves levels by 4 per pixel, a right drag by 1
 constexpr int kNumberMargin = 2;   // room around a number's image for ink beyond its extent
 
-int Percent(int level)
-{
-    return (level * 100 + 128) / 255;
-}
-
 // Cells lie on whole pixels; smoothed rectangle edges would leave partly covered pixels.
 void PrepareDc(wxDC& dc, const wxFont& font)
 {
@@ -158,7 +153,7 @@ const wxBitmap& dxChannelDisplay::CellImage(int level, bool selected)
     dc.DrawRectangle(0, 0, kCellWidth, kCellHeight - level / kLevelsPerPixel);
     dc.DrawBitmap(selected ? m_selectedCellFrame : m_cellFrame, 0, 0, true);
     if (level != 0) {
-        const wxString percent = wxString::Format("%d", Percent(level));
+        const wxString percent = wxString::Format("%d", LevelPercent(static_cast<uint8_t>(level)));
         dc.DrawText(percent, kCellWidth / 2 - dc.GetTextExtent(percent).x / 2, kPercentTop);
     }
     dc.SelectObject(wxNullBitmap);

@@ -8,6 +8,7 @@
 
 #include "sample_show.h"
 #include "show/device_image.h"
+#include "show/device_options.h"
 #include "tests/support/show_builders.h"
 
 namespace {
@@ -91,9 +92,14 @@ const struct {
     int offset;
     int option;
 } kOptionPlaces[] = {
-    {0xFF00, 0},  {0xFF01, 1},  {0xFF02, 2},  {0xFF03, 4},  {0xFF04, 3},
-    {0xFF05, 5},  {0xFF06, 6},  {0xFF07, 7},  {0xFF09, 8},  {0xFF0B, 10},
-    {0xFF0C, 11}, {0xFF0D, 15}, {0xFF0E, 12}, {0xFF0F, 13}, {0xFF10, 14},
+    {0xFF00, kOptionMergeMode},           {0xFF01, kOptionStoreDisable},
+    {0xFF02, kOptionStartupMemory},       {0xFF03, kOptionFadeTable},
+    {0xFF04, kOptionOperationMode},       {0xFF05, kOptionOperatingMode},
+    {0xFF06, kOptionSpareOption},         {0xFF07, kOptionIntensityMasterMode},
+    {0xFF09, kOptionPlaybackOption},      {0xFF0B, kOptionMasterEnableKey},
+    {0xFF0C, kOptionOffKey},              {0xFF0D, kOptionFlashButtonsEnabled},
+    {0xFF0E, kOptionUpKey},               {0xFF0F, kOptionDownKey},
+    {0xFF10, kOptionStoreKey},
 };
 
 enum class Table { Zero, Copied, Kept };
@@ -187,7 +193,9 @@ TEST_F(ImageTest, AnErasedImageReadsAsTheOlderLayoutWithNoSteps)
     for (const StepSlots& memory : m_show.memories)
         EXPECT_EQ(UsedSlots(memory), 0);
     for (int i = 0; i < kOptionBytes; ++i)
-        EXPECT_EQ(OptionByte(m_show.settings, i), i < 5 ? 255 : i == 15 ? 1 : 0) << "option " << i;
+        EXPECT_EQ(OptionByte(m_show.settings, i),
+                  i < kOlderOptionCount ? 255 : i == kOptionFlashButtonsEnabled ? 1 : 0)
+            << kOptionTable[i].name;
     for (int i = 0; i < kTableEntries; ++i) {
         EXPECT_EQ(m_show.settings.groups[i], i);
         EXPECT_EQ(m_show.settings.switchDelays[i], 5);

@@ -17,6 +17,7 @@
 #include "files/show_json.h"
 #include "sample_show.h"
 #include "show/device_image.h"
+#include "show/device_options.h"
 
 namespace {
 
@@ -122,7 +123,9 @@ TEST(ShowJson, DumpOfAnErasedImage)
     const ShowJson json = ShowToJson(*Decode(Image(kImageSize, 0xFF)));
     const ShowJson& settings = json["settings"];
     for (int i = 0; i < kOptionBytes; ++i)
-        EXPECT_EQ(settings[kOptionNames[i]], i < 5 ? 255 : i == 15 ? 1 : 0) << kOptionNames[i];
+        EXPECT_EQ(settings[kOptionTable[i].jsonKey],
+                  i < kOlderOptionCount ? 255 : i == kOptionFlashButtonsEnabled ? 1 : 0)
+            << kOptionTable[i].jsonKey;
     for (int i = 0; i < kTableEntries; ++i) {
         EXPECT_EQ(settings["groups"][i], i);
         EXPECT_EQ(settings["switch_delays"][i], 5);
@@ -355,8 +358,8 @@ TEST(ShowJson, TheLowestValueOfEveryRangeIsAccepted)
 {
     ShowJson json = SmallShowJson();
     ShowJson& settings = json["settings"];
-    for (const char* name : kOptionNames)
-        settings[name] = 0u;
+    for (const OptionDescription& option : kOptionTable)
+        settings[option.jsonKey] = 0u;
     settings["groups"][0] = INT32_MIN;
     settings["switch_delays"][0] = INT32_MIN;
     settings["switch_modes"] = 0u;
@@ -373,7 +376,7 @@ TEST(ShowJson, TheLowestValueOfEveryRangeIsAccepted)
     std::string error;
     ASSERT_TRUE(ParseShowJson(FormatJson(json), *show, &error)) << error;
     for (int i = 0; i < kOptionBytes; ++i)
-        EXPECT_EQ(OptionByte(show->settings, i), 0) << kOptionNames[i];
+        EXPECT_EQ(OptionByte(show->settings, i), 0) << kOptionTable[i].jsonKey;
     EXPECT_EQ(show->settings.groups[0], INT32_MIN);
     EXPECT_EQ(show->settings.switchDelays[0], INT32_MIN);
     EXPECT_EQ(show->mask16[0], 0x80);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "show/device_options.h"
 #include "show/show_model.h"
 #include "tests/support/show_builders.h"
 
@@ -87,7 +88,8 @@ TEST(ResetShow, BringsTheShowToItsEmptyState)
     ResetShow(ref);
 
     for (int i = 0; i < kOptionBytes; ++i)
-        EXPECT_EQ(OptionByte(show.settings, i), i == 15 ? 1 : 0) << "option " << i;
+        EXPECT_EQ(OptionByte(show.settings, i), i == kOptionFlashButtonsEnabled ? 1 : 0)
+            << kOptionTable[i].name;
     EXPECT_EQ(show.settings.flashButtonsEnabled, 1);
     for (int i = 0; i < kTableEntries; ++i) {
         EXPECT_EQ(show.settings.groups[i], i);
@@ -106,11 +108,11 @@ TEST(ResetShow, BringsTheShowToItsEmptyState)
 TEST(DeviceSettings, OptionBytesFollowTheControllerOrder)
 {
     DeviceSettings settings{};
-    OptionByte(settings, 0) = 1;
-    OptionByte(settings, 8) = 2;
-    OptionByte(settings, 9) = 3;
-    OptionByte(settings, 15) = 4;
-    OptionByte(settings, 16) = 5;
+    OptionByte(settings, kOptionMergeMode) = 1;
+    OptionByte(settings, kOptionPlaybackOption) = 2;
+    OptionByte(settings, kOptionMaskPresent) = 3;
+    OptionByte(settings, kOptionFlashButtonsEnabled) = 4;
+    OptionByte(settings, kOptionMask16Present) = 5;
     EXPECT_EQ(settings.mergeMode, 1);
     EXPECT_EQ(settings.playbackOption, 2);
     EXPECT_EQ(settings.maskPresent, 3);

@@ -1,7 +1,7 @@
 #include "show_diff.h"
 
-#include "files/show_json.h"
 #include "show/device_image.h"
+#include "show/device_options.h"
 #include "show_text.h"
 
 namespace {
@@ -142,11 +142,11 @@ const char* KindName(Kind kind)
 std::vector<ShowDifference> CompareShows(const ShowData& a, const ShowData& b)
 {
     std::vector<ShowDifference> out;
-    for (int i = 0; i < kOptionBytes; ++i) {
-        const uint8_t before = OptionByte(a.settings, i);
-        const uint8_t after = OptionByte(b.settings, i);
+    for (const OptionDescription& option : kOptionTable) {
+        const uint8_t before = a.settings.*option.field;
+        const uint8_t after = b.settings.*option.field;
         if (before != after) {
-            ShowDifference d{Kind::Option, kOptionNames[i]};
+            ShowDifference d{Kind::Option, option.jsonKey};
             d.oldValue = before;
             d.newValue = after;
             out.push_back(d);

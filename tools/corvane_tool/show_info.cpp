@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "files/cuebank_export.h"
-#include "files/show_json.h"
 #include "show/device_image.h"
+#include "show/device_options.h"
 #include "show/memory_player.h"
 
 namespace {
@@ -71,8 +71,8 @@ void DescribeMemory(std::ostream& out, int memory, const StepSlots& slots)
 void DescribeSettings(std::ostream& out, const DeviceSettings& settings)
 {
     out << "Options:\n";
-    for (int i = 0; i < kOptionBytes; ++i)
-        out << "  " << kOptionNames[i] << ": " << int(OptionByte(settings, i)) << '\n';
+    for (const OptionDescription& option : kOptionTable)
+        out << "  " << option.jsonKey << ": " << int(settings.*option.field) << '\n';
     out << "  groups:";
     for (int32_t group : settings.groups)
         out << ' ' << group;

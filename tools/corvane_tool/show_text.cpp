@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "files/show_json.h"
 #include "show/device_image.h"
+#include "show/device_options.h"
 
 std::string ShownTime(TimeValue value)
 {
@@ -48,8 +48,8 @@ void WriteRuns(std::ostream& out, const uint8_t* values, bool isSigned)
 std::string ShowToText(const ShowData& show)
 {
     std::ostringstream out;
-    for (int i = 0; i < kOptionBytes; ++i)
-        out << "option " << kOptionNames[i] << ' ' << int(OptionByte(show.settings, i)) << '\n';
+    for (const OptionDescription& option : kOptionTable)
+        out << "option " << option.jsonKey << ' ' << int(show.settings.*option.field) << '\n';
     out << "groups";
     for (int32_t group : show.settings.groups)
         out << ' ' << group;
