@@ -43,8 +43,6 @@ bool dxEditorFrame::ShowOutcome(const Outcome& outcome)
     if (outcome.message)
         ShowMessage(*outcome.message);
     UpdateTitle();
-    if (!m_document.IsModified())
-        m_recovery->Remove();
     return outcome.done;
 }
 

@@ -80,7 +80,7 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
 
     ApplyViewMode(m_viewMode);
 
-    m_document.SetChangeListener([this](const Outcome& change) { ShowChange(change); });
+    m_document.SetChangeListener([this](const Outcome& change) { OnDocumentChange(change); });
     UpdateTitle();
 }
 
@@ -98,6 +98,26 @@ void dxEditorFrame::UpdateTitle()
         title << " - " << dxShowName(FilePath());
     if (title != GetTitle())
         SetTitle(title);
+}
+
+void dxEditorFrame::OnDocumentChange(const Outcome& change)
+{
+    ShowChange(change);
+    Select(m_selection.AfterChange(change, m_document.Show()));
+    // The playback option decides which memories the view mode shows.
+    if (change.scope == ChangeScope::Settings)
+        ReapplyViewModeKeepingPage();
+    // A show that is saved, loaded, new or undone back to its saved state needs no copy.
+    if (!m_document.IsModified())
+        m_recovery->Remove();
+}
+
+void dxEditorFrame::Select(const Selection& next)
+{
+    m_selection = next;
+    for (int m = 0; m < kMemories; ++m)
+        if (m_cueLists[m] && m_cueLists[m]->SelectedSteps() != next.Rows(m))
+            m_cueLists[m]->ShowSelectedRows(next.Rows(m), m == next.Memory() ? next.Step() : -1);
 }
 
 void dxEditorFrame::ShowChange(const Outcome& change)
@@ -180,24 +200,25 @@ void dxEditorFrame::OnClose(wxCloseEvent& event)
 void dxEditorFrame::OnPageChanged(wxAuiNotebookEvent&)
 {
     StopPreview();
-    const int memory = SelectedPageMemory();
-    if (memory < 0) {
-        m_currentMemory = -1;
-        return;
-    }
-    m_currentMemory = memory;
-    m_currentStep = -1;
+    Select(m_selection.PageShown(SelectedPageMemory()));
 }
 
+// The list tells only of the user's own choices (the window's are shown without an event), so a
+// selected row always loads its step's levels into the editor.
 void dxEditorFrame::OnStepSelected(wxListEvent& event)
 {
     const int memory = event.GetId() - ID_FirstCueList;
     if (memory < 0 || memory >= kMemories)
         return;
-    m_currentMemory = memory;
-    m_currentStep = static_cast<int>(event.GetData());
-    if (!m_selectingRow)
-        m_editor->SetLevels(m_document.Memory(memory).GetLevels(m_currentStep));
+    const int step = static_cast<int>(event.GetData());
+    Select(m_selection.PickRow(memory, step, m_cueLists[memory]->SelectedSteps()));
+    m_editor->SetLevels(m_document.Memory(memory).GetLevels(step));
 }
 
-void dxEditorFrame::OnStepDeselected(wxListEvent&) {}
+void dxEditorFrame::OnStepDeselected(wxListEvent& event)
+{
+    const int memory = event.GetId() - ID_FirstCueList;
+    if (memory < 0 || memory >= kMemories)
+        return;
+    Select(m_selection.RowsChanged(memory, m_cueLists[memory]->SelectedSteps()));
+}

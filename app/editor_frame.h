@@ -13,6 +13,7 @@
 
 #include "app/command_ids.h"
 #include "device/controller_session.h"
+#include "document/selection.h"
 #include "document/show_document.h"
 #include "device/playback.h"
 #include "files/cuebank_writer.h"
@@ -84,8 +85,9 @@ public:
     dxChannelDisplay* LiveDisplay() const { return m_liveDisplay; }
     wxAuiManager& AuiManager() { return m_auiManager; }
     wxAuiNotebook& Notebook() { return m_notebook; }
-    int CurrentMemory() const { return m_currentMemory; }
-    int CurrentStep() const { return m_currentStep; }
+    const Selection& CurrentSelection() const { return m_selection; }
+    int CurrentMemory() const { return m_selection.Memory(); }
+    int CurrentStep() const { return m_selection.Step(); }
     int ViewMode() const { return m_viewMode; }
     wxString FilePath() const { return wxString::FromUTF8(m_document.Path()); }
 
@@ -97,8 +99,16 @@ private:
     void ShowMessage(const Message& message);
     // Shows the message an outcome carries, if any; returns outcome.done.
     bool ShowOutcome(const Outcome& outcome);
+    // The document's change listener: the cue lists, the selection, the pages and the title
+    // follow the change, and the recovery copy goes once the show is no longer modified.
+    void OnDocumentChange(const Outcome& change);
     // Brings the cue lists up to date with a change of the document.
     void ShowChange(const Outcome& change);
+    // The one way the selection changes: keeps next and has every cue list show its rows.
+    void Select(const Selection& next);
+    // Builds the view mode's pages again and keeps the page shown and the selection when the
+    // pages still hold that memory.
+    void ReapplyViewModeKeepingPage();
     // After Undo or Redo: shows the page of the memory changed and selects the step changed,
     // without loading its levels into the editor.
     void ShowUndoneStep(const Outcome& outcome);
@@ -120,7 +130,7 @@ private:
     int SelectedPageMemory() const;
     // Makes the memory of the selected page the current one; when it was not, the current step
     // becomes stepOnChange of that memory. False when no page is selected.
-    bool MakeSelectedPageCurrent(int (*stepOnChange)(const ShowDocument&, const dxCueList&, int));
+    bool MakeSelectedPageCurrent(int (*stepOnChange)(const ShowDocument&, const Selection&, int));
     // Proposes a step in the store step dialog and, on OK, stores the editor's levels there with
     // Record Step or Add Step.
     void StoreStepFromDialog(const StepProposal& proposal, bool add);
@@ -181,8 +191,7 @@ private:
     wxTimer m_timer;
     wxAuiNotebook m_notebook;
     dxCueList* m_cueLists[kMemories] = {};
-    int m_currentMemory = 0;
-    int m_currentStep = -1;
+    Selection m_selection;
     dxChannelEditor* m_editor = nullptr;
     dxChannelDisplay* m_liveDisplay = nullptr;
     ControllerSession m_session;
@@ -190,8 +199,6 @@ private:
     std::unique_ptr<RecoveryStore> m_recovery;
     // Set once SIGTERM or SIGHUP has had the changed show written for recovery.
     bool m_terminationWritten = false;
-    // Set while the window selects a row itself, so the selection loads no levels.
-    bool m_selectingRow = false;
     CuebankWriteCheck m_cuebankWriteCheck;
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;

@@ -82,7 +82,7 @@ bool dxEditorFrame::SaveFile(const wxString& path)
 void dxEditorFrame::OnExportCuebank(wxCommandEvent&)
 {
     wxFileDialog dialog(this, "Export file", "",
-                        wxString::FromUTF8(CuebankFileName(m_currentMemory)),
+                        wxString::FromUTF8(CuebankFileName(CurrentMemory())),
                         "Cuebank file(*.s*)|*.*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() == wxID_OK)
         ExportCuebank(dialog.GetPath());
@@ -90,7 +90,7 @@ void dxEditorFrame::OnExportCuebank(wxCommandEvent&)
 
 bool dxEditorFrame::ExportCuebank(const wxString& path)
 {
-    if (m_currentMemory < 0 || m_currentMemory >= kMemories)
+    if (CurrentMemory() < 0 || CurrentMemory() >= kMemories)
         return false;
     const std::string sameFile = OutputIsInputProblem(path.utf8_string(), FilePath().utf8_string());
     if (!sameFile.empty()) {
@@ -115,7 +115,7 @@ bool dxEditorFrame::ExportCuebank(const wxString& path)
     };
 
     std::string error;
-    const bool written = ::ExportCuebank(m_document.Memory(m_currentMemory), path.utf8_string(),
+    const bool written = ::ExportCuebank(m_document.Memory(CurrentMemory()), path.utf8_string(),
                                          &error, onProgress, m_cuebankWriteCheck);
     progress.reset();
     if (!written && !cancelled)
@@ -124,7 +124,7 @@ bool dxEditorFrame::ExportCuebank(const wxString& path)
                      "Export Error"});
     // The recording ends at the first wait: the steps after it are named, as the file lacks them.
     if (written) {
-        std::string notRecorded = StepsNotRecorded(m_document.Memory(m_currentMemory));
+        std::string notRecorded = StepsNotRecorded(m_document.Memory(CurrentMemory()));
         if (!notRecorded.empty()) {
             notRecorded[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(notRecorded[0])));
             ShowMessage({notRecorded + ".", "Export to Cuebank"});

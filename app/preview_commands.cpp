@@ -47,10 +47,10 @@ void dxEditorFrame::SetOlaTarget(int universe, uint16_t port)
 
 void dxEditorFrame::StartPreview()
 {
-    if (m_currentMemory < 0)
+    if (CurrentMemory() < 0)
         return;
-    const int selected = m_cueLists[m_currentMemory]->SelectedStep();
-    m_playback.Play(m_document.Memory(m_currentMemory), m_currentMemory,
+    const int selected = m_selection.FirstRow(CurrentMemory());
+    m_playback.Play(m_document.Memory(CurrentMemory()), CurrentMemory(),
                     selected < 0 ? 0 : selected);
     ShowPlayback();
 }
@@ -95,8 +95,8 @@ void dxEditorFrame::OnPlayMemory(wxCommandEvent&)
 void dxEditorFrame::OnUpdatePlayMemory(wxUpdateUIEvent& event)
 {
     // An empty memory has nothing to play: the item is off and cannot be chosen.
-    event.Enable(m_playback.Playing() || (m_currentMemory >= 0 &&
-                                          !IsEmptyMemory(m_document.Memory(m_currentMemory))));
+    event.Enable(m_playback.Playing() || (CurrentMemory() >= 0 &&
+                                          !IsEmptyMemory(m_document.Memory(CurrentMemory()))));
     event.Check(m_playback.Playing());
 }
 

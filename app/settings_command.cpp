@@ -8,8 +8,6 @@ void dxEditorFrame::OnDeviceSettings(wxCommandEvent&)
         DeviceSettings settings = m_document.Show().settings;
         dialog->GetChosen(settings);
         ShowOutcome(m_document.ChangeSettings(settings));
-        // The playback option decides which memories the view mode shows.
-        ApplyViewMode(ViewMode());
     }
     dialog->Destroy();
 }

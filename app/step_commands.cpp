@@ -5,17 +5,17 @@
 
 namespace {
 
-int SelectedRow(const ShowDocument&, const dxCueList& list, int)
+int SelectedRow(const ShowDocument&, const Selection& selection, int memory)
 {
-    return list.SelectedStep();
+    return selection.FirstRow(memory);
 }
 
-int NextToAdd(const ShowDocument& document, const dxCueList&, int memory)
+int NextToAdd(const ShowDocument& document, const Selection&, int memory)
 {
     return document.ProposeAddStep(memory).index;
 }
 
-int NoStep(const ShowDocument&, const dxCueList&, int)
+int NoStep(const ShowDocument&, const Selection&, int)
 {
     return -1;
 }
@@ -23,15 +23,12 @@ int NoStep(const ShowDocument&, const dxCueList&, int)
 }  // namespace
 
 bool dxEditorFrame::MakeSelectedPageCurrent(
-    int (*stepOnChange)(const ShowDocument&, const dxCueList&, int))
+    int (*stepOnChange)(const ShowDocument&, const Selection&, int))
 {
     const int memory = SelectedPageMemory();
     if (memory < 0)
         return false;
-    if (memory != m_currentMemory) {
-        m_currentMemory = memory;
-        m_currentStep = stepOnChange(m_document, *m_cueLists[memory], memory);
-    }
+    Select(m_selection.ForCommand(memory, stepOnChange(m_document, m_selection, memory)));
     return true;
 }
 
@@ -44,11 +41,12 @@ void dxEditorFrame::StoreStepFromDialog(const StepProposal& proposal, bool add)
     const int index = dialog.GetStepNumber() - 1;
     if (index < 0 || index >= kSlots)
         return;
-    m_currentStep = index;
+    Select(m_selection.AtStep(index));
+    const int memory = m_selection.Memory();
     const uint8_t* levels = m_editor->Levels();
-    ShowOutcome(add ? m_document.AddStep(m_currentMemory, index, dialog.m_crossfade,
-                                         dialog.m_duration, levels)
-                    : m_document.RecordStep(m_currentMemory, index, dialog.m_crossfade,
+    ShowOutcome(add ? m_document.AddStep(memory, index, dialog.m_crossfade, dialog.m_duration,
+                                         levels)
+                    : m_document.RecordStep(memory, index, dialog.m_crossfade,
                                             dialog.m_duration, levels));
 }
 
@@ -56,19 +54,27 @@ void dxEditorFrame::OnRecordStep(wxCommandEvent&)
 {
     if (!MakeSelectedPageCurrent(SelectedRow))
         return;
-    if (m_currentStep == -1)
-        m_currentStep = 0;
-    StoreStepFromDialog(m_document.ProposeRecordStep(m_currentMemory, m_currentStep), false);
+    // Without a current step, Record Step proposes step 1.
+    if (m_selection.Step() == -1)
+        Select(m_selection.AtStep(0));
+    StoreStepFromDialog(m_document.ProposeRecordStep(m_selection.Memory(), m_selection.Step()),
+                        false);
 }
 
 void dxEditorFrame::OnAddStep(wxCommandEvent&)
 {
     if (!MakeSelectedPageCurrent(NextToAdd))
         return;
-    const StepProposal proposal = m_document.ProposeAddStep(m_currentMemory);
-    if (proposal.index < 0)
+    const int memory = m_selection.Memory();
+    const StepProposal proposal = m_document.ProposeAddStep(memory);
+    if (proposal.index < 0) {
+        // Steps are added after the highest one used, so a memory whose step 100 is used takes
+        // none, even with lower steps free.
+        SetStatusText(wxString::Format("Memory %d is full: its step %d is used", memory + 1, kSlots),
+                      0);
         return;
-    m_currentStep = proposal.index;
+    }
+    Select(m_selection.AtStep(proposal.index));
     StoreStepFromDialog(proposal, true);
 }
 
@@ -76,15 +82,16 @@ void dxEditorFrame::OnDeleteStep(wxCommandEvent&)
 {
     if (!MakeSelectedPageCurrent(NoStep))
         return;
-    m_currentStep = m_cueLists[m_currentMemory]->SelectedStep();
-    ShowOutcome(m_document.DeleteStep(m_currentMemory, m_currentStep, *this));
+    const int memory = m_selection.Memory();
+    Select(m_selection.AtStep(m_selection.FirstRow(memory)));
+    ShowOutcome(m_document.DeleteStep(memory, m_selection.Step(), *this));
 }
 
 void dxEditorFrame::OnClearMemory(wxCommandEvent&)
 {
     if (!MakeSelectedPageCurrent(NoStep))
         return;
-    ShowOutcome(m_document.ClearMemory(m_currentMemory, *this));
+    ShowOutcome(m_document.ClearMemory(m_selection.Memory(), *this));
 }
 
 void dxEditorFrame::OnClearEditor(wxCommandEvent&)
@@ -130,21 +137,15 @@ void dxEditorFrame::ShowUndoneStep(const Outcome& outcome)
             return;
         if (m_notebook.GetSelection() != page)
             m_notebook.SetSelection(page);
-        m_currentMemory = outcome.memory;
-        m_currentStep = outcome.scope == ChangeScope::Step &&
-                                m_document.Memory(outcome.memory).IsUsed(outcome.step)
-                            ? outcome.step
-                            : -1;
-        m_selectingRow = true;
-        m_cueLists[outcome.memory]->SelectStep(m_currentStep);
-        m_selectingRow = false;
+        // The step is selected for the user to see; its levels are not loaded.
+        Select(m_selection.AfterHistory(outcome, m_document.Show()));
         break;
     }
-    case ChangeScope::Settings:
     case ChangeScope::Show:
-        // As OK in the settings dialog and Import do: the playback option decides the pages.
+        // As Import does: the playback option decides the pages.
         ApplyViewMode(m_viewMode);
         break;
+    case ChangeScope::Settings:  // the change listener has shown the pages again
     case ChangeScope::Tables:
     case ChangeScope::None:
         break;

@@ -36,6 +36,19 @@ void dxEditorFrame::ApplyViewMode(int modeId)
     }
 }
 
+void dxEditorFrame::ReapplyViewModeKeepingPage()
+{
+    const Selection kept = m_selection;
+    const int memory = SelectedPageMemory();
+    ApplyViewMode(m_viewMode);
+    const int page = memory < 0 ? wxNOT_FOUND : m_notebook.GetPageIndex(m_cueLists[memory]);
+    if (page == wxNOT_FOUND)
+        return;
+    if (m_notebook.GetSelection() != page)
+        m_notebook.SetSelection(page);
+    Select(kept);
+}
+
 void dxEditorFrame::OnViewMode(wxCommandEvent& event)
 {
     m_viewMode = event.GetId();

@@ -337,7 +337,10 @@ Outcome ShowDocument::SaveSettingsFile(const std::string& path, ShowQuestions& q
                        "Save Error");
     m_path = path;
     m_savedRevision = m_revision;
-    return Unchanged();
+    // The show is as it was, but now saved: the listener sees it no longer modified.
+    const Outcome saved = Unchanged();
+    Notify(saved);
+    return saved;
 }
 
 Outcome ShowDocument::EncodeForExport(uint8_t* image, ShowQuestions& questions) const

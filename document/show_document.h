@@ -51,7 +51,8 @@ public:
     uint64_t Revision() const { return m_revision; }
     bool IsModified() const { return m_revision != m_savedRevision; }
 
-    // Called after every operation, undo and redo that changed the show, so views follow.
+    // Called after every operation, undo and redo that changed the show, so views follow, and
+    // after a save, which changes only whether the show is modified (scope None).
     void SetChangeListener(std::function<void(const Outcome&)> listener)
     {
         m_listener = std::move(listener);

@@ -2,6 +2,17 @@
 
 #include <algorithm>
 
+class dxCueList::QuietChange {
+public:
+    explicit QuietChange(dxCueList& list) : m_list(list) { ++m_list.m_quiet; }
+    ~QuietChange() { --m_list.m_quiet; }
+    QuietChange(const QuietChange&) = delete;
+    QuietChange& operator=(const QuietChange&) = delete;
+
+private:
+    dxCueList& m_list;
+};
+
 dxCueList::dxCueList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                      long style)
     : wxListCtrl(parent, id, pos, size, style, wxDefaultValidator, "listCtrl")
@@ -9,6 +20,15 @@ dxCueList::dxCueList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
     InsertColumn(0, "Nr", wxLIST_FORMAT_LEFT, 80);
     InsertColumn(1, "X-Fade", wxLIST_FORMAT_LEFT, 100);
     InsertColumn(2, "Duration", wxLIST_FORMAT_LEFT, 100);
+    // Bound on the list itself, so these run before the event goes on to the window.
+    Bind(wxEVT_LIST_ITEM_SELECTED, &dxCueList::OnSelectionEvent, this);
+    Bind(wxEVT_LIST_ITEM_DESELECTED, &dxCueList::OnSelectionEvent, this);
+}
+
+void dxCueList::OnSelectionEvent(wxListEvent& event)
+{
+    if (m_quiet == 0)
+        event.Skip();
 }
 
 long dxCueList::FindRow(int index)
@@ -35,6 +55,7 @@ void dxCueList::ShowStep(const StepSlots& memory, int index)
 {
     if (static_cast<unsigned>(index) >= kSlots)
         return;
+    QuietChange quiet(*this);
     long row = FindRow(index);
     if (!memory.IsUsed(index)) {
         if (row >= 0)
@@ -48,6 +69,7 @@ void dxCueList::ShowStep(const StepSlots& memory, int index)
 
 void dxCueList::ShowMemory(const StepSlots& memory)
 {
+    QuietChange quiet(*this);
     DeleteAllItems();
     for (int index = 0; index < kSlots; ++index)
         if (memory.IsUsed(index))
@@ -69,6 +91,34 @@ void dxCueList::SelectStep(int index)
     if (row >= 0) {
         SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                      wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        EnsureVisible(row);
+    }
+}
+
+std::bitset<kSlots> dxCueList::SelectedSteps() const
+{
+    std::bitset<kSlots> steps;
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+        const auto index = static_cast<size_t>(GetItemData(row));
+        if (index < kSlots)
+            steps.set(index);
+    }
+    return steps;
+}
+
+void dxCueList::ShowSelectedRows(const std::bitset<kSlots>& steps, int current)
+{
+    QuietChange quiet(*this);
+    for (long row = 0; row < GetItemCount(); ++row) {
+        const auto index = static_cast<size_t>(GetItemData(row));
+        const bool selected = index < kSlots && steps.test(index);
+        if (selected != (GetItemState(row, wxLIST_STATE_SELECTED) != 0))
+            SetItemState(row, selected ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    }
+    const long row = current >= 0 && current < kSlots && steps.test(current) ? FindRow(current) : -1;
+    if (row >= 0) {
+        SetItemState(row, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
         EnsureVisible(row);
     }
 }

@@ -1,3 +1,5 @@
+#include <bitset>
+
 #include <wx/frame.h>
 
 #include "tests/gui/gui_test.h"
@@ -92,6 +94,47 @@ TEST_F(CueListTest, Selection)
     memory.ClearStep(5);
     list->ShowStep(memory, 5);
     EXPECT_EQ(list->SelectedStep(), -1) << "a removed row takes its selection with it";
+}
+
+// The window learns of the user's choices from the selection events: what it only shows must
+// send none, or its own writes would come back to it as a choice.
+TEST_F(CueListTest, OnlyAChoiceSendsSelectionEvents)
+{
+    for (int slot : {0, 1, 5, 9})
+        Store(slot, 0, 0);
+    int selected = 0;
+    int deselected = 0;
+    window->Bind(wxEVT_LIST_ITEM_SELECTED, [&](wxListEvent&) { ++selected; });
+    window->Bind(wxEVT_LIST_ITEM_DESELECTED, [&](wxListEvent&) { ++deselected; });
+
+    std::bitset<kSlots> rows;
+    rows.set(1).set(9).set(7);  // 7 has no row
+    list->ShowSelectedRows(rows, 9);
+    std::bitset<kSlots> shown;
+    shown.set(1).set(9);
+    EXPECT_EQ(list->SelectedSteps(), shown);
+    EXPECT_EQ(list->GetItemState(3, wxLIST_STATE_FOCUSED), wxLIST_STATE_FOCUSED)
+        << "the current step's row has the focus";
+    list->ShowSelectedRows(std::bitset<kSlots>().set(0));
+    EXPECT_EQ(list->SelectedStep(), 0);
+    EXPECT_EQ(list->GetSelectedItemCount(), 1);
+    Store(0, 100, 100);
+    memory.ClearStep(0);
+    list->ShowStep(memory, 0);
+    list->ShowMemory(memory);
+    guitest::Pump();
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(deselected, 0);
+
+    list->SelectStep(5);
+    guitest::Pump();
+    EXPECT_EQ(selected, 1) << "SelectStep selects as a click does";
+    list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
+    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
+    guitest::Pump();
+    EXPECT_EQ(selected, 2);
+    EXPECT_GE(deselected, 1);
 }
 
 }  // namespace

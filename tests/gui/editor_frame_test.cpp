@@ -5,6 +5,7 @@
 #include "app/command_ids.h"
 #include "app/editor_frame.h"
 #include "tests/gui/gui_test.h"
+#include "tests/gui/message_box_expectation.h"
 #include "tests/support/show_builders.h"
 #include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
@@ -125,6 +126,50 @@ TEST_F(EditorFrameTest, SelectingARowMakesItsStepCurrentAndLoadsTheEditor)
     Pump();
     EXPECT_EQ(frame->CurrentStep(), 6) << "deselecting changes nothing";
     EXPECT_EQ(list->SelectedStep(), -1);
+}
+
+// The window holds one selection and every list shows it: rows the user picks, rows a command
+// removes and the row Undo selects never leave the two apart.
+TEST_F(EditorFrameTest, TheListsShowTheSelectionTheWindowHolds)
+{
+    auto listsAgree = [&] {
+        for (int m = 0; m < kMemories; ++m)
+            if (frame->CueList(m)->SelectedSteps() != frame->CurrentSelection().Rows(m))
+                return testing::AssertionFailure() << "memory " << m + 1 << " differs";
+        return testing::AssertionSuccess();
+    };
+    for (int step : {0, 3, 6})
+        guitest::PutStep(frame, 2, step, 0, 1000, FilledLevels(static_cast<uint8_t>(step + 10)).data());
+    frame->Notebook().SetSelection(2);
+    Pump();
+    dxCueList* list = frame->CueList(2);
+    list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);  // step 4
+    list->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);  // step 7
+    Pump();
+    EXPECT_EQ(frame->CurrentStep(), 6);
+    EXPECT_EQ(frame->Editor()->Levels()[0], 16);
+    EXPECT_EQ(frame->CurrentSelection().Rows(2).count(), 2u);
+    EXPECT_TRUE(listsAgree());
+
+    wxTEST_DIALOG(SendCommand(frame, ID_DeleteStep),
+                  guitest::ExpectMessageBox("Delete Cue 4", "Delete Cue ?", wxYES_NO, wxID_YES));
+    EXPECT_EQ(frame->CurrentStep(), 3);
+    EXPECT_EQ(frame->CurrentSelection().FirstRow(2), 6) << "the deleted row's selection went";
+    EXPECT_TRUE(listsAgree());
+
+    SendCommand(frame, ID_Undo);
+    EXPECT_EQ(frame->CurrentStep(), 3);
+    EXPECT_EQ(list->SelectedStep(), 3);
+    EXPECT_EQ(list->GetSelectedItemCount(), 1);
+    EXPECT_TRUE(listsAgree());
+    EXPECT_EQ(frame->Editor()->Levels()[0], 16) << "Undo loads no levels";
+
+    // A click after Undo is the user's own choice again.
+    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Pump();
+    EXPECT_EQ(frame->CurrentStep(), 0);
+    EXPECT_EQ(frame->Editor()->Levels()[0], 10);
+    EXPECT_TRUE(listsAgree());
 }
 
 TEST_F(EditorFrameTest, NewEmptiesTheShowAndTheTitle)

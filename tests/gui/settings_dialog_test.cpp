@@ -13,6 +13,7 @@
 #include "tests/gui/dialog_answer.h"
 #include "tests/gui/gui_test.h"
 #include "tests/support/show_builders.h"
+#include "widgets/cue_list.h"
 
 namespace {
 
@@ -335,6 +336,46 @@ TEST_F(SettingsDialogTest, PlaybackOptionAddsAndRemovesPagesAfterOk)
     EXPECT_EQ(notebook.GetPageText(12), "Button Up");
     OpenSettings(setPlayback(false));
     EXPECT_EQ(notebook.GetPageCount(), 12u);
+}
+
+// OK, Undo and Redo show the pages again: the page shown, its current step and its selected row
+// stay while the pages still hold that memory; a page the option took away gives way to the
+// first.
+TEST_F(SettingsDialogTest, OkUndoAndRedoKeepThePageShown)
+{
+    wxAuiNotebook& notebook = frame->Notebook();
+    guitest::PutStep(frame, 5, 2, 0, 1000, testsupport::FilledLevels(40).data());
+    notebook.SetSelection(5);
+    guitest::Pump();
+    frame->CueList(5)->SelectStep(2);
+    guitest::Pump();
+    ASSERT_EQ(frame->CurrentStep(), 2);
+    auto setPlayback = [](bool on) {
+        return [on](Dlg& dialog) { CheckBox(dialog, Dlg::ID_Playback)->SetValue(on); };
+    };
+    auto expectButtonSix = [&](size_t pages) {
+        EXPECT_EQ(notebook.GetPageCount(), pages);
+        EXPECT_EQ(notebook.GetSelection(), 5);
+        EXPECT_EQ(frame->CurrentMemory(), 5);
+        EXPECT_EQ(frame->CurrentStep(), 2);
+        EXPECT_EQ(frame->CueList(5)->SelectedStep(), 2);
+    };
+
+    OpenSettings(setPlayback(true));
+    expectButtonSix(16u);
+    SendCommand(frame, ID_Undo);
+    expectButtonSix(12u);
+    SendCommand(frame, ID_Redo);
+    expectButtonSix(16u);
+
+    notebook.SetSelection(13);  // "Button Down", memory 14
+    guitest::Pump();
+    OpenSettings(setPlayback(false));
+    EXPECT_EQ(notebook.GetPageCount(), 12u);
+    EXPECT_EQ(notebook.GetSelection(), 0);
+    EXPECT_EQ(frame->CurrentMemory(), 0);
+    SendCommand(frame, ID_Undo);
+    EXPECT_EQ(notebook.GetSelection(), 0) << "the first page stays where Undo adds pages";
 }
 
 TEST_F(SettingsDialogTest, KeepsTheControllersOwnTexts)

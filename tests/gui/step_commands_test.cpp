@@ -2,6 +2,7 @@
 #include <vector>
 
 #include <wx/aui/auibook.h>
+#include <wx/statusbr.h>
 
 #include "app/command_ids.h"
 #include "app/editor_frame.h"
@@ -147,7 +148,7 @@ TEST_F(StepCommandsTest, AddStepProposesTheStepAfterTheHighestUsedOne)
     }
 }
 
-TEST_F(StepCommandsTest, AddStepOnAMemoryWithStepHundredUsedDoesNothing)
+TEST_F(StepCommandsTest, AddStepOnAMemoryWithStepHundredUsedStoresNothingAndSaysItIsFull)
 {
     dxCueList* list = frame->CueList(0);
     const auto levels = Pattern(0);
@@ -155,6 +156,15 @@ TEST_F(StepCommandsTest, AddStepOnAMemoryWithStepHundredUsedDoesNothing)
     SendCommand(frame, ID_AddStep);  // any dialog would fail the test
     EXPECT_EQ(list->GetItemCount(), 1);
     EXPECT_EQ(frame->CurrentStep(), -1);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Memory 1 is full: its step 100 is used");
+
+    // The memory named is the page's, also with lower steps free.
+    PutStep(2, 3, 0, 0, levels);
+    PutStep(2, 99, 0, 0, levels);
+    ShowPage(2);
+    SendCommand(frame, ID_AddStep);
+    EXPECT_EQ(frame->CueList(2)->GetItemCount(), 2);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Memory 3 is full: its step 100 is used");
 }
 
 TEST_F(StepCommandsTest, CancelStoresNothing)
