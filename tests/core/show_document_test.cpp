@@ -490,6 +490,23 @@ TEST_F(ShowDocumentTest, ListenerSeesEveryChangeIncludingUndo)
     EXPECT_EQ(seen, expected);
 }
 
+// The window's views and its recovery copy learn from the listener that a saved show is no
+// longer modified; a save that fails tells nothing.
+TEST_F(ShowDocumentTest, ListenerHearsOfASaveThatWorked)
+{
+    ASSERT_TRUE(document.ClearPreheat().changed);
+    std::vector<bool> modifiedWhenHeard;
+    document.SetChangeListener([&](const Outcome& o) {
+        EXPECT_EQ(o.scope, ChangeScope::None);
+        EXPECT_FALSE(o.changed);
+        modifiedWhenHeard.push_back(document.IsModified());
+    });
+    EXPECT_FALSE(document.SaveSettingsFile(folder.Path("no-such-folder/show.cvn"), questions).done);
+    EXPECT_TRUE(modifiedWhenHeard.empty());
+    EXPECT_TRUE(document.Save(questions).done);
+    EXPECT_EQ(modifiedWhenHeard, std::vector<bool>{false});
+}
+
 TEST_F(ShowDocumentTest, TheProposalsOfTheStoreStepDialog)
 {
     StepProposal record = document.ProposeRecordStep(4, 2);
