@@ -35,15 +35,17 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
     SetIcons(dxWindowIcons());
     BuildMenuBar();
     m_timer.Start(ControllerSession::kPollMs, wxTIMER_CONTINUOUS);
+    StartTerminationWatch();
 
-    wxStatusBar* statusBar = CreateStatusBar(3);
+    wxStatusBar* statusBar = CreateStatusBar(kRecoveryStatusField + 1);
     // The device field is 140 pixels wide, or wider where the desktop's font would cut off its
     // longest text; the playback field fits its longest text.
     const int deviceTextWidth = statusBar->GetTextExtent(ControllerSession::kConnectedText).GetWidth() + 40;
     const int playbackTextWidth =
         statusBar->GetTextExtent(wxString::FromUTF8(WaitText(kMemories, kSlots))).GetWidth() + 20;
-    const int widths[] = {-1, std::max(140, deviceTextWidth), playbackTextWidth};
-    SetStatusWidths(3, widths);
+    // The recovery field takes room only while it has something to say.
+    const int widths[] = {-1, std::max(140, deviceTextWidth), playbackTextWidth, 0};
+    SetStatusWidths(kRecoveryStatusField + 1, widths);
 
     m_auiManager.SetManagedWindow(this);
     m_auiManager.SetFlags(m_auiManager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE |
@@ -194,6 +196,7 @@ void dxEditorFrame::OnClose(wxCloseEvent& event)
     }
     // No tick may write the recovery file again between here and the window's end.
     m_timer.Stop();
+    m_terminationWatch->Stop();
     event.Skip();
 }
 

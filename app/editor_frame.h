@@ -13,13 +13,13 @@
 
 #include "app/command_ids.h"
 #include "device/controller_session.h"
+#include "document/recovery.h"
 #include "document/selection.h"
 #include "document/show_document.h"
 #include "device/playback.h"
 #include "files/cuebank_writer.h"
 #include "show/show_model.h"
 
-class RecoveryStore;
 class dxCueList;
 class dxChannelDisplay;
 class dxChannelEditor;
@@ -59,10 +59,17 @@ public:
     void StartUp(const wxString& file);
     // This editor's recovery files: written by the tick while the show has unsaved changes.
     const RecoveryStore& Recovery() const { return *m_recovery; }
-    // Writes or removes the recovery file when due at now, and closes the window without asking
-    // once SIGTERM or SIGHUP came, the changed show written for recovery first. PollTick calls
-    // it with the steady clock's time.
+    // Writes or removes the recovery file when due at now. PollTick calls it with the steady
+    // clock's time.
     void TickRecovery(std::chrono::steady_clock::time_point now);
+    // Once SIGTERM or SIGHUP came: writes the changed show for recovery, ends any modal dialog
+    // as cancelled and closes the window without asking. A timer of its own calls it, which
+    // runs on while the poll tick's handler waits under a message box of its own.
+    void EndIfTerminated();
+    void StartTerminationWatch();
+    // The status field that says, while it lasts, that no recovery file can be written.
+    static constexpr int kRecoveryStatusField = 3;
+    static constexpr const char* kNotKeptText = "Changes not kept for recovery";
 
     // The OLA universe and daemon port the editor sends to. A universe below 0 keeps the one
     // remembered from the last run (1 when none was).
@@ -137,6 +144,11 @@ private:
     // Offers each show left for recovery until one is recovered; true when one was, with its
     // original path in *recoveredPath.
     bool OfferLeftBehindShows(wxString* recoveredPath);
+    // After a tick's write or removal: says once, and in the status bar while it lasts, that the
+    // recovery file cannot be written, why, and that a save keeps the changes.
+    void ShowRecoveryState(RecoveryStore::Done done, const std::string& error);
+    // The recovery status field's text, the field as wide as it needs.
+    void SetRecoveryStatus(const wxString& text);
 
     // Shows the session's status text at once, before a transfer blocks the window.
     void ShowTransferStatus();
@@ -197,8 +209,11 @@ private:
     ControllerSession m_session;
     ShowDocument m_document;
     std::unique_ptr<RecoveryStore> m_recovery;
+    std::unique_ptr<wxTimer> m_terminationWatch;
     // Set once SIGTERM or SIGHUP has had the changed show written for recovery.
     bool m_terminationWritten = false;
+    // Set while the recovery file cannot be written and the user has been told.
+    bool m_recoveryFailureSaid = false;
     CuebankWriteCheck m_cuebankWriteCheck;
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;

@@ -11,9 +11,12 @@
 wxString dxShowName(const wxString& path);
 
 // Asks at start whether to bring back the show that an editor which ended without saving left
-// for recovery: originalPath is that show's own file (empty when untitled), savedAt when it was
-// written for recovery, shown as local time. wxID_YES for "Recover" (the default), wxID_NO for
-// "Discard", wxID_CANCEL when the dialog was closed without either: keep the file then.
-int dxAskToRecoverShow(wxWindow* parent, const wxString& originalPath, time_t savedAt);
+// for recovery, naming it so that two copies of one show can be told apart: originalPath is
+// that show's own file in full (empty when untitled), pathKnown false when it was not kept,
+// savedAt when the copy was written, shown as local date and time to the second. wxID_YES for
+// "Recover" (the default), wxID_NO for "Discard", wxID_CANCEL when the dialog was closed
+// without either: keep the file then.
+int dxAskToRecoverShow(wxWindow* parent, const wxString& originalPath, bool pathKnown,
+                       time_t savedAt);
 
 #endif

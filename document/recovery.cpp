@@ -21,6 +21,7 @@
 namespace {
 
 constexpr char kFolderName[] = "corvane-editor";
+constexpr int kMoveAttempts = 100;
 constexpr char kImageSuffix[] = ".cvn";
 constexpr char kInfoSuffix[] = ".info";
 constexpr char kLockSuffix[] = ".lock";
@@ -100,6 +101,8 @@ std::map<std::string, std::vector<std::string>> FilesById(const std::string& fol
             ids[id].push_back(name);
     }
     closedir(dir);
+    for (auto& entry : ids)
+        std::sort(entry.second.begin(), entry.second.end());
     return ids;
 }
 
@@ -166,14 +169,135 @@ int LockOfEndedEditor(const std::string& lockPath)
     return fd;
 }
 
+bool IsLockFile(const std::string& name)
+{
+    const size_t length = sizeof kLockSuffix - 1;
+    return name.size() >= length && name.compare(name.size() - length, length, kLockSuffix) == 0;
+}
+
 void RemoveFiles(const std::string& folder, const std::vector<std::string>& names)
 {
     // The lock file goes last, so that the files are never seen without their lock.
     for (const std::string& name : names)
-        if (name.size() < 5 || name.compare(name.size() - 5, 5, kLockSuffix) != 0)
+        if (!IsLockFile(name))
             unlink((folder + '/' + name).c_str());
     for (const std::string& name : names)
         unlink((folder + '/' + name).c_str());
+}
+
+// Moves the file folder/name into the folder damaged under a name no file there has; false
+// when it stays where it is.
+bool MoveInto(const std::string& folder, const std::string& damaged, const std::string& name,
+              std::string* movedTo)
+{
+    const std::string from = folder + '/' + name;
+    for (int attempt = 0; attempt < kMoveAttempts; ++attempt) {
+        const std::string to =
+            damaged + '/' + name + (attempt == 0 ? "" : "." + std::to_string(attempt));
+        // A link never replaces a file already there, as a rename would.
+        if (link(from.c_str(), to.c_str()) == 0) {
+            unlink(from.c_str());
+            *movedTo = to;
+            return true;
+        }
+        if (errno == EEXIST)
+            continue;
+        // A file system without hard links: a rename, once nothing has the name.
+        struct stat there;
+        if (lstat(to.c_str(), &there) == 0)
+            continue;
+        if (rename(from.c_str(), to.c_str()) == 0) {
+            *movedTo = to;
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+// Moves the files of an ended editor that cannot be read into the folder for damaged files,
+// where no start looks, and removes its lock file. A file that cannot be moved stays.
+void MoveAside(const std::string& folder, const std::vector<std::string>& names,
+               std::vector<std::string>* movedAside)
+{
+    const std::string damaged = folder + '/' + kDamagedFolderName;
+    std::string error;
+    // An editor that left only its lock file has nothing to keep.
+    const bool haveFolder = std::all_of(names.begin(), names.end(), IsLockFile) ||
+                            MakeFolders(damaged, &error);
+    for (const std::string& name : names) {
+        std::string movedTo;
+        if (!IsLockFile(name) && haveFolder && MoveInto(folder, damaged, name, &movedTo) &&
+            movedAside)
+            movedAside->push_back(movedTo);
+    }
+    for (const std::string& name : names)
+        if (IsLockFile(name))
+            unlink((folder + '/' + name).c_str());
+}
+
+time_t ModificationTime(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_mtime : 0;
+}
+
+std::string PathIn(const std::string& folder, const std::string& id, const char* suffix)
+{
+    return folder + '/' + id + suffix;
+}
+
+// The base of an XDG folder: the variable's value when it is an absolute path, else the home
+// folder's fallback below it. Empty when no home folder is known.
+std::string XdgBase(const char* variable, const char* belowHome)
+{
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/')
+        return value;
+    const char* home = std::getenv("HOME");
+    std::string base = home && home[0] == '/' ? home : "";
+    if (base.empty()) {
+        const passwd* user = getpwuid(getuid());
+        if (!user || !user->pw_dir || user->pw_dir[0] != '/')
+            return std::string();
+        base = user->pw_dir;
+    }
+    return base + '/' + belowHome;
+}
+
+// The lock is taken on a file under a name no other editor looks at and only then linked to its
+// own name, so that the lock file of a running editor is never seen unlocked.
+bool TakeLock(const std::string& folder, std::string* id, int* lockFd, std::string* error)
+{
+    const std::string pid = std::to_string(getpid());
+    for (int attempt = 0; attempt < kIdAttempts; ++attempt) {
+        const std::string candidate = pid + '-' + Token();
+        const std::string fresh = folder + "/new-" + candidate;
+        const int fd = open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kLockMode);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0 || flock(fd, LOCK_EX) != 0) {
+            *error = "cannot make a lock file in " + folder + ": " + Reason(errno);
+            if (fd >= 0)
+                close(fd);
+            return false;
+        }
+        const bool linked = link(fresh.c_str(), PathIn(folder, candidate, kLockSuffix).c_str()) == 0;
+        const int err = errno;
+        unlink(fresh.c_str());
+        if (linked) {
+            *id = candidate;
+            *lockFd = fd;
+            return true;
+        }
+        close(fd);
+        if (err != EEXIST) {
+            *error = "cannot make a lock file in " + folder + ": " + Reason(err);
+            return false;
+        }
+    }
+    *error = "cannot make a lock file in " + folder + ": " + Reason(EEXIST);
+    return false;
 }
 
 volatile sig_atomic_t g_termination = 0;
@@ -185,20 +309,13 @@ void NoteTermination(int signal)
 
 }  // namespace
 
-std::string RecoveryFolder()
+std::vector<std::string> RecoveryFolders()
 {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/')
-        return std::string(state) + '/' + kFolderName;
-    const char* home = std::getenv("HOME");
-    std::string base = home && home[0] == '/' ? home : "";
-    if (base.empty()) {
-        const passwd* user = getpwuid(getuid());
-        if (!user || !user->pw_dir || user->pw_dir[0] != '/')
-            return std::string();
-        base = user->pw_dir;
-    }
-    return base + "/.local/state/" + kFolderName;
+    const std::string state = XdgBase("XDG_STATE_HOME", ".local/state");
+    const std::string cache = XdgBase("XDG_CACHE_HOME", ".cache");
+    if (state.empty() || cache.empty())
+        return {};
+    return {state + '/' + kFolderName, cache + '/' + kFolderName};
 }
 
 RecoverySchedule::Action RecoverySchedule::Next(uint64_t revision, bool modified,
@@ -231,106 +348,112 @@ void RecoverySchedule::Removed()
     m_lastAttempt.reset();
 }
 
-RecoveryStore::RecoveryStore(const std::string& folder) : m_folder(folder)
+RecoveryStore::RecoveryStore(std::vector<std::string> folders)
 {
-    if (m_folder.empty())
-        m_openError = "no home folder is known";
-    else if (MakeFolders(m_folder, &m_openError))
-        TakeLock(&m_openError);
+    for (std::string& folder : folders)
+        if (std::none_of(m_places.begin(), m_places.end(),
+                         [&](const Place& place) { return place.folder == folder; }))
+            m_places.push_back({std::move(folder), {}, {}, -1});
+    if (m_places.empty())
+        m_places.push_back({});
+    Open(m_places.front(), &m_places.front().openError);
 }
 
 RecoveryStore::~RecoveryStore()
 {
-    if (m_lockFd >= 0) {
-        unlink(PathOf(m_id, kLockSuffix).c_str());
-        close(m_lockFd);
-    }
+    for (const Place& place : m_places)
+        if (place.lockFd >= 0) {
+            unlink(PathIn(place.folder, place.id, kLockSuffix).c_str());
+            close(place.lockFd);
+        }
 }
 
-std::string RecoveryStore::PathOf(const std::string& id, const char* suffix) const
+const std::string& RecoveryStore::Folder() const
 {
-    return m_folder + '/' + id + suffix;
+    return m_places[m_current].folder;
 }
 
-// The lock is taken on a file under a name no other editor looks at and only then linked to its
-// own name, so that the lock file of a running editor is never seen unlocked.
-bool RecoveryStore::TakeLock(std::string* error)
+const std::string& RecoveryStore::Id() const
 {
-    const std::string pid = std::to_string(getpid());
-    for (int attempt = 0; attempt < kIdAttempts; ++attempt) {
-        const std::string id = pid + '-' + Token();
-        const std::string fresh = m_folder + "/new-" + id;
-        const int fd = open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kLockMode);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0 || flock(fd, LOCK_EX) != 0) {
-            *error = "cannot make a lock file in " + m_folder + ": " + Reason(errno);
-            if (fd >= 0)
-                close(fd);
-            return false;
-        }
-        const bool linked = link(fresh.c_str(), PathOf(id, kLockSuffix).c_str()) == 0;
-        const int err = errno;
-        unlink(fresh.c_str());
-        if (linked) {
-            m_id = id;
-            m_lockFd = fd;
-            m_openError.clear();
-            return true;
-        }
-        close(fd);
-        if (err != EEXIST) {
-            *error = "cannot make a lock file in " + m_folder + ": " + Reason(err);
-            return false;
-        }
+    return m_places[m_current].id;
+}
+
+bool RecoveryStore::Open(Place& place, std::string* error)
+{
+    // The folder or the lock file may have been removed under the running editor (a tidy-up of
+    // the home folder): without its lock file, its files would look left behind. They go, and
+    // the editor starts again under a new id.
+    struct stat lock;
+    if (place.lockFd >= 0 && fstat(place.lockFd, &lock) == 0 && lock.st_nlink == 0) {
+        RemoveFrom(place);
+        close(place.lockFd);
+        place.lockFd = -1;
+        place.id.clear();
     }
-    *error = "cannot make a lock file in " + m_folder + ": " + Reason(EEXIST);
-    return false;
+    if (place.lockFd >= 0)
+        return true;
+    if (place.folder.empty()) {
+        *error = "no home folder is known";
+        return false;
+    }
+    return MakeFolders(place.folder, error) &&
+           TakeLock(place.folder, &place.id, &place.lockFd, error);
+}
+
+bool RecoveryStore::WriteIn(Place& place, const uint8_t* image, const std::string& info,
+                            std::string* error)
+{
+    return Open(place, error) &&
+           WriteFileSafely(PathIn(place.folder, place.id, kImageSuffix), image, kImageSize, error,
+                           Backup::None) &&
+           WriteFileSafely(PathIn(place.folder, place.id, kInfoSuffix), info.data(), info.size(),
+                           error, Backup::None);
 }
 
 bool RecoveryStore::Write(const ShowRef& show, const std::string& originalPath, time_t savedAt,
                           std::string* error)
 {
-    std::string reason;
-    // The folder or the lock file may have been removed under the running editor (a tidy-up of
-    // the home folder): without its lock file, its files would look left behind. They go, and
-    // the editor starts again under a new id.
-    struct stat lock;
-    if (m_lockFd >= 0 && fstat(m_lockFd, &lock) == 0 && lock.st_nlink == 0) {
-        Remove();
-        close(m_lockFd);
-        m_lockFd = -1;
-        m_id.clear();
-    }
-    if (m_lockFd < 0 && !m_folder.empty() && MakeFolders(m_folder, &m_openError))
-        TakeLock(&m_openError);
-    if (m_lockFd < 0)
-        reason = m_openError;
-
     std::vector<uint8_t> image(kImageSize);
     int pageLimit = 0;
-    if (reason.empty() && !EncodeImage(show, image.data(), &pageLimit))
-        reason = TooManyStepsMessage(pageLimit);
+    if (!EncodeImage(show, image.data(), &pageLimit)) {
+        if (error)
+            *error = TooManyStepsMessage(pageLimit);
+        return false;
+    }
     const std::string info = InfoText(originalPath, savedAt);
-    if (reason.empty() &&
-        WriteFileSafely(PathOf(m_id, kImageSuffix), image.data(), image.size(), &reason,
-                        Backup::None))
-        WriteFileSafely(PathOf(m_id, kInfoSuffix), info.data(), info.size(), &reason,
-                        Backup::None);
-    if (reason.empty())
-        return true;
+    std::string reasons;
+    for (size_t i = 0; i < m_places.size(); ++i) {
+        std::string reason;
+        if (WriteIn(m_places[i], image.data(), info, &reason)) {
+            // One copy at a time: an older one in another folder would be offered beside it.
+            for (size_t j = 0; j < m_places.size(); ++j)
+                if (j != i)
+                    RemoveFrom(m_places[j]);
+            m_current = i;
+            return true;
+        }
+        if (m_places.size() > 1 && reason.find(m_places[i].folder) == std::string::npos)
+            reason = m_places[i].folder + ": " + reason;
+        reasons += (reasons.empty() ? "" : "; ") + reason;
+    }
     if (error)
-        *error = reason;
+        *error = reasons;
     return false;
+}
+
+void RecoveryStore::RemoveFrom(const Place& place) const
+{
+    if (place.id.empty())
+        return;
+    unlink(PathIn(place.folder, place.id, kImageSuffix).c_str());
+    unlink(PathIn(place.folder, place.id, kInfoSuffix).c_str());
 }
 
 void RecoveryStore::Remove()
 {
     m_schedule.Removed();
-    if (m_id.empty())
-        return;
-    unlink(PathOf(m_id, kImageSuffix).c_str());
-    unlink(PathOf(m_id, kInfoSuffix).c_str());
+    for (const Place& place : m_places)
+        RemoveFrom(place);
 }
 
 RecoveryStore::Done RecoveryStore::Tick(const ShowRef& show, const std::string& originalPath,
@@ -355,28 +478,46 @@ RecoveryStore::Done RecoveryStore::Tick(const ShowRef& show, const std::string& 
     return Done::Written;
 }
 
-std::vector<LeftBehindShow> RecoveryStore::FindLeftBehind() const
+bool RecoveryStore::IsOwnId(const std::string& folder, const std::string& id) const
+{
+    return std::any_of(m_places.begin(), m_places.end(), [&](const Place& place) {
+        return place.folder == folder && place.id == id;
+    });
+}
+
+std::vector<LeftBehindShow> RecoveryStore::FindLeftBehind(std::vector<std::string>* movedAside) const
 {
     std::vector<LeftBehindShow> found;
-    if (m_folder.empty())
-        return found;
-    for (const auto& [id, names] : FilesById(m_folder)) {
-        if (id == m_id)
+    for (const Place& place : m_places) {
+        if (place.folder.empty())
             continue;
-        const int lock = LockOfEndedEditor(PathOf(id, kLockSuffix));
-        if (lock == -1)
-            continue;
-        LeftBehindShow show;
-        show.id = id;
-        InputFile info = ReadInputFile(PathOf(id, kInfoSuffix), kLongestInfo, InputLimit::WholeFile);
-        InputFile image;
-        if (info.result == InputResult::Read && ParseInfo(info.data, &show) &&
-            ReadImage(PathOf(id, kImageSuffix), &image))
-            found.push_back(show);
-        else
-            RemoveFiles(m_folder, names);
-        if (lock >= 0)
-            close(lock);
+        for (const auto& [id, names] : FilesById(place.folder)) {
+            if (IsOwnId(place.folder, id))
+                continue;
+            const int lock = LockOfEndedEditor(PathIn(place.folder, id, kLockSuffix));
+            if (lock == -1)
+                continue;
+            LeftBehindShow show;
+            show.folder = place.folder;
+            show.id = id;
+            const std::string imagePath = PathIn(place.folder, id, kImageSuffix);
+            InputFile image;
+            if (ReadImage(imagePath, &image)) {
+                const InputFile info = ReadInputFile(PathIn(place.folder, id, kInfoSuffix),
+                                                     kLongestInfo, InputLimit::WholeFile);
+                // The show itself is whole: only where it came from is lost, and its file's
+                // time stands for when it was written.
+                if (info.result != InputResult::Read || !ParseInfo(info.data, &show)) {
+                    show.pathKnown = false;
+                    show.savedAt = ModificationTime(imagePath);
+                }
+                found.push_back(show);
+            } else {
+                MoveAside(place.folder, names, movedAside);
+            }
+            if (lock >= 0)
+                close(lock);
+        }
     }
     std::stable_sort(found.begin(), found.end(), [](const LeftBehindShow& a, const LeftBehindShow& b) {
         return a.savedAt > b.savedAt;
@@ -387,7 +528,7 @@ std::vector<LeftBehindShow> RecoveryStore::FindLeftBehind() const
 bool RecoveryStore::Load(const LeftBehindShow& left, ShowRef& show, std::string* error) const
 {
     InputFile image;
-    if (!IsId(left.id) || !ReadImage(PathOf(left.id, kImageSuffix), &image)) {
+    if (!IsId(left.id) || !ReadImage(PathIn(left.folder, left.id, kImageSuffix), &image)) {
         if (error)
             *error = image.result == InputResult::Read ? "it is not a whole show file"
                                                        : InputProblem(image, kImageSize);
@@ -398,15 +539,15 @@ bool RecoveryStore::Load(const LeftBehindShow& left, ShowRef& show, std::string*
 
 void RecoveryStore::Discard(const LeftBehindShow& left) const
 {
-    if (!IsId(left.id) || left.id == m_id)
+    if (!IsId(left.id) || IsOwnId(left.folder, left.id))
         return;
-    const int lock = LockOfEndedEditor(PathOf(left.id, kLockSuffix));
+    const int lock = LockOfEndedEditor(PathIn(left.folder, left.id, kLockSuffix));
     if (lock == -1)
         return;
-    const auto ids = FilesById(m_folder);
+    const auto ids = FilesById(left.folder);
     const auto files = ids.find(left.id);
     if (files != ids.end())
-        RemoveFiles(m_folder, files->second);
+        RemoveFiles(left.folder, files->second);
     if (lock >= 0)
         close(lock);
 }

@@ -15,20 +15,32 @@
 // behind. Plain C++ and POSIX: no toolkit.
 //
 // Each running editor owns the files "<id>.cvn" (the show file, the same bytes a save writes),
-// "<id>.info" (the show's own path and the time it was written) and "<id>.lock" in the recovery
+// "<id>.info" (the show's own path and the time it was written) and "<id>.lock" in a recovery
 // folder, where id is "<pid>-<token>". The editor holds an flock on its lock file for its whole
 // life; the kernel drops it when the process ends, however it ends, so files whose lock can be
 // taken were left by an editor that is gone, even when its pid has since been reused.
+//
+// There are two recovery folders: the copy goes to the first where it can be written, so that a
+// state folder that cannot be written (a file in its place, a full disk) still leaves a copy,
+// and the files of editors that are gone are looked for in both. Files that cannot be read are
+// never deleted: they are moved into the folder "damaged" beside them.
 
-// The recovery folder: "$XDG_STATE_HOME/corvane-editor", or "~/.local/state/corvane-editor" when
-// XDG_STATE_HOME is unset, empty or not an absolute path. Empty when no home folder is known.
-std::string RecoveryFolder();
+// The recovery folders in the order they are tried: "$XDG_STATE_HOME/corvane-editor", then
+// "$XDG_CACHE_HOME/corvane-editor"; each variable that is unset, empty or not an absolute path
+// stands for "~/.local/state" and "~/.cache". Empty when no home folder is known.
+std::vector<std::string> RecoveryFolders();
+
+// The folder beside the recovery files that holds those that could not be read.
+inline constexpr char kDamagedFolderName[] = "damaged";
 
 // The file an editor that is no longer running left behind.
 struct LeftBehindShow {
+    std::string folder;        // the recovery folder that holds it
     std::string id;            // the editor's id, which names its files
     std::string originalPath;  // the show's own file, empty for an untitled show
-    time_t savedAt = 0;        // when the recovery file was written
+    bool pathKnown = true;     // false when the info beside the show was missing or damaged
+    time_t savedAt = 0;        // when the recovery file was written (its file's time when the
+                               // info is missing or damaged)
 };
 
 // When the recovery file must be written or removed, as the window's tick sees the show. Pure
@@ -62,23 +74,30 @@ private:
 // The recovery files of one running editor, and those that editors no longer running left.
 class RecoveryStore {
 public:
-    // Opens the store in folder (made with mode 0700, and its missing parents, when missing) and
-    // takes this editor's lock. A store that cannot be opened reports why from Write.
-    explicit RecoveryStore(const std::string& folder = RecoveryFolder());
-    ~RecoveryStore();  // drops the lock file; the recovery files stay unless removed
+    // Opens the store on folders, tried in that order (each made with mode 0700, and its missing
+    // parents, when first written), and takes this editor's lock in the first. A folder that
+    // cannot be opened is tried again at each write; when none can be written, Write says why.
+    explicit RecoveryStore(std::vector<std::string> folders = RecoveryFolders());
+    explicit RecoveryStore(const std::string& folder)
+        : RecoveryStore(std::vector<std::string>{folder})
+    {
+    }
+    ~RecoveryStore();  // drops the lock files; the recovery files stay unless removed
     RecoveryStore(const RecoveryStore&) = delete;
     RecoveryStore& operator=(const RecoveryStore&) = delete;
 
-    const std::string& Folder() const { return m_folder; }
-    // This editor's id; empty when the store could not be opened.
-    const std::string& Id() const { return m_id; }
+    // The folder that holds this editor's recovery files (the one written last, else the
+    // first), and this editor's id in it; the id is empty when that folder could not be opened.
+    const std::string& Folder() const;
+    const std::string& Id() const;
 
     // Writes the show as a show file, then its original path (empty for an untitled show) and
-    // savedAt beside it, each with the safe writer and without keeping a previous version. On
-    // failure (a show that does not fit an image, a full disk, a folder that cannot be made)
-    // *error, when given, holds the reason, no temporary is left and every file is whole: the
-    // ones written before, or the new show beside the info written before when only the info
-    // failed. The show is only read.
+    // savedAt beside it, each with the safe writer and without keeping a previous version, into
+    // the first folder where that succeeds; the files this editor wrote into the other folders
+    // go then. On failure everywhere (a show that does not fit an image, a full disk, a folder
+    // that cannot be made) *error, when given, holds the reasons, each naming its folder; no temporary
+    // is left and every file is whole: the ones written before, or the new show beside the info
+    // written before when only the info failed. The show is only read.
     bool Write(const ShowRef& show, const std::string& originalPath, time_t savedAt,
                std::string* error = nullptr);
 
@@ -94,10 +113,13 @@ public:
               bool modified, RecoverySchedule::Clock::time_point now,
               std::string* error = nullptr);
 
-    // The shows that editors no longer running left, newest first. Never this editor's own nor
-    // those of any editor still running. Files that are damaged or only partly written, and the
-    // lock files of editors that left no show, are removed on the way.
-    std::vector<LeftBehindShow> FindLeftBehind() const;
+    // The shows that editors no longer running left in any of the folders, newest first. Never
+    // this editor's own nor those of any editor still running. A show whose info is missing or
+    // damaged is offered with pathKnown false and its file's time. The files of a show that
+    // cannot be read (damaged, cut short, only partly written) are moved into the folder
+    // "damaged" beside them, whose paths *movedAside, when given, receives; the lock files of
+    // editors that left no show are removed.
+    std::vector<LeftBehindShow> FindLeftBehind(std::vector<std::string>* movedAside = nullptr) const;
 
     // Loads a show that FindLeftBehind offered into show. False, with the show untouched and the
     // reason in *error, when its file is gone or no longer a whole image.
@@ -107,13 +129,23 @@ public:
     void Discard(const LeftBehindShow& left) const;
 
 private:
-    bool TakeLock(std::string* error);
-    std::string PathOf(const std::string& id, const char* suffix) const;
+    // One recovery folder and this editor's lock in it.
+    struct Place {
+        std::string folder;
+        std::string id;
+        std::string openError;
+        int lockFd = -1;
+    };
 
-    std::string m_folder;
-    std::string m_id;
-    std::string m_openError;
-    int m_lockFd = -1;
+    // Opens place when it is not open (again after its lock file was removed); false with the
+    // reason in *error when it cannot be.
+    bool Open(Place& place, std::string* error);
+    bool WriteIn(Place& place, const uint8_t* image, const std::string& info, std::string* error);
+    void RemoveFrom(const Place& place) const;
+    bool IsOwnId(const std::string& folder, const std::string& id) const;
+
+    std::vector<Place> m_places;
+    size_t m_current = 0;  // the place written last
     RecoverySchedule m_schedule;
 };
 

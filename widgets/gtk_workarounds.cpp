@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <wx/combobox.h>
+#include <wx/dialog.h>
 #include <wx/event.h>
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
@@ -157,4 +158,21 @@ wxSize FittedSpinSize(wxSpinCtrl* spin, int plannedWidth)
 {
     const wxSize best = spin->GetBestSize();
     return wxSize(std::max(plannedWidth, best.x), best.y);
+}
+
+bool EndModalAsCancelled(wxDialog* dialog)
+{
+#ifdef __WXGTK__
+    GtkWidget* widget = dialog->GetHandle();
+    if (!widget)
+        return false;
+    if (GTK_IS_DIALOG(widget)) {
+        gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_CANCEL);
+        return true;
+    }
+#endif
+    if (!dialog->IsModal())
+        return false;
+    dialog->EndModal(wxID_CANCEL);
+    return true;
 }

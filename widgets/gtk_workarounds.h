@@ -6,6 +6,7 @@
 #include <wx/gdicmn.h>
 
 class wxComboBox;
+class wxDialog;
 class wxKeyEvent;
 class wxMenu;
 class wxSpinCtrl;
@@ -54,5 +55,11 @@ void KeepTypedSpinText(wxSpinCtrl* spin);
 // own where it needs more (GTK puts both arrow buttons beside the text and draws a narrower
 // control cut off), with the toolkit's height.
 wxSize FittedSpinSize(wxSpinCtrl* spin, int plannedWidth);
+
+// Ends the modal run of dialog as its Cancel button would. GTK runs its own dialogs (message
+// boxes, file choosers) in a loop of their own that EndModal does not reach: they are given
+// GTK's cancel response; every other dialog ends with EndModal(wxID_CANCEL). False when the
+// dialog is not far enough into its run to be ended yet.
+bool EndModalAsCancelled(wxDialog* dialog);
 
 #endif

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +88,11 @@ private:
 class ChildEditor {
 public:
     ChildEditor(const std::string& folder, const std::function<void(RecoveryStore&)>& body)
+        : ChildEditor(std::vector<std::string>{folder}, body)
+    {
+    }
+    ChildEditor(const std::vector<std::string>& folders,
+                const std::function<void(RecoveryStore&)>& body)
     {
         int channel[2];
         if (pipe(channel) != 0)
@@ -93,7 +100,7 @@ public:
         m_pid = fork();
         if (m_pid == 0) {
             close(channel[0]);
-            RecoveryStore store(folder);
+            RecoveryStore store(folders);
             body(store);
             const std::string line = store.Id() + '\n';
             if (write(channel[1], line.data(), line.size()) < 0)
@@ -206,8 +213,8 @@ TEST_F(RecoveryTest, ARunningEditorsShowIsNeverOfferedNorDiscarded)
     EXPECT_TRUE(second.FindLeftBehind().empty());
 
     const std::vector<std::string> before = Names(Folder());
-    second.Discard({running.Id(), "/a.cvn", 5});
-    second.Discard({first.Id(), "/b.cvn", 6});
+    second.Discard({Folder(), running.Id(), "/a.cvn", true, 5});
+    second.Discard({Folder(), first.Id(), "/b.cvn", true, 6});
     EXPECT_EQ(Names(Folder()), before);
 
     running.Kill();
@@ -251,12 +258,26 @@ TEST_F(RecoveryTest, DiscardRemovesEveryFileAndLocksWithoutAShowAreTidied)
     EXPECT_FALSE(error.empty());
 }
 
-TEST_F(RecoveryTest, DamagedOrHalfWrittenFilesAreNotOfferedAndGo)
+// Every file of an editor that is gone, by name, with its bytes.
+std::map<std::string, Bytes> FilesOf(const std::string& folder, const std::string& id)
+{
+    std::map<std::string, Bytes> files;
+    for (const std::string& name : Names(folder))
+        if (name.compare(0, id.size() + 1, id + ".") == 0)
+            files[name] = ReadRaw(folder + "/" + name);
+    return files;
+}
+
+void Put(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A show whose own file cannot be read is never offered and never deleted: its files move,
+// byte for byte, into the damaged folder, which no later start looks into.
+TEST_F(RecoveryTest, ShowsThatCannotBeReadAreMovedAsideWhole)
 {
     const auto cut = [](const std::string& path, size_t size) { fs::resize_file(path, size); };
-    const auto put = [](const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-    };
     const struct {
         const char* what;
         std::function<void(const std::string& stem)> damage;
@@ -269,27 +290,88 @@ TEST_F(RecoveryTest, DamagedOrHalfWrittenFilesAreNotOfferedAndGo)
          [&](const std::string& s) {
              Bytes image = ReadRaw(s + ".cvn");
              image[kVersionOffset] = 7;
-             put(s + ".cvn", std::string(image.begin(), image.end()));
+             Put(s + ".cvn", std::string(image.begin(), image.end()));
          }},
-        {"no info", [](const std::string& s) { fs::remove(s + ".info"); }},
-        {"empty info", [&](const std::string& s) { cut(s + ".info", 0); }},
-        {"info cut in its path", [&](const std::string& s) { cut(s + ".info", fs::file_size(s + ".info") - 3); }},
-        {"info of garbage", [&](const std::string& s) { put(s + ".info", std::string(300, '\x9c')); }},
-        {"info with a bad time",
-         [&](const std::string& s) { put(s + ".info", "Corvane editor recovery 1\nsaved x1\npath 0\n\n"); }},
-        {"info longer than its path says",
-         [&](const std::string& s) { put(s + ".info", "Corvane editor recovery 1\nsaved 1\npath 2\n/ab\n"); }},
         {"only a half-written temporary", [&](const std::string& s) {
              fs::rename(s + ".cvn", s + ".cvn.Xy12Zq");
              fs::remove(s + ".info");
          }},
     };
+    const std::string damaged = Folder() + "/damaged";
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         const std::string id = LeaveBehind(Folder(), m_sample->Ref(), "/e.cvn", 9);
         c.damage(Folder() + "/" + id);
+        std::map<std::string, Bytes> kept = FilesOf(Folder(), id);
+        kept.erase(id + ".lock");
+        ASSERT_FALSE(kept.empty());
+
         RecoveryStore store(Folder());
-        EXPECT_TRUE(store.FindLeftBehind().empty()) << c.what;
-        EXPECT_EQ(Names(Folder()), std::vector<std::string>{store.Id() + ".lock"}) << c.what;
+        std::vector<std::string> movedAside;
+        EXPECT_TRUE(store.FindLeftBehind(&movedAside).empty());
+        EXPECT_EQ(Names(Folder()), (std::vector<std::string>{store.Id() + ".lock", "damaged"}));
+        EXPECT_EQ(FilesOf(damaged, id), kept);
+        EXPECT_EQ(movedAside.size(), kept.size());
+        for (const std::string& path : movedAside)
+            EXPECT_TRUE(kept.count(fs::path(path).filename().string())) << path;
+        EXPECT_EQ(fs::status(damaged).permissions(), fs::perms::owner_all);
+
+        // Not asked about again, and left where it was put.
+        movedAside.clear();
+        EXPECT_TRUE(RecoveryStore(Folder()).FindLeftBehind(&movedAside).empty());
+        EXPECT_TRUE(movedAside.empty());
+        EXPECT_EQ(FilesOf(damaged, id), kept);
+    }
+
+    // A file of the same name already in the damaged folder is kept beside the new one.
+    const std::string id = LeaveBehind(Folder(), m_sample->Ref(), "/e.cvn", 9);
+    cut(Folder() + "/" + id + ".cvn", 10);
+    Put(damaged + "/" + id + ".cvn", "older");
+    RecoveryStore(Folder()).FindLeftBehind();
+    EXPECT_EQ(ReadRaw(damaged + "/" + id + ".cvn"), Bytes({'o', 'l', 'd', 'e', 'r'}));
+    EXPECT_EQ(ReadRaw(damaged + "/" + id + ".cvn.1").size(), 10u);
+}
+
+// The show is whole and only the note of where it came from is damaged: it is offered under its
+// file's time, without a path, and loads as it was written.
+TEST_F(RecoveryTest, AShowWhoseInfoIsMissingOrDamagedIsOfferedByItsFilesTime)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::string& stem)> damage;
+    } cases[] = {
+        {"no info", [](const std::string& s) { fs::remove(s + ".info"); }},
+        {"empty info", [](const std::string& s) { fs::resize_file(s + ".info", 0); }},
+        {"info cut in its path",
+         [](const std::string& s) { fs::resize_file(s + ".info", fs::file_size(s + ".info") - 3); }},
+        {"info of garbage", [](const std::string& s) { Put(s + ".info", std::string(300, '\x9c')); }},
+        {"info with a bad time",
+         [](const std::string& s) { Put(s + ".info", "Corvane editor recovery 1\nsaved x1\npath 0\n\n"); }},
+        {"info longer than its path says",
+         [](const std::string& s) { Put(s + ".info", "Corvane editor recovery 1\nsaved 1\npath 2\n/ab\n"); }},
+    };
+    const time_t fileTime = 1600000000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = LeaveBehind(Folder(), m_sample->Ref(), "/e.cvn", 9);
+        const std::string stem = Folder() + "/" + id;
+        c.damage(stem);
+        const timeval times[2] = {{fileTime, 0}, {fileTime, 0}};
+        ASSERT_EQ(utimes((stem + ".cvn").c_str(), times), 0);
+
+        RecoveryStore store(Folder());
+        const std::vector<LeftBehindShow> found = store.FindLeftBehind();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].id, id);
+        EXPECT_FALSE(found[0].pathKnown);
+        EXPECT_EQ(found[0].originalPath, "");
+        EXPECT_EQ(found[0].savedAt, fileTime);
+        auto loaded = testsupport::EmptyShow();
+        ShowRef ref = loaded->Ref();
+        ASSERT_TRUE(store.Load(found[0], ref));
+        EXPECT_EQ(ImageOf(ref), ImageOf(m_sample->Ref()));
+        store.Discard(found[0]);
+        EXPECT_EQ(Names(Folder()), std::vector<std::string>{store.Id() + ".lock"});
     }
 }
 
@@ -386,29 +468,92 @@ TEST_F(RecoveryTest, AWriteAfterItsLockFileWasRemovedTakesANewLock)
     }
 }
 
-TEST_F(RecoveryTest, TheFolderFollowsXdgStateHomeAndDefaultsBelowHome)
+TEST_F(RecoveryTest, TheFoldersFollowXdgStateAndCacheHomeAndDefaultBelowHome)
 {
     const std::string home = m_temp.Path("home");
     const std::string state = m_temp.Path("xdg-state");
+    const std::string cache = m_temp.Path("xdg-cache");
     const struct {
-        const char* xdg;
-        std::string expected;
+        const char* state;
+        const char* cache;
+        std::vector<std::string> expected;
     } cases[] = {
-        {state.c_str(), state + "/corvane-editor"},
-        {nullptr, home + "/.local/state/corvane-editor"},
-        {"", home + "/.local/state/corvane-editor"},
-        {"relative/state", home + "/.local/state/corvane-editor"},
+        {state.c_str(), cache.c_str(), {state + "/corvane-editor", cache + "/corvane-editor"}},
+        {nullptr, nullptr,
+         {home + "/.local/state/corvane-editor", home + "/.cache/corvane-editor"}},
+        {"", "", {home + "/.local/state/corvane-editor", home + "/.cache/corvane-editor"}},
+        {"relative/state", "relative/cache",
+         {home + "/.local/state/corvane-editor", home + "/.cache/corvane-editor"}},
     };
     const ScopedEnv homeEnv("HOME", home.c_str());
     for (const auto& c : cases) {
-        const ScopedEnv xdg("XDG_STATE_HOME", c.xdg);
-        EXPECT_EQ(RecoveryFolder(), c.expected) << (c.xdg ? c.xdg : "unset");
+        SCOPED_TRACE(c.state ? c.state : "unset");
+        const ScopedEnv stateEnv("XDG_STATE_HOME", c.state);
+        const ScopedEnv cacheEnv("XDG_CACHE_HOME", c.cache);
+        EXPECT_EQ(RecoveryFolders(), c.expected);
         RecoveryStore store;
-        EXPECT_EQ(store.Folder(), c.expected);
-        EXPECT_TRUE(store.Write(m_sample->Ref(), "", 15)) << c.expected;
-        EXPECT_TRUE(fs::exists(c.expected + "/" + store.Id() + ".cvn")) << c.expected;
-        EXPECT_EQ(fs::status(c.expected).permissions(), fs::perms::owner_all);
+        EXPECT_EQ(store.Folder(), c.expected[0]);
+        EXPECT_TRUE(store.Write(m_sample->Ref(), "", 15));
+        EXPECT_TRUE(fs::exists(c.expected[0] + "/" + store.Id() + ".cvn"));
+        EXPECT_EQ(fs::status(c.expected[0]).permissions(), fs::perms::owner_all);
+        store.Remove();
     }
+}
+
+// A state folder that cannot be written (a file in its place, a full disk) leaves the copy in
+// the second folder; the next start finds it there, and once the first can be written again the
+// copy moves back, so that only one is ever offered.
+TEST_F(RecoveryTest, TheSecondFolderTakesTheCopyWhenTheFirstCannotBeWritten)
+{
+    const std::string stateHome = m_temp.Path("state");
+    const std::vector<std::string> folders = {Folder(), m_temp.Path("cache/corvane-editor")};
+    std::ofstream(stateHome) << "a file where the folder belongs";
+    const std::string id = [&] {
+        ChildEditor editor(folders, [&](RecoveryStore& store) {
+            if (!store.Write(m_sample->Ref(), "/k.cvn", 17) || store.Folder() != folders[1])
+                _exit(2);
+        });
+        return editor.Id();
+    }();
+    ASSERT_FALSE(id.empty());
+    EXPECT_TRUE(fs::exists(folders[1] + "/" + id + ".cvn"));
+
+    RecoveryStore store(folders);
+    const std::vector<LeftBehindShow> found = store.FindLeftBehind();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].folder, folders[1]);
+    EXPECT_EQ(found[0].originalPath, "/k.cvn");
+    auto loaded = testsupport::EmptyShow();
+    ShowRef ref = loaded->Ref();
+    ASSERT_TRUE(store.Load(found[0], ref));
+    EXPECT_EQ(ImageOf(ref), ImageOf(m_sample->Ref()));
+
+    // This editor writes into the second folder too, then into the first once it can.
+    ASSERT_TRUE(store.Write(m_sample->Ref(), "/l.cvn", 18));
+    EXPECT_EQ(store.Folder(), folders[1]);
+    const std::string inSecond = folders[1] + "/" + store.Id() + ".cvn";
+    EXPECT_TRUE(fs::exists(inSecond));
+    fs::remove(stateHome);
+    ASSERT_TRUE(store.Write(m_sample->Ref(), "/l.cvn", 19));
+    EXPECT_EQ(store.Folder(), folders[0]);
+    EXPECT_TRUE(fs::exists(folders[0] + "/" + store.Id() + ".cvn"));
+    EXPECT_FALSE(fs::exists(inSecond));
+    RecoveryStore other(folders);
+    const std::vector<LeftBehindShow> others = other.FindLeftBehind();
+    ASSERT_EQ(others.size(), 1u) << "the ended editor's copy only";
+    EXPECT_EQ(others[0].id, id);
+}
+
+TEST_F(RecoveryTest, WhenNoFolderCanBeWrittenTheReasonNamesEach)
+{
+    const std::vector<std::string> folders = {Folder(), m_temp.Path("cache/corvane-editor")};
+    std::ofstream(m_temp.Path("state")) << "a file";
+    std::ofstream(m_temp.Path("cache")) << "a file";
+    RecoveryStore store(folders);
+    std::string error;
+    EXPECT_FALSE(store.Write(m_sample->Ref(), "", 20, &error));
+    EXPECT_EQ(error, "cannot make " + folders[0] + ": Not a directory; cannot make " + folders[1] +
+                         ": Not a directory");
 }
 
 TEST(RecoveryScheduleTest, WritesEachChangeWithinTheIntervalAndRemovesWhenUnmodified)

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <fstream>
 #include <iterator>
@@ -118,15 +119,24 @@ public:
     {
         m_folder = std::make_unique<testsupport::TempFolder>();
         setenv("XDG_STATE_HOME", m_folder->Path().c_str(), 1);
+        // The second recovery folder lies below the cache.
+        const char* cache = std::getenv("XDG_CACHE_HOME");
+        m_cache = cache ? std::optional<std::string>(cache) : std::nullopt;
+        setenv("XDG_CACHE_HOME", m_folder->Path("cache").c_str(), 1);
     }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
         unsetenv("XDG_STATE_HOME");
+        if (m_cache)
+            setenv("XDG_CACHE_HOME", m_cache->c_str(), 1);
+        else
+            unsetenv("XDG_CACHE_HOME");
         m_folder.reset();
     }
 
 private:
     std::unique_ptr<testsupport::TempFolder> m_folder;
+    std::optional<std::string> m_cache;
 };
 
 }  // namespace

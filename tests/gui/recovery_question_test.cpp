@@ -1,15 +1,20 @@
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <ctime>
 #include <vector>
 
 #include <wx/filefn.h>
 #include <wx/msgdlg.h>
+#include <wx/statusbr.h>
 
 #include "app/editor_frame.h"
 #include "app/recovery_question.h"
 #include "document/recovery.h"
 #include "show/device_image.h"
 #include "tests/gui/gui_test.h"
+#include "tests/gui/message_box_expectation.h"
 #include "tests/gui/save_changes_expectation.h"
 #include "widgets/cue_list.h"
 
@@ -46,42 +51,50 @@ private:
     SeenQuestion* m_seen;
 };
 
-// The time_t of a local wall-clock time today.
-time_t LocalTime(int hour, int minute)
+// The time_t of a local wall-clock time on 5 March 2026.
+time_t LocalTime(int hour, int minute, int second = 30)
 {
-    const time_t now = std::time(nullptr);
     std::tm parts{};
-    localtime_r(&now, &parts);
+    parts.tm_year = 2026 - 1900;
+    parts.tm_mon = 2;
+    parts.tm_mday = 5;
     parts.tm_hour = hour;
     parts.tm_min = minute;
-    parts.tm_sec = 30;
+    parts.tm_sec = second;
     parts.tm_isdst = -1;
     return std::mktime(&parts);
 }
 
 class RecoveryQuestionTest : public guitest::FrameTest {};
 
-TEST_F(RecoveryQuestionTest, NamesTheShowAndTheTimeAndOffersRecoverFirst)
+// Two copies of one show differ in their folder or their time, so both are named in full.
+TEST_F(RecoveryQuestionTest, NamesTheShowsFullPathAndTheTimeToTheSecondAndOffersRecoverFirst)
 {
     const struct {
         wxString path;
-        int hour, minute;
+        bool pathKnown;
+        int hour, minute, second;
         wxString expected;
     } cases[] = {
-        {"/home/op/shows/club.cvn", 21, 47,
-         "The editor ended with unsaved changes to \"club\" (saved for recovery at 21:47). "
-         "Recover them?"},
-        {"", 9, 5,
-         "The editor ended with unsaved changes to \"Untitled\" (saved for recovery at 09:05). "
-         "Recover them?"},
-        {"/home/op/old.show.cvn", 0, 0,
-         "The editor ended with unsaved changes to \"old.show\" (saved for recovery at 00:00). "
-         "Recover them?"},
+        {"/home/op/shows/club.cvn", true, 21, 47, 9,
+         "The editor ended with unsaved changes to \"club\".\n\n"
+         "File: /home/op/shows/club.cvn\nSaved for recovery: 2026-03-05 21:47:09\n\nRecover them?"},
+        {"/home/op/backup/club.cvn", true, 21, 47, 10,
+         "The editor ended with unsaved changes to \"club\".\n\n"
+         "File: /home/op/backup/club.cvn\nSaved for recovery: 2026-03-05 21:47:10\n\nRecover them?"},
+        {"", true, 9, 5, 0,
+         "The editor ended with unsaved changes to \"Untitled\".\n\n"
+         "File: none (never saved)\nSaved for recovery: 2026-03-05 09:05:00\n\nRecover them?"},
+        {"", false, 0, 0, 59,
+         "The editor ended with unsaved changes to a show.\n\n"
+         "File: not known (the note of where it came from was lost)\n"
+         "Saved for recovery: 2026-03-05 00:00:59\n\nRecover them?"},
     };
     for (const auto& c : cases) {
         SeenQuestion seen;
         int answer = 0;
-        wxTEST_DIALOG(answer = dxAskToRecoverShow(frame, c.path, LocalTime(c.hour, c.minute)),
+        wxTEST_DIALOG(answer = dxAskToRecoverShow(frame, c.path, c.pathKnown,
+                                                  LocalTime(c.hour, c.minute, c.second)),
                       AnswerRecoverShow(wxID_YES, &seen));
         EXPECT_EQ(answer, wxID_YES);
         EXPECT_EQ(seen.message, c.expected);
@@ -108,7 +121,7 @@ TEST_F(RecoveryQuestionTest, DiscardIsNoAndClosingTheDialogIsNeither)
     for (const auto& c : cases) {
         SeenQuestion seen;
         int answer = 0;
-        wxTEST_DIALOG(answer = dxAskToRecoverShow(frame, "/a/b.cvn", LocalTime(12, 0)),
+        wxTEST_DIALOG(answer = dxAskToRecoverShow(frame, "/a/b.cvn", true, LocalTime(12, 0)),
                       AnswerRecoverShow(c.given, &seen));
         EXPECT_EQ(answer, c.returned) << c.given;
     }
@@ -253,6 +266,76 @@ TEST_F(RecoveryFileTest, TheNextStartOffersTheShowLeftBehind)
     wxTEST_DIALOG(frame->StartUp(""), AnswerRecoverShow(wxID_NO, &seen));
     EXPECT_FALSE(frame->Doc().IsModified());
     EXPECT_TRUE(frame->Recovery().FindLeftBehind().empty());
+}
+
+// Neither recovery folder can be written: the user hears it once, while there is still time to
+// save, and the status bar says so until a copy is written again or the show is saved.
+TEST_F(RecoveryFileTest, AChangeThatCannotBeKeptIsSaidOnceAndShownWhileItLasts)
+{
+    const std::string state = std::string(std::getenv("XDG_STATE_HOME")) + "/corvane-editor";
+    const std::string cache = std::string(std::getenv("XDG_CACHE_HOME")) + "/corvane-editor";
+    const auto block = [](const std::string& folder) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(std::filesystem::path(folder).parent_path());
+        std::ofstream(folder) << "a file where the folder belongs";
+    };
+    const auto status = [&] { return frame->GetStatusBar()->GetStatusText(3); };
+    ChangeSavedShow();
+    block(state);
+    block(cache);
+    const wxString message = wxString::FromUTF8(
+        "The unsaved changes cannot be kept for recovery, so a crash or a kill would lose them: " +
+        state + " is not a folder; " + cache + " is not a folder.\n\nSave the show to keep them.");
+    const auto now = std::chrono::steady_clock::now() + std::chrono::hours(1);
+    wxTEST_DIALOG({
+        frame->TickRecovery(now);
+        guitest::Pump();
+    }, guitest::ExpectMessageBox(message, "Recovery Error", wxOK | wxCENTRE, wxID_OK));
+    EXPECT_EQ(status(), "Changes not kept for recovery");
+    EXPECT_GT(frame->GetStatusBar()->GetStatusWidth(3), 0);
+
+    // Failing again says nothing more (an unexpected box fails the test) and keeps the status.
+    frame->Doc().RecordStep(0, 2, 0, 4000, kLevels.data());
+    frame->TickRecovery(now + RecoverySchedule::kInterval);
+    guitest::Pump();
+    EXPECT_EQ(status(), "Changes not kept for recovery");
+
+    // A folder that works again: the copy is written and the status goes.
+    std::filesystem::remove(cache);
+    frame->TickRecovery(now + 2 * RecoverySchedule::kInterval);
+    EXPECT_TRUE(wxFileExists(RecoveryFile(".cvn")));
+    EXPECT_EQ(frame->Recovery().Folder(), cache);
+    EXPECT_EQ(status(), "");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusWidth(3), 0);
+
+    // Failing anew is said anew; a save ends it as well.
+    block(cache);
+    frame->Doc().RecordStep(0, 3, 0, 4000, kLevels.data());
+    wxTEST_DIALOG({
+        frame->TickRecovery(now + 3 * RecoverySchedule::kInterval);
+        guitest::Pump();
+    }, guitest::ExpectMessageBox(message, "Recovery Error", wxOK | wxCENTRE, wxID_OK));
+    EXPECT_EQ(status(), "Changes not kept for recovery");
+    ASSERT_TRUE(frame->SaveFile(path));
+    frame->TickRecovery(now + 4 * RecoverySchedule::kInterval);
+    EXPECT_EQ(status(), "");
+}
+
+// A copy left behind that cannot be read is not offered, is moved aside whole, and the start
+// says where it went; a copy whose note of its path is lost is offered by its file's time.
+TEST_F(RecoveryFileTest, ACopyThatCannotBeReadIsMovedAsideWithAWord)
+{
+    const std::string folder = std::string(std::getenv("XDG_STATE_HOME")) + "/corvane-editor";
+    std::ofstream(folder + "/1-ab.cvn") << "not a whole show";
+    std::ofstream(folder + "/1-ab.info") << "Corvane editor recovery 1\n";
+    const wxString moved = wxString::FromUTF8(folder + "/damaged/1-ab.cvn");
+    const wxString message =
+        "A recovery file that could not be read was moved aside, so that it is not offered "
+        "again:\n" + moved + "\n" + wxString::FromUTF8(folder + "/damaged/1-ab.info");
+    wxTEST_DIALOG(frame->StartUp(""),
+                  guitest::ExpectMessageBox(message, "Recover Show", wxOK | wxCENTRE, wxID_OK));
+    EXPECT_EQ(guitest::ReadFileBytes(moved).size(), 16u);
+    EXPECT_FALSE(frame->Doc().IsModified());
 }
 
 }  // namespace
