@@ -355,6 +355,25 @@ std::string TooManyStepsMessage(int pageLimit)
     return "Total Maximum number of steps is " + std::to_string(pageLimit);
 }
 
+std::vector<ChangedTime> FindChangedTimes(const ShowRef& show)
+{
+    std::vector<ChangedTime> list;
+    for (int m = 0; m < kMemories; ++m) {
+        const StepMemory& memory = *show.memories[m];
+        const int kept = KeptSteps(memory);
+        for (int j = 0; j < kept; ++j) {
+            for (const bool fade : {true, false}) {
+                const TimeValue time = fade ? memory.GetFadeTime(j) : memory.GetDuration(j);
+                const TimeValue written = WordToTime(TimeToWord(time));
+                // The older layout's STOP duration is written as the STOP it stands for.
+                if (written != time && time != kOlderStopDuration)
+                    list.push_back({m, j, fade, time, written});
+            }
+        }
+    }
+    return list;
+}
+
 bool ImageKeepsTime(TimeValue time)
 {
     return time == kNoTime || time == kTimeStop || time == kTimeOff ||

@@ -116,6 +116,21 @@ bool EncodeImage(const ShowRef& show, uint8_t* image, int* pageLimit = nullptr);
 // What the user is told when a show does not fit: the largest number of pages that fit.
 std::string TooManyStepsMessage(int pageLimit);
 
+// A time of a step that an image keeps which the image writes as another time: rounded down to
+// its 100 ms, or clamped to the longest it holds.
+struct ChangedTime {
+    int memory;         // 0..29
+    int slot;           // 0..99
+    bool fade;          // the fade time, else the duration
+    TimeValue time;     // as the show holds it
+    TimeValue written;  // as an image reads back
+};
+
+// Every time of the kept steps of show that an image would change, in memory, slot and field
+// order (fade before duration). The older layout's STOP duration is not listed: the image writes
+// it as the STOP it stands for.
+std::vector<ChangedTime> FindChangedTimes(const ShowRef& show);
+
 // Whether an image keeps the time as it is, to its 100 ms: none, STOP, OFF, 0 up to kMaxWordTime,
 // and kOlderStopDuration (an older image's STOP, which a save must keep). Any other time would be
 // changed by a save: clamped, or taken for a special value.

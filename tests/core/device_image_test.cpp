@@ -681,6 +681,42 @@ TEST_F(ImageTest, LeftOutStepsAreTheOnesTheImageDoesNotGiveBack)
 }
 
 // Memory 30 fills all 100 slots: nothing follows its kept run.
+// The times of kept steps that the image writes otherwise, each with what it reads back as;
+// times it keeps, and the steps it leaves out, are not listed.
+TEST_F(ImageTest, ChangedTimesAreTheKeptStepsTimesTheImageRewrites)
+{
+    ResetShow(m_ref);
+    m_show.memories[0].SetStep(0, 1999, 1200, nullptr);
+    m_show.memories[0].SetStep(1, kTimeStop, 7200000, nullptr);
+    m_show.memories[0].SetStep(2, 0, kNoTime, nullptr);
+    m_show.memories[0].SetStep(3, 1999, 1999, nullptr);  // left out: after a step without duration
+    m_show.memories[4].SetStep(0, kTimeOff, kOlderStopDuration, nullptr);
+    m_show.memories[4].SetStep(1, 6553299, 1, nullptr);
+    m_show.memories[4].SetStep(3, 50, 50, nullptr);  // left out: after a gap
+    const struct {
+        int memory;
+        int slot;
+        bool fade;
+        TimeValue time;
+        TimeValue written;
+    } expected[] = {
+        {0, 0, true, 1999, 1900},
+        {0, 1, false, 7200000, kMaxWordTime},
+        {4, 1, true, 6553299, kMaxWordTime},
+        {4, 1, false, 1, 0},
+    };
+    const std::vector<ChangedTime> changed = FindChangedTimes(m_ref);
+    ASSERT_EQ(changed.size(), std::size(expected));
+    for (size_t i = 0; i < changed.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(changed[i].memory, expected[i].memory);
+        EXPECT_EQ(changed[i].slot, expected[i].slot);
+        EXPECT_EQ(changed[i].fade, expected[i].fade);
+        EXPECT_EQ(changed[i].time, expected[i].time);
+        EXPECT_EQ(changed[i].written, expected[i].written);
+    }
+}
+
 TEST_F(ImageTest, LeftOutStepsAreListedByMemory)
 {
     uint8_t lit[kChannels];

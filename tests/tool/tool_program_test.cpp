@@ -703,6 +703,47 @@ TEST_F(ToolProgram, InfoPlotAndCuebankGiveTheSameTimes)
     }
 }
 
+// A JSON show's times are read as written by info, plot and cuebank alike; build, which must
+// round them to the image's 100 ms, names each one it rounds and writes the file all the same.
+TEST_F(ToolProgram, JsonTimesAreReadExactlyAndBuildNamesWhatItRounds)
+{
+    auto show = EmptyShow();
+    const uint8_t levels[kChannels] = {200};
+    for (int j = 0; j < 3; ++j)
+        show->memories[0].SetStep(j, 1999, 1999, levels);
+    show->memories[3].SetStep(0, 1234, 5000, levels);
+    show->memories[3].SetStep(1, 0, kTimeStop, levels);
+    show->memories[3].SetStep(2, 0, 2000, levels);
+    WriteJson(ShowToJson(*show), "show.json");
+
+    const Outcome info = Tool({"info", "show.json"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    ASSERT_EQ(Tool({"cuebank", "show.json", "-m", "1", "-o", "rec"}).status, 0);
+    const CuebankFileContent recording = ReadCuebank(Path("rec"));
+    ASSERT_EQ(recording.error, "");
+    EXPECT_EQ(recording.totalTime, 6030u) << "three durations of 1999 ms in frames of 30 ms";
+    EXPECT_THAT(info.out, HasSubstr("  memory 1: 3 steps, running time 6.0s\n"));
+    ASSERT_EQ(Tool({"plot", "show.json", "-m", "1", "-o", "plot.svg"}).status, 0);
+    EXPECT_THAT(ReadFile(Path("plot.svg")), HasSubstr(">3 steps, running time 6.0s"));
+
+    const Outcome build = Tool({"build", "show.json", "-o", "show.cvn"});
+    EXPECT_EQ(build.status, 0);
+    EXPECT_EQ(build.out, "");
+    EXPECT_EQ(build.err, "corvane-tool: show.cvn: written with these times rounded down to 100 ms:\n"
+                         "  Memory 1, step 1: fade 1999 ms is written as 1900 ms\n"
+                         "  Memory 1, step 1: duration 1999 ms is written as 1900 ms\n"
+                         "  Memory 1, step 2: fade 1999 ms is written as 1900 ms\n"
+                         "  Memory 1, step 2: duration 1999 ms is written as 1900 ms\n"
+                         "  Memory 1, step 3: fade 1999 ms is written as 1900 ms\n"
+                         "  Memory 1, step 3: duration 1999 ms is written as 1900 ms\n"
+                         "  Memory 4, step 1: fade 1234 ms is written as 1200 ms\n");
+    SaveShow(*show, "expected.cvn");
+    EXPECT_EQ(ReadFile(Path("show.cvn")), ReadFile(Path("expected.cvn")));
+    const Outcome saved = Tool({"info", "show.cvn"});
+    EXPECT_THAT(saved.out, HasSubstr("  memory 1: 3 steps, running time 5.7s\n"))
+        << "the file holds the rounded times";
+}
+
 TEST_F(ToolProgram, CuebankWriteFailureIsReported)
 {
     WriteJson(ShowToJson(*EmptyShow()), "show.json");

@@ -93,19 +93,24 @@ std::string IndentedLeftOutSteps(const std::vector<LeftOutSteps>& leftOut)
     return text;
 }
 
-std::string DescribeShowImage(const uint8_t* image, const std::vector<LeftOutSteps>* leftOut)
+std::string DescribeShowImage(const uint8_t* image)
 {
     auto show = std::make_unique<ShowData>();
     ShowRef ref = show->Ref();
     DecodeImage(ref, image);
+    return DescribeShow(*show, image[kVersionOffset]);
+}
 
+std::string DescribeShow(ShowData& show, uint8_t version)
+{
+    ShowRef ref = show.Ref();
     std::ostringstream out;
-    DescribeLayout(out, image[kVersionOffset]);
+    DescribeLayout(out, version);
 
     out << "Memories:\n";
     int withoutSteps = 0;
     for (int m = 0; m < kMemories; ++m) {
-        const StepSlots& memory = show->memories[m];
+        const StepSlots& memory = show.memories[m];
         if (IsEmptyMemory(memory))
             ++withoutSteps;
         else
@@ -114,12 +119,12 @@ std::string DescribeShowImage(const uint8_t* image, const std::vector<LeftOutSte
     if (withoutSteps > 0)
         out << "  " << withoutSteps << (withoutSteps == 1 ? " memory" : " memories")
             << " without steps (one placeholder page each)\n";
-    const std::vector<LeftOutSteps> lost = leftOut ? *leftOut : FindLeftOutSteps(ref);
+    const std::vector<LeftOutSteps> lost = FindLeftOutSteps(ref);
     if (!lost.empty()) {
         out << "Steps left out of an image:\n" << IndentedLeftOutSteps(lost);
     }
 
-    DescribeSettings(out, show->settings);
+    DescribeSettings(out, show.settings);
 
     const ImagePages pages = CountImagePages(ref);
     out << "Special tables:";

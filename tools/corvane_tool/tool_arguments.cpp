@@ -43,11 +43,11 @@ with 1 when olad cannot be reached and 130 after Ctrl+C.
 constexpr char kInfoHelp[] = R"(Usage: corvane-tool info FILE
 
 Describes a show file as the editor would load it, or a JSON show (a name ending in
-".json") as build would write it: its layout (current, older or unknown version
-byte), every memory that holds steps with its number of steps and running time, the
-steps an image leaves out (in the words the editor asks about them), the options by
-name, the special tables in use, and the pages the show takes against its page
-limit. A file that is not a show file (not exactly 65536 bytes, or a version byte of
+".json") with its times exactly as written, in the layout and pages of the file build
+would write: its layout (current, older or unknown version byte), every memory that
+holds steps with its number of steps and running time, the steps an image leaves out
+(in the words the editor asks about them), the options by name, the special tables
+in use, and the pages the show takes against its page limit. A file that is not a show file (not exactly 65536 bytes, or a version byte of
 neither layout) is described as far as its bytes go, and the exit status is 1.
 )";
 
@@ -70,9 +70,12 @@ Encodes a JSON show (as dump writes it) into a show file, as the editor saves it
 Every field is checked first: a field given twice, and a time that an image would
 change (a negative time other than -1, -2 and -3, or one above 6553200 ms but for
 6553400, the older layout's STOP), are refused. A show that does not fit is refused
-with "Total Maximum number of steps is N". The file is replaced only once it is
-complete: on any failure an existing FILE.cvn stays as it was; the file replaced is
-kept as FILE.cvn~. The output cannot be the input.
+with "Total Maximum number of steps is N". An image holds times in 100 ms: every
+time that is not a whole number of 100 ms is rounded down and named on standard
+error, as are the steps the file cannot hold; the file is written all the same (exit
+status 0). The file is replaced only once it is complete: on any failure an existing
+FILE.cvn stays as it was; the file replaced is kept as FILE.cvn~. The output cannot
+be the input.
 
   -o, --output FILE.cvn   the show file to write (required)
 )";

@@ -129,27 +129,28 @@ bool ReadShow(const std::string& path, ShowData& show, std::ostream& err)
 int Info(const ToolRequest& request, std::ostream& out, std::ostream& err)
 {
     std::vector<uint8_t> image(kImageSize, 0);
-    std::vector<LeftOutSteps> leftOut;
-    const std::vector<LeftOutSteps>* source = nullptr;
     uint64_t size = 0;
     std::string notAShow;
+    std::string description;
     if (IsJsonName(request.input)) {
+        // The show is described as read, with its exact times, as plot and cuebank play it; the
+        // layout and the pages are those of the file build would write.
         auto show = std::make_unique<ShowData>();
         if (!ReadJsonShow(request.input, *show, err))
             return kExitFailed;
-        leftOut = FindLeftOutSteps(show->Ref());
-        source = &leftOut;
         int pageLimit = 0;
         if (!EncodeImage(show->Ref(), image.data(), &pageLimit))
             return Fail(err, request.input, TooManyStepsMessage(pageLimit));
+        description = DescribeShow(*show, kImageVersionCurrent);
     } else {
         if (!ReadShowImage(request.input, image, err, &size, &notAShow))
             return kExitFailed;
+        description = DescribeShowImage(image.data());
     }
     out << "File: " << request.input;
     if (size > kImageSize)
         out << " (" << size << " bytes: the first " << kImageSize << " are described)";
-    out << '\n' << DescribeShowImage(image.data(), source);
+    out << '\n' << description;
     if (notAShow.empty())
         return kExitDone;
     err << kProgram << ": " << notAShow << '\n';
@@ -183,6 +184,19 @@ void ReportLeftOutSteps(std::ostream& err, const std::string& path, const ShowRe
         << IndentedLeftOutSteps(lost);
 }
 
+// Names every time of the show that the file written to path holds rounded down to 100 ms.
+void ReportRoundedTimes(std::ostream& err, const std::string& path, const ShowRef& show)
+{
+    const std::vector<ChangedTime> changed = FindChangedTimes(show);
+    if (changed.empty())
+        return;
+    err << kProgram << ": " << path << ": written with these times rounded down to 100 ms:\n";
+    for (const ChangedTime& c : changed)
+        err << "  Memory " << c.memory + 1 << ", step " << c.slot + 1 << ": "
+            << (c.fade ? "fade " : "duration ") << c.time << " ms is written as " << c.written
+            << " ms\n";
+}
+
 int Build(const ToolRequest& request, std::ostream& err)
 {
     auto show = std::make_unique<ShowData>();
@@ -194,6 +208,7 @@ int Build(const ToolRequest& request, std::ostream& err)
     int pageLimit = 0;
     if (SaveShowFile(show->Ref(), request.output, &error, &pageLimit)) {
         ReportLeftOutSteps(err, request.output, show->Ref());
+        ReportRoundedTimes(err, request.output, show->Ref());
         return kExitDone;
     }
     if (pageLimit != 0)
