@@ -302,15 +302,37 @@ TEST(ShowPlot, AMemoryWithNothingToPlayIsDrawnEmpty)
     EXPECT_THAT(Texts(root, "summary")[0], HasSubstr("512 channels stay at 0"));
 }
 
-TEST(ShowPlot, TitleIsEscaped)
+// Text in the picture is well-formed XML whatever its bytes: markup is escaped, bytes that are
+// not UTF-8 and characters XML cannot hold become U+FFFD, one for each broken sequence.
+TEST(ShowPlot, TitleIsValidEscapedXml)
 {
     StepSlots memory;
     SetStep(memory, 1, 0, 1000, {{1, 1}});
-    const std::string svg = PlotMemory(memory, "<a & \"b\">");
-    XmlElement root;
-    std::string error;
-    ASSERT_TRUE(ParseXml(svg, &root, &error)) << error;
-    EXPECT_THAT(Texts(root, "title"), testing::ElementsAre("<a & \"b\">"));
+    const std::string r = "\uFFFD";
+    const struct {
+        std::string title;
+        std::string shown;
+    } cases[] = {
+        {"<a & \"b\">", "<a & \"b\">"},
+        {"caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x8e\xad", "caf\xc3\xa9 \xe2\x86\x92 \xf0\x9f\x8e\xad"},
+        {"a\xff" "b", "a" + r + "b"},
+        {"\xc3", r},                          // cut short at the end
+        {"\xe2\x86x", r + "x"},              // cut short before another character
+        {"\xc0\xaf", r + r},                 // an overlong '/'
+        {"\xed\xa0\x80", r + r + r},         // a UTF-16 surrogate
+        {"\xf4\x90\x80\x80", r + r + r + r}, // above U+10FFFF
+        {"\x80", r},                          // a continuation byte alone
+        {"tab\tand\x01\x1b", "tab\tand" + r + r},
+        {"\xef\xbf\xbf", r},                 // U+FFFF, no character
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string svg = PlotMemory(memory, c.title);
+        XmlElement root;
+        std::string error;
+        ASSERT_TRUE(ParseXml(svg, &root, &error)) << error;
+        EXPECT_THAT(Texts(root, "title"), testing::ElementsAre(c.shown));
+    }
 }
 
 // A hundred long fades on every channel: one shape per channel and step at most, and the

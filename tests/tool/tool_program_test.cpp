@@ -22,6 +22,7 @@
 #include "files/show_json.h"
 #include "sample_show.h"
 #include "show/device_image.h"
+#include "svg_document.h"
 #include "tests/support/temp_folder.h"
 #include "tool_commands.h"
 #include "unprivileged_child.h"
@@ -979,6 +980,21 @@ TEST_F(ToolProgram, PlotWritesOnePictureOrNothing)
     const Outcome unwritable = Tool({"plot", "show.cvn", "-m", "3", "-o", "absent/p.svg"});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_THAT(unwritable.err, testing::StartsWith("corvane-tool: absent/p.svg: cannot write: "));
+}
+
+// A file name is bytes: the picture titled with it must still be well-formed XML.
+TEST_F(ToolProgram, PlotOfANameThatIsNotUtf8IsWellFormedXml)
+{
+    auto show = ThreeStepShow();
+    SaveShow(*show, "caf\xc3\xa9 \xff\x01<b>.cvn");
+    const Outcome run = Tool({"plot", "caf\xc3\xa9 \xff\x01<b>.cvn", "-m", "3", "-o", "p.svg"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    XmlElement root;
+    std::string error;
+    ASSERT_TRUE(ParseXml(ReadFile(Path("p.svg")), &root, &error)) << error;
+    const std::vector<const XmlElement*> titles = root.All("title");
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0]->text, "caf\xc3\xa9 \uFFFD\uFFFD<b>.cvn, memory 3");
 }
 
 }  // namespace

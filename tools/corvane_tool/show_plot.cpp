@@ -43,17 +43,80 @@ std::string Number(double value)
     return out;
 }
 
+constexpr char kReplacement[] = "\xef\xbf\xbd";  // U+FFFD in UTF-8
+
+// Whether XML 1.0 can hold the character: no C0 control but tab, newline and return, and not
+// the two non-characters U+FFFE and U+FFFF.
+bool XmlCharacter(uint32_t code)
+{
+    if (code < 0x20)
+        return code == '\t' || code == '\n' || code == '\r';
+    return code != 0xFFFE && code != 0xFFFF;
+}
+
+// The length of the well-formed UTF-8 sequence at text[i], or 0 with *broken set to the bytes
+// that begin one and break off (at least one), which are replaced as one.
+size_t Utf8Sequence(const std::string& text, size_t i, uint32_t* code, size_t* broken)
+{
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    *broken = 1;
+    if (lead < 0x80) {
+        *code = lead;
+        return 1;
+    }
+    size_t length = 0;
+    unsigned char low = 0x80;  // the range of the second byte, narrower for some leads so
+    unsigned char high = 0xBF; // that overlong forms, surrogates and codes above U+10FFFF fail
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    uint32_t value = lead & (0x3F >> (length - 1));
+    for (size_t k = 1; k < length; ++k) {
+        if (i + k >= text.size() || byte(i + k) < (k == 1 ? low : 0x80) ||
+            byte(i + k) > (k == 1 ? high : 0xBF)) {
+            *broken = k;
+            return 0;
+        }
+        value = (value << 6) | (byte(i + k) & 0x3F);
+    }
+    *code = value;
+    return length;
+}
+
+// Text as XML character data and attribute values take it: valid UTF-8 (a file name is bytes
+// and need not be), characters XML cannot hold replaced by U+FFFD, markup escaped.
 std::string Escaped(const std::string& text)
 {
     std::string out;
-    for (char c : text) {
-        switch (c) {
+    size_t i = 0;
+    while (i < text.size()) {
+        uint32_t code = 0;
+        size_t broken = 0;
+        const size_t length = Utf8Sequence(text, i, &code, &broken);
+        if (length == 0 || !XmlCharacter(code)) {
+            out += kReplacement;
+            i += length == 0 ? broken : length;
+            continue;
+        }
+        switch (code) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
-        default: out += c; break;
+        default: out.append(text, i, length); break;
         }
+        i += length;
     }
     return out;
 }
