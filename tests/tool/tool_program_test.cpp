@@ -332,6 +332,8 @@ TEST_F(ToolProgram, BadInputGivesOneMessageStatusOneAndNoFile)
     WriteFile(Path("twice.json"), text);
     fs::create_directory(Path("folder"));
     WriteFile(Path("old.cvn"), "old content");
+    SaveShow(*EmptyShow(), "show.cvn");
+    WriteFile(Path("older.cvn"), Bytes(kImageSize, '\xFF'));
 
     const struct {
         std::vector<std::string> args;
@@ -383,6 +385,13 @@ TEST_F(ToolProgram, BadInputGivesOneMessageStatusOneAndNoFile)
          "time is -1 (none), -2 (STOP) or -3 (OFF)\n"},
         {{"build", "twice.json", "-o", "old.cvn"},
          "corvane-tool: twice.json: settings: the field \"merge_mode\" is given twice\n"},
+        // A show file given for a JSON show: build names the command that makes one of it.
+        {{"build", "show.cvn", "-o", "out.cvn"},
+         "corvane-tool: show.cvn: is a show file, not a JSON show: corvane-tool dump show.cvn "
+         "writes it as one\n"},
+        {{"build", "older.cvn", "-o", "old.cvn"},
+         "corvane-tool: older.cvn: is a show file, not a JSON show: corvane-tool dump older.cvn "
+         "writes it as one\n"},
     };
     for (const auto& c : cases) {
         const auto before = Files();

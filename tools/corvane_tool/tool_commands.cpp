@@ -87,9 +87,17 @@ bool ReadJsonShow(const std::string& path, ShowData& show, std::ostream& err)
     if (!ReadText(path, text, err))
         return false;
     std::string error;
-    if (!ParseShowJson(text, show, &error))
-        return Report(err, path, error);
-    return true;
+    if (ParseShowJson(text, show, &error))
+        return true;
+    // A show file given where a JSON show is read: say so, and how to make the JSON show of it,
+    // rather than where its bytes stop being JSON.
+    if (text.size() == kImageSize &&
+        NotAShowFileProblem(path, text.size(), reinterpret_cast<const uint8_t*>(text.data()))
+            .empty())
+        return Report(err, path,
+                      "is a show file, not a JSON show: " + std::string(kProgram) + " dump " +
+                          path + " writes it as one");
+    return Report(err, path, error);
 }
 
 bool IsJsonName(const std::string& path)
