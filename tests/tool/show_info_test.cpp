@@ -87,16 +87,18 @@ TEST(ShowInfo, OlderLayoutThatNoLongerFitsAndStepsAnImageWouldLose)
                                 "Maximum number of steps is 126\")\n"));
 }
 
-TEST(ShowInfo, AnUnknownVersionByteIsSaidPlainly)
+// Without a layout nothing in the bytes can be read: the description says so and stops, where
+// it would otherwise describe the empty show the decoder leaves.
+TEST(ShowInfo, AnUnknownVersionByteIsSaidPlainlyAndNothingElseDescribed)
 {
     for (int version : {0, 1, 3, 254}) {
         Image image(kImageSize, 0xFF);
         image[0xFFFF] = static_cast<uint8_t>(version);
         const std::string info = DescribeShowImage(image.data());
-        EXPECT_THAT(info, HasSubstr("Layout: unknown (version byte " + std::to_string(version) +
-                                    " is neither 2 nor 255): not a show file, the editor refuses to "
-                                    "open it\n"));
-        EXPECT_THAT(info, HasSubstr("  30 memories without steps"));
+        EXPECT_EQ(info, "Layout: unknown (version byte " + std::to_string(version) +
+                            " is neither 2 nor 255): not a show file, the editor refuses to open "
+                            "it\nWithout a known layout its memories, options, tables and pages "
+                            "cannot be read.\n");
     }
 }
 

@@ -31,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
+using testing::Not;
 using Bytes = std::string;
 
 struct Outcome {
@@ -200,6 +201,7 @@ TEST_F(ToolProgram, FilesThatAreNotShowsAreRefusedByEveryCommand)
     const Outcome info = Tool({"info", "zero.cvn"});
     EXPECT_EQ(info.status, 1);
     EXPECT_THAT(info.out, HasSubstr("File: zero.cvn\nLayout: unknown (version byte 0 is neither"));
+    EXPECT_THAT(info.out, Not(HasSubstr("placeholder"))) << "nothing but the layout is described";
     EXPECT_EQ(info.err, zero);
     const Outcome infoLong = Tool({"info", "long.cvn"});
     EXPECT_EQ(infoLong.status, 1);

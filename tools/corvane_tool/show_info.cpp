@@ -106,6 +106,12 @@ std::string DescribeShow(ShowData& show, uint8_t version)
     ShowRef ref = show.Ref();
     std::ostringstream out;
     DescribeLayout(out, version);
+    // The layout says where everything else is; without it the decoder leaves an empty show,
+    // which would be described as if the file held one.
+    if (version != kImageVersionCurrent && version != kImageVersionOlder) {
+        out << "Without a known layout its memories, options, tables and pages cannot be read.\n";
+        return out.str();
+    }
 
     out << "Memories:\n";
     int withoutSteps = 0;

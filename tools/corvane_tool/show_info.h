@@ -12,7 +12,7 @@
 // an image leaves out (in the words of the editor's question before a save), the options by
 // name, the special tables in use, and the pages the show takes in an image against its page
 // limit. A JSON show is described with its times exactly as written, as the layout build
-// writes.
+// writes. Of a version that names no layout only that is said, as nothing else can be read.
 std::string DescribeShow(ShowData& show, uint8_t version);
 
 // DescribeShow of the show the editor would load from the kImageSize bytes at image, under the
