@@ -71,10 +71,9 @@ void dxEditorFrame::OnImport(wxCommandEvent&)
     std::vector<uint8_t> image(kImageSize);
     if (m_session.Import(image.data(), kImageSize, [this] { ShowTransferStatus(); })) {
         const Outcome outcome = m_document.Import(image.data());
-        m_editor->ClearLevels();
         SetStatusText(m_session.StatusText(), 1);
         ShowOutcome(outcome);
-        ApplyViewMode(m_viewMode);
+        ShowOtherShow();
     } else {
         ShowMessage({"Failed", "Import Error"});
         SetStatusText(m_session.StatusText(), 1);

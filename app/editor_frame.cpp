@@ -162,10 +162,13 @@ int dxEditorFrame::SelectedPageMemory() const
 
 void dxEditorFrame::OnNew(wxCommandEvent&)
 {
-    if (!ShowOutcome(m_document.New(*this)))
-        return;
+    if (ShowOutcome(m_document.New(*this)))
+        ShowOtherShow();
+}
+
+void dxEditorFrame::ShowOtherShow()
+{
     m_editor->ClearLevels();
-    UpdateTitle();
     ApplyViewMode(m_viewMode);
 }
 

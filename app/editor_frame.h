@@ -116,6 +116,9 @@ private:
     // Builds the view mode's pages again and keeps the page shown and the selection when the
     // pages still hold that memory.
     void ReapplyViewModeKeepingPage();
+    // After New, Open, Import or Recover put another show in the window: the editor starts from
+    // no levels, and the view mode's pages are built for the new show's playback option.
+    void ShowOtherShow();
     // After Undo or Redo: shows the page of the memory changed and selects the step changed,
     // without loading its levels into the editor.
     void ShowUndoneStep(const Outcome& outcome);

@@ -69,8 +69,7 @@ bool dxEditorFrame::OpenFile(const wxString& path)
 {
     if (!ShowOutcome(m_document.LoadSettingsFile(path.utf8_string())))
         return false;
-    m_editor->ClearLevels();
-    ApplyViewMode(m_viewMode);
+    ShowOtherShow();
     return true;
 }
 

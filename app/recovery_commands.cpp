@@ -133,9 +133,7 @@ bool dxEditorFrame::OfferLeftBehindShows(wxString* recoveredPath)
         }
         m_document.Adopt(std::move(show), left.originalPath, true);
         m_recovery->Discard(left);
-        m_editor->ClearLevels();
-        ApplyViewMode(m_viewMode);
-        UpdateTitle();
+        ShowOtherShow();
         *recoveredPath = wxString::FromUTF8(left.originalPath);
         // One show is open at a time: any others stay for the next start.
         return true;
