@@ -16,6 +16,8 @@ Answer dxEditorFrame::Ask(const Question& question)
                            wxString::FromUTF8(question.caption), style);
     if (question.kind == Question::Kind::SaveChanges)
         dialog.SetYesNoCancelLabels("&Save", "&Don't Save", "&Cancel");
+    if (question.kind == Question::Kind::FileChanged)
+        dialog.SetYesNoLabels("&Overwrite", "&Cancel");
     switch (dialog.ShowModal()) {
     case wxID_YES: return Answer::Yes;
     case wxID_NO: return Answer::No;
@@ -25,11 +27,7 @@ Answer dxEditorFrame::Ask(const Question& question)
 
 std::string dxEditorFrame::ChooseSavePath(const std::string& proposedName)
 {
-    wxFileDialog dialog(this, "Save file", "", wxString::FromUTF8(proposedName),
-                        kSettingsFileWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return {};
-    return dialog.GetPath().utf8_string();
+    return ChooseShowPath("", wxString::FromUTF8(proposedName)).utf8_string();
 }
 
 void dxEditorFrame::ShowMessage(const Message& message)

@@ -102,6 +102,10 @@ private:
     // ShowQuestions: the document's questions as message boxes, the save path as a file dialog.
     Answer Ask(const Question& question) override;
     std::string ChooseSavePath(const std::string& proposedName) override;
+    // The path a Save As or the first Save writes to, chosen in a file dialog that starts in
+    // folder with name: ".cvn" is added to a name without an extension, and an existing file of
+    // the resulting name is replaced only when the user says so. Empty when cancelled.
+    wxString ChooseShowPath(const wxString& folder, const wxString& name);
     // The one way the window tells the user something: a message box with an OK button.
     void ShowMessage(const Message& message);
     // Shows the message an outcome carries, if any; returns outcome.done.

@@ -7,6 +7,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
@@ -59,10 +60,28 @@ void dxEditorFrame::OnSaveAs(wxCommandEvent&)
                      "renamed while the editor ran.\n\nThe file dialog opens in your home folder. "
                      "Choose there the folder for the show.",
                      "Working Folder Missing"});
-    wxFileDialog dialog(this, "Save file", folder, name, kSettingsFileWildcard,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() == wxID_OK)
-        SaveFile(dialog.GetPath());
+    const wxString path = ChooseShowPath(folder, name);
+    if (!path.empty())
+        SaveFile(path);
+}
+
+wxString dxEditorFrame::ChooseShowPath(const wxString& folder, const wxString& name)
+{
+    // The dialog's own question about an existing file would see only the name typed, not the
+    // one written, so the question is asked here once the extension is on.
+    wxFileDialog dialog(this, "Save file", folder, name, kSettingsFileWildcard, wxFD_SAVE);
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    const wxString path = wxString::FromUTF8(WithShowExtension(dialog.GetPath().utf8_string()));
+    const wxFileName file(path);
+    if (!file.Exists(wxFILE_EXISTS_ANY))
+        return path;
+    wxMessageDialog replace(this,
+                            "A file named \"" + file.GetFullName() + "\" already exists in \"" +
+                                file.GetPath() + "\".\n\nReplace it?",
+                            "Replace File", wxYES_NO | wxNO_DEFAULT);
+    replace.SetYesNoLabels("&Replace", "&Cancel");
+    return replace.ShowModal() == wxID_YES ? path : wxString();
 }
 
 bool dxEditorFrame::OpenFile(const wxString& path)

@@ -131,7 +131,7 @@ bool dxEditorFrame::OfferLeftBehindShows(wxString* recoveredPath)
                          "Recover Show"});
             continue;
         }
-        m_document.Adopt(std::move(show), left.originalPath, true);
+        m_document.Adopt(std::move(show), left.originalPath, true, left.originalStamp);
         m_recovery->Discard(left);
         ShowOtherShow();
         *recoveredPath = wxString::FromUTF8(left.originalPath);
@@ -144,6 +144,7 @@ bool dxEditorFrame::OfferLeftBehindShows(wxString* recoveredPath)
 void dxEditorFrame::TickRecovery(std::chrono::steady_clock::time_point now)
 {
     std::string error;
+    m_recovery->SetOriginalStamp(m_document.DiskStamp());
     const RecoveryStore::Done done =
         m_recovery->Tick(m_document.ReadRef(), m_document.Path(), m_document.Revision(),
                          m_document.IsModified(), now, &error);
@@ -161,6 +162,7 @@ void dxEditorFrame::EndIfTerminated()
     // cancelled first, so that nothing is applied after the copy was written.
     std::string error;
     const std::string& path = m_document.Path();
+    m_recovery->SetOriginalStamp(m_document.DiskStamp());
     if (!m_terminationWritten && m_document.IsModified() &&
         !m_recovery->Write(m_document.ReadRef(), path, std::time(nullptr), &error))
         std::fprintf(stderr,

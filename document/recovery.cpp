@@ -107,11 +107,16 @@ std::map<std::string, std::vector<std::string>> FilesById(const std::string& fol
 }
 
 // The info file: a heading, the time written and the show's path with its length, so that a path
-// holding any byte reads back and a file cut short is told apart.
-std::string InfoText(const std::string& originalPath, time_t savedAt)
+// holding any byte reads back and a file cut short is told apart, then the stamp of that file
+// when it has one; infos without a stamp end after the path, as those of earlier editors do.
+std::string InfoText(const std::string& originalPath, const FileStamp& stamp, time_t savedAt)
 {
-    return std::string(kInfoHeading) + "saved " + std::to_string(static_cast<long long>(savedAt)) +
-           "\npath " + std::to_string(originalPath.size()) + "\n" + originalPath + "\n";
+    std::string text = std::string(kInfoHeading) + "saved " +
+                       std::to_string(static_cast<long long>(savedAt)) + "\npath " +
+                       std::to_string(originalPath.size()) + "\n" + originalPath + "\n";
+    if (stamp.exists)
+        text += "stamp " + StampText(stamp) + "\n";
+    return text;
 }
 
 // Reads a number up to the end of its line at pos; false when there is none.
@@ -139,10 +144,21 @@ bool ParseInfo(const std::string& text, LeftBehindShow* show)
     long long length = 0;
     if (text.compare(0, pos, heading) != 0 || text.compare(pos, 6, "saved ") != 0 ||
         !ReadNumber(text, pos += 6, &saved) || text.compare(pos, 5, "path ") != 0 ||
-        !ReadNumber(text, pos += 5, &length) ||
-        text.size() != pos + static_cast<size_t>(length) + 1 || text.back() != '\n')
+        !ReadNumber(text, pos += 5, &length) || text.size() < pos + static_cast<size_t>(length) + 1 ||
+        text[pos + static_cast<size_t>(length)] != '\n')
         return false;
     show->originalPath = text.substr(pos, static_cast<size_t>(length));
+    pos += static_cast<size_t>(length) + 1;
+    show->originalStamp = FileStamp();
+    if (pos != text.size()) {
+        const std::string stampLine = "stamp ";
+        if (text.compare(pos, stampLine.size(), stampLine) != 0 || text.back() != '\n' ||
+            text.find('\n', pos) != text.size() - 1 ||
+            !StampFromText(text.substr(pos + stampLine.size(),
+                                       text.size() - 1 - pos - stampLine.size()),
+                           &show->originalStamp))
+            return false;
+    }
     show->savedAt = static_cast<time_t>(saved);
     return true;
 }
@@ -420,7 +436,7 @@ bool RecoveryStore::Write(const ShowRef& show, const std::string& originalPath, 
             *error = TooManyStepsMessage(pageLimit);
         return false;
     }
-    const std::string info = InfoText(originalPath, savedAt);
+    const std::string info = InfoText(originalPath, m_originalStamp, savedAt);
     std::string reasons;
     for (size_t i = 0; i < m_places.size(); ++i) {
         std::string reason;

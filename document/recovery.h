@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_stamp.h"
 #include "show/show_model.h"
 
 // Keeps a changed show on disk while the editor runs, so that a crash, a kill or the end of the
@@ -41,6 +42,7 @@ struct LeftBehindShow {
     bool pathKnown = true;     // false when the info beside the show was missing or damaged
     time_t savedAt = 0;        // when the recovery file was written (its file's time when the
                                // info is missing or damaged)
+    FileStamp originalStamp;   // the show's own file as the editor last loaded or saved it
 };
 
 // When the recovery file must be written or removed, as the window's tick sees the show. Pure
@@ -101,6 +103,11 @@ public:
     bool Write(const ShowRef& show, const std::string& originalPath, time_t savedAt,
                std::string* error = nullptr);
 
+    // The state of the show's own file when the editor last loaded or saved it, written beside
+    // the path from the next write on, so that a recovered show's save still sees whether
+    // another program wrote the file since (ShowDocument::DiskStamp).
+    void SetOriginalStamp(const FileStamp& stamp) { m_originalStamp = stamp; }
+
     // Removes this editor's recovery files and tells the schedule. Call it when the show is
     // saved, loaded or new, and when it is closed with "Don't Save".
     void Remove();
@@ -146,6 +153,7 @@ private:
 
     std::vector<Place> m_places;
     size_t m_current = 0;  // the place written last
+    FileStamp m_originalStamp;
     RecoverySchedule m_schedule;
 };
 

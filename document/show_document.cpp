@@ -288,9 +288,12 @@ Outcome ShowDocument::LoadSettingsFile(const std::string& path)
     auto show = std::make_unique<ShowData>();
     ShowRef ref = show->Ref();
     std::string problem;
+    // Taken before the file is read, so that a write during the load counts as a change since.
+    const FileStamp loaded = StampOfFile(path);
     if (!LoadShowFile(ref, path, nullptr, &problem))
         return Refused(problem, "Open Error");
     StartOver(std::move(show), path);
+    RememberDisk(loaded);
     Outcome outcome = Unchanged();
     outcome.changed = true;
     outcome.scope = ChangeScope::Show;
@@ -330,6 +333,8 @@ Outcome ShowDocument::SaveSettingsFile(const std::string& path, ShowQuestions& q
     Outcome outcome;
     if (!EncodeChecked(ReadRef(), image.data(), "Save anyway?", questions, &outcome))
         return outcome;
+    if (!MayOverwrite(path, questions))
+        return {};
     std::string error;
     if (!WriteFileSafely(path, image.data(), image.size(), &error))
         return Refused("The show could not be saved to \"" + path + "\": " + error +
@@ -337,10 +342,58 @@ Outcome ShowDocument::SaveSettingsFile(const std::string& path, ShowQuestions& q
                        "Save Error");
     m_path = path;
     m_savedRevision = m_revision;
+    // After the rename, which gives the file a new inode and time.
+    m_diskStamp = StampOfFile(path);
+    m_diskBytes = std::move(image);
     // The show is as it was, but now saved: the listener sees it no longer modified.
     const Outcome saved = Unchanged();
     Notify(saved);
     return saved;
+}
+
+bool ShowDocument::MayOverwrite(const std::string& path, ShowQuestions& questions) const
+{
+    const FileStamp now = StampOfFile(path);
+    if (!m_diskStamp.exists || !now.exists)
+        return true;
+    // The show's own file under its path, or under another name for the same file.
+    const bool ownFile =
+        path == m_path || (now.device == m_diskStamp.device && now.inode == m_diskStamp.inode);
+    if (!ownFile)
+        return true;
+    if (m_diskBytes) {
+        // The bytes decide: a write within the file system's time granularity leaves the stamp
+        // as it was, and a file written again with the same bytes (a copy put back, a touch)
+        // loses nothing.
+        if (now.size == m_diskBytes->size()) {
+            const InputFile read =
+                ReadInputFile(path, m_diskBytes->size(), InputLimit::WholeFile);
+            if (read.result == InputResult::Read && read.data.size() == m_diskBytes->size() &&
+                std::memcmp(read.data.data(), m_diskBytes->data(), read.data.size()) == 0)
+                return true;
+        }
+    } else if (now == m_diskStamp) {
+        return true;
+    }
+    Question ask{Question::Kind::FileChanged, "File Changed",
+                 "The file \"" + path + "\" was changed by another program since this show was " +
+                     "opened or saved.\n\nOverwrite it? The changes made there would be lost."};
+    ask.noDefault = true;
+    return questions.Ask(ask) == Answer::Yes;
+}
+
+void ShowDocument::RememberDisk(const FileStamp& stamp)
+{
+    m_diskStamp = stamp;
+    m_diskBytes.reset();
+    if (!stamp.exists)
+        return;
+    std::vector<uint8_t> bytes(kImageSize);
+    InputFile read;
+    // The bytes count only when the file read is still the one the stamp describes.
+    if (ReadImageFile(m_path, bytes.data(), &read) && read.size == bytes.size() &&
+        StampOfFile(m_path) == stamp)
+        m_diskBytes = std::move(bytes);
 }
 
 Outcome ShowDocument::EncodeForExport(uint8_t* image, ShowQuestions& questions) const
@@ -351,9 +404,11 @@ Outcome ShowDocument::EncodeForExport(uint8_t* image, ShowQuestions& questions) 
     return Unchanged();
 }
 
-void ShowDocument::Adopt(std::unique_ptr<ShowData> show, std::string path, bool modified)
+void ShowDocument::Adopt(std::unique_ptr<ShowData> show, std::string path, bool modified,
+                         FileStamp diskStamp)
 {
     StartOver(std::move(show), std::move(path));
+    RememberDisk(diskStamp);
     if (modified)
         m_revision = ++m_lastRevision;
     Outcome outcome = Unchanged();
@@ -369,6 +424,8 @@ void ShowDocument::StartOver(std::unique_ptr<ShowData> show, std::string path)
     m_history.Clear();
     m_revision = ++m_lastRevision;
     m_savedRevision = m_revision;
+    m_diskStamp = FileStamp();
+    m_diskBytes.reset();
 }
 
 Outcome ShowDocument::Commit(const char* name, ChangeScope scope, int memory, int step,

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "document/outcome.h"
+#include "files/file_stamp.h"
 #include "document/show_questions.h"
 #include "document/undo_history.h"
 #include "show/show_model.h"
@@ -100,7 +103,11 @@ public:
 
     // Save: to the show's path, or for an untitled show to a path the questions choose.
     // SaveSettingsFile (Save As): to path. A show that does not fit is refused; steps the image leaves out are named and the
-    // question answered first.
+    // question answered first. When path is the file this document was last loaded from or
+    // saved to and another program wrote it since (its bytes are not the ones loaded or saved;
+    // where those are not known, as after a recovery from a file changed since, its stamp
+    // changed), "File Changed" asks whether to overwrite it; Cancel, the default, writes
+    // nothing.
     Outcome Save(ShowQuestions& questions);
     Outcome SaveSettingsFile(const std::string& path, ShowQuestions& questions);
 
@@ -109,8 +116,15 @@ public:
     Outcome EncodeForExport(uint8_t* image, ShowQuestions& questions) const;
 
     // Takes show as the document's, with path, and a new history: unmodified, or modified
-    // (a show brought back from elsewhere that was never saved as it is).
-    void Adopt(std::unique_ptr<ShowData> show, std::string path, bool modified);
+    // (a show brought back from elsewhere that was never saved as it is). diskStamp is the
+    // state of the file at path when the show was last loaded or saved there (DiskStamp() of
+    // the document that held it), so that the next save still sees a change made since.
+    void Adopt(std::unique_ptr<ShowData> show, std::string path, bool modified,
+               FileStamp diskStamp = {});
+
+    // The file at Path() as this document last loaded or saved it; exists is false for a show
+    // that has no file yet.
+    const FileStamp& DiskStamp() const { return m_diskStamp; }
 
     bool CanUndo() const { return m_history.CanUndo(); }
     bool CanRedo() const { return m_history.CanRedo(); }
@@ -139,6 +153,12 @@ private:
     // Undo and Redo: the exchange, which brings the show to the entry's revision on one side.
     Outcome Apply(HistoryEntry& entry, uint64_t revision);
     void StartOver(std::unique_ptr<ShowData> show, std::string path);
+    // Takes stamp as the state of the file at the show's path, with its bytes read now when the
+    // file is still in that state.
+    void RememberDisk(const FileStamp& stamp);
+    // False when path is the show's own file, another program wrote it since it was loaded or
+    // saved, and the user did not choose to overwrite it.
+    bool MayOverwrite(const std::string& path, ShowQuestions& questions) const;
     void Notify(const Outcome& outcome);
 
     std::unique_ptr<ShowData> m_show;
@@ -146,6 +166,9 @@ private:
     uint64_t m_lastRevision = 0;
     uint64_t m_revision = 0;
     uint64_t m_savedRevision = 0;
+    FileStamp m_diskStamp;
+    // The bytes of the file in the state m_diskStamp describes, when they are known.
+    std::optional<std::vector<uint8_t>> m_diskBytes;
     UndoHistory m_history;
     std::function<void(const Outcome&)> m_listener;
 };

@@ -13,6 +13,7 @@ struct Question {
         SaveChanges,   // the show changed and is about to be replaced or closed
         DeleteStep,
         ClearMemory,
+        FileChanged,   // the show's own file was written by another program since
     };
     Kind kind;
     std::string caption;

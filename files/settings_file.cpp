@@ -31,6 +31,20 @@ bool ReadImageFile(const std::string& path, uint8_t* image, InputFile* input)
     return image && whole;
 }
 
+std::string WithShowExtension(const std::string& path)
+{
+    const size_t nameStart = path.find_last_of('/') + 1;  // 0 when there is no folder
+    if (nameStart >= path.size())
+        return path;
+    // A dot that starts the name (".show") begins no extension; one that ends it has none after.
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot <= nameStart)
+        return path + ".cvn";
+    if (dot + 1 == path.size())
+        return path + "cvn";
+    return path;
+}
+
 bool SaveShowFile(const ShowRef& show, const std::string& path, std::string* error,
                   int* pageLimit)
 {

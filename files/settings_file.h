@@ -13,6 +13,11 @@
 inline constexpr char kSettingsFileName[] = "settings.cvn";
 inline constexpr char kSettingsFileWildcard[] = "Corvane settings(*.cvn)|*.cvn";
 
+// path with ".cvn" added when its file name has no extension ("show", "show.", ".show"), so
+// that a show saved under a name typed without one is still a file the Open dialog lists; any
+// other path as it is.
+std::string WithShowExtension(const std::string& path);
+
 // Reads the first kImageSize bytes of the file at path into image, with ReadInputFile's checks: a
 // folder, pipe, socket or device is refused at once. False when the file cannot be opened or read
 // or is shorter; image may then hold part of the file. *input, when given, tells how the read

@@ -213,8 +213,8 @@ TEST_F(RecoveryTest, ARunningEditorsShowIsNeverOfferedNorDiscarded)
     EXPECT_TRUE(second.FindLeftBehind().empty());
 
     const std::vector<std::string> before = Names(Folder());
-    second.Discard({Folder(), running.Id(), "/a.cvn", true, 5});
-    second.Discard({Folder(), first.Id(), "/b.cvn", true, 6});
+    second.Discard({Folder(), running.Id(), "/a.cvn", true, 5, {}});
+    second.Discard({Folder(), first.Id(), "/b.cvn", true, 6, {}});
     EXPECT_EQ(Names(Folder()), before);
 
     running.Kill();
@@ -373,6 +373,34 @@ TEST_F(RecoveryTest, AShowWhoseInfoIsMissingOrDamagedIsOfferedByItsFilesTime)
         store.Discard(found[0]);
         EXPECT_EQ(Names(Folder()), std::vector<std::string>{store.Id() + ".lock"});
     }
+}
+
+// The stamp of the show's own file as the editor last loaded or saved it travels with the copy,
+// so that the recovered show's save still sees a change made to that file since; an info
+// without one reads as before.
+TEST_F(RecoveryTest, TheStampOfTheShowsFileIsKeptWithTheCopy)
+{
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.device = 2049;
+    stamp.inode = 1234567;
+    stamp.size = kImageSize;
+    stamp.modifiedSeconds = 1700000000;
+    stamp.modifiedNanoseconds = 999999999;
+    ChildEditor editor(Folder(), [&](RecoveryStore& store) {
+        store.SetOriginalStamp(stamp);
+        if (!store.Write(m_sample->Ref(), "/home/op/club.cvn", 5))
+            _exit(2);
+    });
+    editor.Kill();
+    LeaveBehind(Folder(), m_sample->Ref(), "/home/op/other.cvn", 4);
+    RecoveryStore store(Folder());
+    const std::vector<LeftBehindShow> found = store.FindLeftBehind();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].originalPath, "/home/op/club.cvn");
+    EXPECT_TRUE(found[0].originalStamp == stamp);
+    EXPECT_EQ(found[0].originalStamp.modifiedNanoseconds, 999999999);
+    EXPECT_FALSE(found[1].originalStamp.exists);
 }
 
 TEST_F(RecoveryTest, AFailedWriteKeepsTheLastRecoveryAndLeavesNoTemporary)

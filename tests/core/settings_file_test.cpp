@@ -79,6 +79,27 @@ protected:
     ShowRef m_ref = m_show->Ref();
 };
 
+TEST(WithShowExtension, AddsTheShowExtensionToANameWithoutOne)
+{
+    const struct {
+        const char* path;
+        const char* written;
+    } cases[] = {
+        {"/home/op/club", "/home/op/club.cvn"},
+        {"/home/op/club.", "/home/op/club.cvn"},
+        {"/home/op/.club", "/home/op/.club.cvn"},
+        {"/home/op.d/club", "/home/op.d/club.cvn"},
+        {"club", "club.cvn"},
+        {"/home/op/club.cvn", "/home/op/club.cvn"},
+        {"/home/op/club.CVN", "/home/op/club.CVN"},
+        {"/home/op/club.json", "/home/op/club.json"},
+        {"/home/op/club.2024.cvn", "/home/op/club.2024.cvn"},
+        {"/home/op/", "/home/op/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithShowExtension(c.path), c.written) << c.path;
+}
+
 TEST_F(SettingsFileTest, ReadsTheFirstImageOfFilesLongEnough)
 {
     const struct {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "files/settings_file.h"
 #include "show/device_image.h"
@@ -551,6 +552,171 @@ TEST_F(ShowDocumentTest, AddStepOnTheEmptyMemorysPlaceholderProposesStepOne)
     EXPECT_EQ(memory.GetDuration(0), proposal.duration);
     EXPECT_TRUE(std::equal(kLit.begin(), kLit.end(), memory.GetLevels(0)));
     EXPECT_TRUE(FindLeftOutSteps(memory).later.empty());
+}
+
+// The bytes of the file at path; empty when there is none.
+std::vector<char> FileBytes(const std::string& path)
+{
+    std::vector<char> bytes;
+    if (FILE* file = fopen(path.c_str(), "rb")) {
+        char chunk[4096];
+        size_t got = 0;
+        while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        fclose(file);
+    }
+    return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::vector<char>& bytes)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    EXPECT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+    fclose(file);
+}
+
+// What another program does to the show's file between this document's load and its save.
+struct Meanwhile {
+    const char* what;
+    std::function<void(const std::string& path)> act;
+    bool changesBytes;
+};
+
+std::vector<Meanwhile> WritesMeanwhile()
+{
+    return {
+        {"nothing", [](const std::string&) {}, false},
+        {"a second editor saves its changes",
+         [](const std::string& path) {
+             ShowDocument other;
+             ScriptedQuestions none;
+             ASSERT_TRUE(other.LoadSettingsFile(path).done);
+             other.StorePreheat(FilledLevels(40, 1, 20, 60).data());
+             ASSERT_TRUE(other.Save(none).done);
+         },
+         true},
+        {"a program rewrites one byte in place, same size and file",
+         [](const std::string& path) {
+             std::vector<char> bytes = FileBytes(path);
+             bytes[kImageSize - 1] = static_cast<char>(bytes[kImageSize - 1] ^ 1);
+             FILE* file = fopen(path.c_str(), "r+b");
+             ASSERT_NE(file, nullptr);
+             EXPECT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+             fclose(file);
+         },
+         true},
+        {"a program cuts it short", [](const std::string& path) { WriteBytes(path, {'x'}); },
+         true},
+        {"the same bytes written again under a new inode",
+         [](const std::string& path) {
+             const std::vector<char> bytes = FileBytes(path);
+             const std::string copy = path + ".copy";
+             WriteBytes(copy, bytes);
+             ASSERT_EQ(rename(copy.c_str(), path.c_str()), 0);
+         },
+         false},
+        {"removed", [](const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); }, false},
+    };
+}
+
+// Two editors on one file: a save asks "File Changed" before it overwrites changes another
+// program saved there since this show was opened or saved, and Cancel (the default) keeps them.
+// A file written again with the same bytes, or removed, loses nothing and is not asked about.
+TEST_F(ShowDocumentTest, SaveAsksBeforeOverwritingAFileChangedSinceItWasOpenedOrSaved)
+{
+    const std::string path = folder.Path("show.cvn");
+    for (const Meanwhile& m : WritesMeanwhile()) {
+        for (const Answer answer : {Answer::No, Answer::Yes}) {
+            if (!m.changesBytes && answer == Answer::Yes)
+                continue;
+            SCOPED_TRACE(testing::Message() << m.what << (answer == Answer::Yes ? ", Overwrite" : ""));
+            document.Adopt(FullShow(), path, true);
+            ASSERT_TRUE(document.Save(questions).done);
+            ASSERT_TRUE(document.LoadSettingsFile(path).done);
+            document.ClearPreheat();
+            m.act(path);
+            const std::vector<char> theirs = FileBytes(path);
+
+            questions.asked.clear();
+            if (m.changesBytes)
+                questions.answers = {answer};
+            const Outcome saved = document.Save(questions);
+            EXPECT_TRUE(questions.answers.empty());
+            if (!m.changesBytes) {
+                EXPECT_TRUE(questions.asked.empty());
+                EXPECT_TRUE(saved.done);
+                continue;
+            }
+            ASSERT_EQ(questions.asked.size(), 1u);
+            const Question& asked = questions.asked[0];
+            EXPECT_EQ(asked.kind, Question::Kind::FileChanged);
+            EXPECT_EQ(asked.caption, "File Changed");
+            EXPECT_EQ(asked.text, "The file \"" + path +
+                                      "\" was changed by another program since this show was "
+                                      "opened or saved.\n\nOverwrite it? The changes made there "
+                                      "would be lost.");
+            EXPECT_TRUE(asked.noDefault) << "Cancel is the default";
+            EXPECT_EQ(saved.done, answer == Answer::Yes);
+            EXPECT_EQ(document.IsModified(), answer != Answer::Yes);
+            if (answer == Answer::Yes) {
+                EXPECT_EQ(FileBytes(path), SavedBytes());
+            } else {
+                EXPECT_FALSE(saved.message) << "a cancelled save says nothing";
+                EXPECT_EQ(FileBytes(path), theirs) << "their changes are kept";
+            }
+        }
+    }
+
+    // Once this document has saved, its own file is what it last saved: no question, also for
+    // Save As to the same file, and none for Save As to another file.
+    document.ClearMask();
+    questions.asked.clear();
+    EXPECT_TRUE(document.Save(questions).done);
+    document.ClearPreheat();
+    EXPECT_TRUE(document.SaveSettingsFile(path, questions).done);
+    EXPECT_TRUE(questions.asked.empty());
+    // Save As to the same file asks as Save does, and so does its other name.
+    WriteBytes(path, {'x'});
+    document.ClearMask();
+    questions.answers = {Answer::No};
+    EXPECT_FALSE(document.SaveSettingsFile(path, questions).done);
+    const std::string link = folder.Path("link.cvn");
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    questions.answers = {Answer::No};
+    EXPECT_FALSE(document.SaveSettingsFile(link, questions).done);
+    EXPECT_EQ(questions.asked.size(), 2u);
+    EXPECT_TRUE(document.SaveSettingsFile(folder.Path("other.cvn"), questions).done);
+    EXPECT_EQ(questions.asked.size(), 2u);
+    EXPECT_EQ(FileBytes(path), std::vector<char>{'x'});
+}
+
+// A recovered show keeps the stamp of its file as the editor that left it had loaded or saved
+// it: a file changed since is asked about at the next save, one left alone is not.
+TEST_F(ShowDocumentTest, ARecoveredShowStillSeesAChangeToItsFileSinceTheCrash)
+{
+    const std::string path = folder.Path("show.cvn");
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed since" : "left alone");
+        document.Adopt(FullShow(), path, true);
+        ASSERT_TRUE(document.Save(questions).done);
+        ASSERT_TRUE(document.DiskStamp().exists);
+        const FileStamp left = document.DiskStamp();
+        if (changed) {
+            ShowDocument other;
+            ASSERT_TRUE(other.LoadSettingsFile(path).done);
+            other.ClearMask();
+            ASSERT_TRUE(other.Save(questions).done);
+        }
+        ShowDocument recovered;
+        recovered.Adopt(FullShow(), path, true, left);
+        questions.asked.clear();
+        questions.answers = {};
+        if (changed)
+            questions.answers = {Answer::No};
+        EXPECT_EQ(recovered.Save(questions).done, !changed);
+        EXPECT_EQ(questions.asked.size(), changed ? 1u : 0u);
+    }
 }
 
 }  // namespace

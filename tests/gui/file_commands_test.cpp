@@ -17,9 +17,11 @@
 
 #include "app/command_ids.h"
 #include "app/editor_frame.h"
+#include "document/show_document.h"
 #include "show/device_image.h"
 #include "tests/gui/gui_test.h"
 #include "tests/gui/message_box_expectation.h"
+#include "tests/gui/question_expectation.h"
 #include "tests/gui/steps_left_out_expectation.h"
 #include "tests/gui/store_cue_expectation.h"
 #include "widgets/channel_editor.h"
@@ -412,6 +414,83 @@ TEST_F(FileCommandsTest, SaveAsWithoutTheWorkingFolderSaysWhatHappenedAndStartsA
     EXPECT_EQ(proposed, "");
     EXPECT_TRUE(wxFileName::FileExists(path));
     EXPECT_EQ(frame->FilePath(), path);
+}
+
+// The questions of a second editor working without a window, all answered Yes.
+class YesToAll : public ShowQuestions {
+public:
+    Answer Ask(const Question&) override { return Answer::Yes; }
+    std::string ChooseSavePath(const std::string&) override { return {}; }
+};
+
+// A second editor saved changes to the open show's file: Save asks "File Changed" with Overwrite
+// and Cancel, Cancel the default, and Cancel leaves the other editor's file as it saved it.
+TEST_F(FileCommandsTest, SaveAsksBeforeOverwritingChangesAnotherEditorSaved)
+{
+    const wxString path = Path("club.cvn");
+    std::vector<uint8_t> levels(kChannels, 33);
+    guitest::PutStep(frame, 0, 0, 2000, 5000, levels.data());
+    ASSERT_TRUE(frame->SaveFile(path));
+
+    ShowDocument other;
+    YesToAll none;
+    ASSERT_TRUE(other.LoadSettingsFile(path.utf8_string()).done);
+    other.ClearMemory(0, none);
+    ASSERT_TRUE(other.Save(none).done);
+    const std::vector<char> theirs = guitest::ReadFileBytes(path);
+
+    frame->Editor()->SetLevel(0, 50);
+    SendCommand(frame, ID_PreheatStore);
+    ASSERT_TRUE(frame->Doc().IsModified());
+    const wxString question = "The file \"" + path +
+                              "\" was changed by another program since this show was opened or "
+                              "saved.\n\nOverwrite it? The changes made there would be lost.";
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVE),
+                  guitest::ExpectTwoButtonQuestion("File Changed", question, "&Overwrite",
+                                                   "&Cancel", wxID_NO));
+    EXPECT_EQ(guitest::ReadFileBytes(path), theirs);
+    EXPECT_TRUE(frame->Doc().IsModified());
+
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVE),
+                  guitest::ExpectTwoButtonQuestion("File Changed", question, "&Overwrite",
+                                                   "&Cancel", wxID_YES));
+    EXPECT_FALSE(frame->Doc().IsModified());
+    EXPECT_NE(guitest::ReadFileBytes(path), theirs);
+    SendCommand(frame, wxID_SAVE);  // its own save is no change: no question
+}
+
+// Save As of a name without an extension writes NAME.cvn, which the Open dialog lists, and asks
+// before it replaces an existing file of that name; Cancel, the default, writes nothing.
+TEST_F(FileCommandsTest, SaveAsAddsTheShowExtensionAndAsksBeforeReplacing)
+{
+    std::vector<uint8_t> levels(kChannels, 33);
+    guitest::PutStep(frame, 0, 0, 2000, 5000, levels.data());
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVEAS), ExpectFileDialog(Path("club")));
+    EXPECT_EQ(frame->FilePath(), Path("club.cvn"));
+    EXPECT_EQ(guitest::ReadFileBytes(Path("club.cvn")).size(), static_cast<size_t>(kImageSize));
+    EXPECT_FALSE(wxFileName::Exists(Path("club")));
+
+    const std::vector<char> old = {'o', 'l', 'd'};
+    std::ofstream(Path("venue.cvn").utf8_string(), std::ios::binary).write(old.data(), old.size());
+    const wxString question = "A file named \"venue.cvn\" already exists in \"" + temp.Path() +
+                              "\".\n\nReplace it?";
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVEAS), ExpectFileDialog(Path("venue")),
+                  guitest::ExpectTwoButtonQuestion("Replace File", question, "&Replace",
+                                                   "&Cancel", wxID_NO));
+    EXPECT_EQ(guitest::ReadFileBytes(Path("venue.cvn")), old);
+    EXPECT_EQ(frame->FilePath(), Path("club.cvn"));
+
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVEAS), ExpectFileDialog(Path("venue")),
+                  guitest::ExpectTwoButtonQuestion("Replace File", question, "&Replace",
+                                                   "&Cancel", wxID_YES));
+    EXPECT_EQ(guitest::ReadFileBytes(Path("venue.cvn")).size(), static_cast<size_t>(kImageSize));
+    EXPECT_EQ(frame->FilePath(), Path("venue.cvn"));
+
+    // The first Save of an untitled show chooses its name the same way.
+    SendCommand(frame, wxID_NEW);
+    guitest::PutStep(frame, 0, 0, 2000, 5000, levels.data());
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVE), ExpectFileDialog(Path("first")));
+    EXPECT_EQ(frame->FilePath(), Path("first.cvn"));
 }
 
 }  // namespace
