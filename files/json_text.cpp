@@ -1,6 +1,7 @@
 #include "files/json_text.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -16,6 +17,23 @@ bool IsScalar(const Json& value)
 
 void Write(std::string& out, const Json& value, int indent);
 
+// Appends a scalar as dump() writes it; integers, nearly every value of a show, without the
+// temporary text dump() makes of each.
+void WriteScalar(std::string& out, const Json& value)
+{
+    char digits[24];
+    std::to_chars_result end{};
+    if (value.is_number_unsigned())
+        end = std::to_chars(digits, digits + sizeof digits, value.get<uint64_t>());
+    else if (value.is_number_integer())
+        end = std::to_chars(digits, digits + sizeof digits, value.get<int64_t>());
+    else {
+        out += value.dump();
+        return;
+    }
+    out.append(digits, end.ptr);
+}
+
 void NewLine(std::string& out, int indent)
 {
     out += '\n';
@@ -29,7 +47,7 @@ void WriteScalars(std::string& out, const Json& array, int indent)
         for (size_t i = 0; i < array.size(); ++i) {
             if (i > 0)
                 out += ", ";
-            out += array[i].dump();
+            WriteScalar(out, array[i]);
         }
         out += ']';
         return;
@@ -43,7 +61,7 @@ void WriteScalars(std::string& out, const Json& array, int indent)
         } else {
             out += ", ";
         }
-        out += array[i].dump();
+        WriteScalar(out, array[i]);
     }
     NewLine(out, indent);
     out += ']';
@@ -52,7 +70,7 @@ void WriteScalars(std::string& out, const Json& array, int indent)
 void Write(std::string& out, const Json& value, int indent)
 {
     if (IsScalar(value)) {
-        out += value.dump();
+        WriteScalar(out, value);
     } else if (value.empty()) {
         out += value.is_object() ? "{}" : "[]";
     } else if (value.is_array() && std::all_of(value.begin(), value.end(), IsScalar)) {

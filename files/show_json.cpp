@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <limits>
 #include <set>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -323,8 +322,10 @@ std::string PlaceOf(const std::string& text, size_t position)
 // deeper than kMaxShowJsonDepth at once, and notes the first field given twice in one object,
 // which the library would read as its last value without a word; after that it only follows
 // the text to its end, so that text which is not JSON is still told as such. Each open object
-// keeps the names of its fields until it closes, and the path of a field is made only for the
-// message, so work and memory stay linear in the text.
+// keeps the names of its fields in an ordered set until it closes (a hash set could be made to
+// collide), fields are appended without the object's own linear search, and the path of a
+// field is made only for the message: memory stays linear in the text and work within a
+// logarithm of it.
 class ShowJsonBuilder : public nlohmann::json_sax<ShowJson> {
 public:
     bool null() override { return Value(nullptr); }
@@ -376,7 +377,7 @@ private:
         ShowJson* value;
         std::string name;  // its field name in the object that holds it
         size_t index;      // its index in the array that holds it
-        std::unordered_set<std::string> keys;
+        std::set<std::string> keys;
         std::string pendingKey;
     };
 

@@ -13,7 +13,7 @@ using ShowJson = nlohmann::ordered_json;
 
 // The deepest nesting of arrays and objects a JSON show may have. A show is six containers deep
 // (the show, its memories, a memory, its steps, a step, its levels); anything far deeper is no
-// show, and refusing it early keeps the work and memory of a read linear in the text.
+// show, and refusing it early keeps the work and memory of a read in proportion to the text.
 constexpr size_t kMaxShowJsonDepth = 64;
 
 // Which times and steps a JSON show may hold.
