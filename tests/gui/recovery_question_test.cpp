@@ -12,9 +12,11 @@
 #include "app/editor_frame.h"
 #include "app/recovery_question.h"
 #include "document/recovery.h"
+#include "document/show_document.h"
 #include "show/device_image.h"
 #include "tests/gui/gui_test.h"
 #include "tests/gui/message_box_expectation.h"
+#include "tests/gui/question_expectation.h"
 #include "tests/gui/save_changes_expectation.h"
 #include "widgets/cue_list.h"
 
@@ -266,6 +268,49 @@ TEST_F(RecoveryFileTest, TheNextStartOffersTheShowLeftBehind)
     wxTEST_DIALOG(frame->StartUp(""), AnswerRecoverShow(wxID_NO, &seen));
     EXPECT_FALSE(frame->Doc().IsModified());
     EXPECT_TRUE(frame->Recovery().FindLeftBehind().empty());
+}
+
+// Asks nothing: a second editor working on the show's file without a window.
+class NoQuestions : public ShowQuestions {
+public:
+    Answer Ask(const Question& question) override
+    {
+        ADD_FAILURE() << "unexpected question " << question.caption;
+        return Answer::Cancel;
+    }
+    std::string ChooseSavePath(const std::string&) override { return {}; }
+};
+
+// The copy keeps the state of the show's file when it was last saved: after Recover, Save still
+// sees that a second editor saved changes there since the crash, and asks "File Changed".
+TEST_F(RecoveryFileTest, ARecoveredShowAsksBeforeOverwritingAFileChangedSinceTheCrash)
+{
+    ChangeSavedShow();
+    frame->PollTick();
+    frame->Destroy();
+    frame = nullptr;
+    guitest::Pump();
+
+    ShowDocument other;
+    NoQuestions none;
+    ASSERT_TRUE(other.LoadSettingsFile(path.utf8_string()).done);
+    other.StorePreheat(kLevels.data());
+    ASSERT_TRUE(other.Save(none).done);
+    const std::vector<char> theirs = guitest::ReadFileBytes(path);
+
+    FrameTest::SetUp();
+    SeenQuestion seen;
+    wxTEST_DIALOG(frame->StartUp(""), AnswerRecoverShow(wxID_YES, &seen));
+    ASSERT_TRUE(frame->Doc().IsModified());
+    ASSERT_EQ(frame->FilePath(), path);
+    const wxString question = "The file \"" + path +
+                              "\" was changed by another program since this show was opened or "
+                              "saved.\n\nOverwrite it? The changes made there would be lost.";
+    wxTEST_DIALOG(guitest::SendCommand(frame, wxID_SAVE),
+                  guitest::ExpectTwoButtonQuestion("File Changed", question, "&Overwrite",
+                                                   "&Cancel", wxID_NO));
+    EXPECT_EQ(guitest::ReadFileBytes(path), theirs);
+    EXPECT_TRUE(frame->Doc().IsModified());
 }
 
 // Neither recovery folder can be written: the user hears it once, while there is still time to
