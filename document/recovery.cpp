@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/image_encoding.h"
 #include "files/input_file.h"
 #include "files/settings_file.h"
 #include "show/device_image.h"
@@ -429,18 +430,17 @@ bool RecoveryStore::WriteIn(Place& place, const uint8_t* image, const std::strin
 bool RecoveryStore::Write(const ShowRef& show, const std::string& originalPath, time_t savedAt,
                           std::string* error)
 {
-    std::vector<uint8_t> image(kImageSize);
-    int pageLimit = 0;
-    if (!EncodeImage(show, image.data(), &pageLimit)) {
+    const EncodedShow encoded = EncodeShow(show, ImagePurpose::Recovery);
+    if (!encoded.fits) {
         if (error)
-            *error = TooManyStepsMessage(pageLimit);
+            *error = encoded.tooBig;
         return false;
     }
     const std::string info = InfoText(originalPath, m_originalStamp, savedAt);
     std::string reasons;
     for (size_t i = 0; i < m_places.size(); ++i) {
         std::string reason;
-        if (WriteIn(m_places[i], image.data(), info, &reason)) {
+        if (WriteIn(m_places[i], encoded.image.data(), info, &reason)) {
             // One copy at a time: an older one in another folder would be offered beside it.
             for (size_t j = 0; j < m_places.size(); ++j)
                 if (j != i)

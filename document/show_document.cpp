@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/image_encoding.h"
 #include "files/settings_file.h"
 #include "show/channel_tables.h"
 #include "show/device_image.h"
@@ -44,21 +45,18 @@ Outcome Unchanged()
 }
 
 // The image a save or an export writes, with its checks: a show that does not fit is refused
-// before anyone is asked about left-out steps.
-bool EncodeChecked(const ShowRef& show, uint8_t* image, const char* question,
-                   ShowQuestions& questions, Outcome* outcome)
+// before anyone is asked about what the image would lose (steps left out, times changed).
+bool EncodeChecked(const ShowRef& show, ImagePurpose purpose, ShowQuestions& questions,
+                   EncodedShow* encoded, Outcome* outcome)
 {
-    int pageLimit = 0;
-    if (!EncodeImage(show, image, &pageLimit)) {
-        *outcome = Refused(TooManyStepsMessage(pageLimit), "Export Error");
+    *encoded = EncodeShow(show, purpose);
+    if (!encoded->fits) {
+        *outcome = Refused(encoded->tooBig, "Export Error");
         return false;
     }
-    const std::vector<LeftOutSteps> lost = FindLeftOutSteps(show);
-    if (lost.empty())
+    if (encoded->lossQuestion.empty())
         return true;
-    Question ask{Question::Kind::StepsLeftOut, "Steps Left Out",
-                 "These steps would be left out:\n\n" + DescribeLeftOutSteps(lost) + "\n\n" +
-                     question};
+    Question ask{Question::Kind::StepsLeftOut, encoded->lossCaption, encoded->lossQuestion};
     ask.noDefault = true;
     ask.centred = true;
     if (questions.Ask(ask) == Answer::Yes)
@@ -329,14 +327,14 @@ Outcome ShowDocument::Save(ShowQuestions& questions)
 
 Outcome ShowDocument::SaveSettingsFile(const std::string& path, ShowQuestions& questions)
 {
-    std::vector<uint8_t> image(kImageSize);
+    EncodedShow encoded;
     Outcome outcome;
-    if (!EncodeChecked(ReadRef(), image.data(), "Save anyway?", questions, &outcome))
+    if (!EncodeChecked(ReadRef(), ImagePurpose::Save, questions, &encoded, &outcome))
         return outcome;
     if (!MayOverwrite(path, questions))
         return {};
     std::string error;
-    if (!WriteFileSafely(path, image.data(), image.size(), &error))
+    if (!WriteShowImage(encoded, path, &error))
         return Refused("The show could not be saved to \"" + path + "\": " + error +
                            ".\nThe file on disk was not changed.",
                        "Save Error");
@@ -344,7 +342,7 @@ Outcome ShowDocument::SaveSettingsFile(const std::string& path, ShowQuestions& q
     m_savedRevision = m_revision;
     // After the rename, which gives the file a new inode and time.
     m_diskStamp = StampOfFile(path);
-    m_diskBytes = std::move(image);
+    m_diskBytes = std::move(encoded.image);
     // The show is as it was, but now saved: the listener sees it no longer modified.
     const Outcome saved = Unchanged();
     Notify(saved);
@@ -398,9 +396,11 @@ void ShowDocument::RememberDisk(const FileStamp& stamp)
 
 Outcome ShowDocument::EncodeForExport(uint8_t* image, ShowQuestions& questions) const
 {
+    EncodedShow encoded;
     Outcome outcome;
-    if (!EncodeChecked(ReadRef(), image, "Export anyway?", questions, &outcome))
+    if (!EncodeChecked(ReadRef(), ImagePurpose::Export, questions, &encoded, &outcome))
         return outcome;
+    std::copy(encoded.image.begin(), encoded.image.end(), image);
     return Unchanged();
 }
 

@@ -9,7 +9,7 @@ enum class Answer { Yes, No, Cancel };
 // implements ShowQuestions decides how to show them.
 struct Question {
     enum class Kind {
-        StepsLeftOut,  // a save or an export would lose steps
+        StepsLeftOut,  // a save or an export would leave out steps or change their times
         SaveChanges,   // the show changed and is about to be replaced or closed
         DeleteStep,
         ClearMemory,

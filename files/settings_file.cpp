@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "files/file_io.h"
+#include "files/image_encoding.h"
 #include "show/device_image.h"
 
 bool ReadImageFile(const std::string& path, uint8_t* image, InputFile* input)
@@ -45,20 +46,23 @@ std::string WithShowExtension(const std::string& path)
     return path;
 }
 
+bool WriteShowImage(const EncodedShow& encoded, const std::string& path, std::string* error)
+{
+    if (!encoded.fits) {
+        if (error)
+            *error = encoded.tooBig;
+        return false;
+    }
+    return WriteFileSafely(path, encoded.image.data(), encoded.image.size(), error);
+}
+
 bool SaveShowFile(const ShowRef& show, const std::string& path, std::string* error,
                   int* pageLimit)
 {
-    std::vector<uint8_t> image(kImageSize);
-    int limit = 0;
-    const bool encoded = EncodeImage(show, image.data(), &limit);
+    const EncodedShow encoded = EncodeShow(show, ImagePurpose::Write);
     if (pageLimit)
-        *pageLimit = limit;
-    if (!encoded) {
-        if (error)
-            *error = TooManyStepsMessage(limit);
-        return false;
-    }
-    return WriteFileSafely(path, image.data(), image.size(), error);
+        *pageLimit = encoded.fits ? 0 : encoded.pages.limit;
+    return WriteShowImage(encoded, path, error);
 }
 
 namespace {

@@ -25,9 +25,16 @@ std::string WithShowExtension(const std::string& path);
 // left empty. Logs nothing.
 bool ReadImageFile(const std::string& path, uint8_t* image, InputFile* input = nullptr);
 
-// Encodes the show and writes it to path with WriteFileSafely. *pageLimit, when given, is 0 unless
-// the show does not fit, in which case it holds the page limit, *error the message for the user,
-// and no file is touched. *error holds the reason for any other failure.
+struct EncodedShow;
+
+// Writes an encoded show's image to path with WriteFileSafely, as Save does once its questions
+// are answered. A show that does not fit touches no file and gives its message in *error;
+// *error holds the reason for any other failure.
+bool WriteShowImage(const EncodedShow& encoded, const std::string& path, std::string* error);
+
+// Encodes the show (EncodeShow for ImagePurpose::Write) and writes it with WriteShowImage,
+// asking nothing: steps left out and changed times are the caller's to report. *pageLimit, when
+// given, is 0 unless the show does not fit, in which case it holds the page limit.
 bool SaveShowFile(const ShowRef& show, const std::string& path, std::string* error,
                   int* pageLimit);
 

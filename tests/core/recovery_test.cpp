@@ -456,7 +456,10 @@ TEST_F(RecoveryTest, AShowThatDoesNotFitAnImageIsNotWritten)
     RecoveryStore store(Folder());
     std::string error;
     EXPECT_FALSE(store.Write(ref, "/g.cvn", 12, &error));
-    EXPECT_EQ(error, TooManyStepsMessage(kStepPages));
+    EXPECT_EQ(error.rfind(TooManyStepsMessage(kStepPages) + "\nThe recovery copy was not written.\n",
+                          0),
+              0u)
+        << error;
     EXPECT_EQ(Names(Folder()), std::vector<std::string>{store.Id() + ".lock"});
 }
 

@@ -282,7 +282,9 @@ TEST_F(SettingsFileTest, AShowThatDoesNotFitLeavesTheFileUntouched)
     int limit = 0;
     EXPECT_FALSE(SaveShowFile(m_ref, Path("show.cvn"), &error, &limit));
     EXPECT_EQ(limit, 126);
-    EXPECT_EQ(error, "Total Maximum number of steps is 126");
+    EXPECT_EQ(error.rfind("Total Maximum number of steps is 126\nThe show file was not written.\n", 0),
+              0u)
+        << error;
     EXPECT_EQ(ReadRaw(Path("show.cvn")), old);
     EXPECT_EQ(Names(), std::vector<std::string>{"show.cvn"});
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "files/settings_file.h"
 #include "show/device_image.h"
+#include "show/little_endian.h"
 #include "tests/support/show_builders.h"
 #include "tests/support/temp_folder.h"
 
@@ -63,7 +65,7 @@ std::unique_ptr<ShowData> FullShow()
     auto show = testsupport::TwoStepShow();
     for (int step = 0; step < 5; ++step) {
         const auto levels = FilledLevels(static_cast<uint8_t>(step * 20), 1, 8, 255);
-        show->memories[4].SetStep(step, step * 100, 1000 + step, levels.data());
+        show->memories[4].SetStep(step, step * 100, 1000 + step * 100, levels.data());
     }
     std::fill(show->preheat, show->preheat + 10, 30);
     std::fill(show->mask, show->mask + 4, 250);
@@ -464,6 +466,72 @@ TEST_F(ShowDocumentTest, FailuresLeaveTheShowAndSayWhy)
     EXPECT_TRUE(document.IsModified());
 }
 
+// A show file in the older layout: times in milliseconds, any of them. Memory 1 holds a step of
+// 2 hours and one with a 1 234 ms fade, neither of which a save can keep.
+void WriteOlderFile(const std::string& path)
+{
+    std::vector<uint8_t> image(kImageSize, 0xFF);
+    image[kVersionOffset] = kImageVersionOlder;
+    const int32_t times[] = {2000, 7200000, 1234, 5000};
+    for (int i = 0; i < 4; ++i)
+        StoreLE32(image.data() + (i / 2) * kOlderTimePlaceStride + (i % 2) * 4,
+                  static_cast<uint32_t>(times[i]));
+    std::fill_n(image.begin() + kOlderLevelsOffset, 2 * kPageSize, 0);
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(fwrite(image.data(), 1, image.size(), file), image.size());
+    fclose(file);
+}
+
+TEST_F(ShowDocumentTest, SaveAndExportAskBeforeTheyChangeTimes)
+{
+    const std::string older = folder.Path("older.cvn");
+    WriteOlderFile(older);
+    ASSERT_TRUE(document.LoadSettingsFile(older).done);
+    const std::string times =
+        "These times would change:\n\n"
+        "Memory 1: step 1's duration 2h00:00 becomes 1h49:13.2; step 2's fade 1.234s becomes "
+        "1.2s.\n\n";
+
+    const std::string saved = folder.Path("saved.cvn");
+    questions.answers = {Answer::No};
+    const Outcome no = document.SaveSettingsFile(saved, questions);
+    EXPECT_FALSE(no.done);
+    EXPECT_FALSE(no.message);
+    ASSERT_EQ(questions.asked.size(), 1u);
+    EXPECT_EQ(questions.asked[0].kind, Question::Kind::StepsLeftOut);
+    EXPECT_EQ(questions.asked[0].caption, "Times Changed");
+    EXPECT_EQ(questions.asked[0].text, times + "Save anyway?");
+    EXPECT_TRUE(questions.asked[0].noDefault);
+    EXPECT_FALSE(std::filesystem::exists(saved));
+    EXPECT_EQ(document.Path(), older);
+
+    std::vector<uint8_t> image(kImageSize);
+    questions.answers = {Answer::No};
+    EXPECT_FALSE(document.EncodeForExport(image.data(), questions).done);
+    EXPECT_EQ(questions.asked.back().text, times + "Export anyway?");
+
+    questions.answers = {Answer::Yes};
+    EXPECT_TRUE(document.SaveSettingsFile(saved, questions).done);
+    EXPECT_EQ(document.Path(), saved);
+    auto back = std::make_unique<ShowData>();
+    ShowRef ref = back->Ref();
+    ASSERT_TRUE(LoadShowFile(ref, saved));
+    EXPECT_EQ(back->memories[0].GetDuration(0), kMaxWordTime);
+    EXPECT_EQ(back->memories[0].GetFadeTime(1), 1200);
+
+    // Steps left out as well: one question names both.
+    document.RecordStep(0, 5, 0, 1000, kLit.data());
+    questions.answers = {Answer::No};
+    EXPECT_FALSE(document.Save(questions).done);
+    EXPECT_EQ(questions.asked.back().caption, "Steps Left Out");
+    EXPECT_EQ(questions.asked.back().text,
+              "These steps would be left out:\n\n"
+              "Memory 1: step 6 comes after step 3, which is empty.\n\n" +
+                  times + "Save anyway?");
+    EXPECT_EQ(questions.asked.size(), 4u);
+}
+
 TEST_F(ShowDocumentTest, ARefusedMaskStoreClearsTheMaskAndCanBeUndone)
 {
     const Outcome outcome = document.StoreMask(FilledLevels(191).data());
@@ -513,7 +581,7 @@ TEST_F(ShowDocumentTest, TheProposalsOfTheStoreStepDialog)
     StepProposal record = document.ProposeRecordStep(4, 2);
     EXPECT_EQ(record.index, 2);
     EXPECT_EQ(record.fadeTime, 200);
-    EXPECT_EQ(record.duration, 1002);
+    EXPECT_EQ(record.duration, 1200);
     record = document.ProposeRecordStep(9, -1);
     EXPECT_EQ(record.index, 0);
     EXPECT_EQ(record.fadeTime, 2000);

@@ -212,8 +212,14 @@ TEST_F(ConnectionTest, ExportOfAShowThatDoesNotFitWritesNothing)
         guitest::PutStep(frame, 1, s, 0, 100, levels.data());
     }
     controller.ClearLog();
+    const wxString tooBig =
+        "Total Maximum number of steps is 126\n"
+        "The show was not exported to the controller.\n"
+        "It needs 228 step pages, one for each step and one for each memory without steps; the "
+        "image holds 126.\n"
+        "The memories with the most steps: memory 1 with 100, memory 2 with 100.";
     wxTEST_DIALOG(SendCommand(frame, ID_Export),
-                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Total Maximum number of steps is 126"));
+                  guitest::ExpectMessageBox(tooBig, "Export Error", wxOK | wxCENTRE, wxID_OK));
     EXPECT_TRUE(controller.Requests().empty());
     EXPECT_EQ(DeviceStatus(), "Device Connected");
 }

@@ -104,7 +104,10 @@ TEST_F(FileCommandsTest, SavedShowOpensAsTheSameShow)
         levels[c] = static_cast<uint8_t>(c * 7);
     guitest::PutStep(frame, 0, 0, 2050, kTimeStop, levels.data());
     const wxString path = Path("show.cvn");
-    ASSERT_TRUE(frame->SaveFile(path));
+    wxTEST_DIALOG(ASSERT_TRUE(frame->SaveFile(path)),
+                  ExpectMessageBox("These times would change:\n\nMemory 1: step 1's fade 2.050s "
+                                   "becomes 2.0s.\n\nSave anyway?",
+                                   "Times Changed", wxYES_NO | wxNO_DEFAULT | wxCENTRE, wxID_YES));
 
     SendCommand(frame, wxID_NEW);
     wxTEST_DIALOG(SendCommand(frame, wxID_OPEN), ExpectFileDialog(path));
@@ -285,9 +288,59 @@ TEST_F(FileCommandsTest, ShowTooLargeIsRefusedWithoutTouchingTheFile)
         guitest::PutStep(frame, 0, s, 0, 100, levels.data());
         guitest::PutStep(frame, 1, s, 0, 100, levels.data());
     }
+    const wxString tooBig =
+        "Total Maximum number of steps is 126\n"
+        "The show was not saved.\n"
+        "It needs 228 step pages, one for each step and one for each memory without steps; the "
+        "image holds 126.\n"
+        "The memories with the most steps: memory 1 with 100, memory 2 with 100.";
     wxTEST_DIALOG(EXPECT_FALSE(frame->SaveFile(path)),
-                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Total Maximum number of steps is 126"));
+                  ExpectMessageBox(tooBig, "Export Error", wxOK | wxCENTRE, wxID_OK));
     EXPECT_EQ(guitest::ReadFileBytes(path), before);
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVE),
+                  ExpectMessageBox(tooBig, "Export Error", wxOK | wxCENTRE, wxID_OK));
+    EXPECT_EQ(guitest::ReadFileBytes(path), before);
+}
+
+// A file in the older layout keeps its times in milliseconds: 2 hours and 1 234 ms read back as
+// they are, but the image can hold neither. Save asks first, naming both; No leaves the file as
+// it was, Yes writes the times the image holds.
+TEST_F(FileCommandsTest, SaveAsksBeforeItChangesTimesOfAnOlderFile)
+{
+    std::vector<uint8_t> older(kImageSize, 0xFF);
+    older[kVersionOffset] = kImageVersionOlder;
+    const uint32_t times[] = {2000, 7200000, 1234, 5000};  // fade, duration of steps 1 and 2
+    for (int i = 0; i < 4; ++i)
+        for (int b = 0; b < 4; ++b)
+            older[(i / 2) * kOlderTimePlaceStride + (i % 2) * 4 + b] =
+                static_cast<uint8_t>(times[i] >> (8 * b));
+    std::fill_n(older.begin() + kOlderLevelsOffset, 2 * kPageSize, 0);
+    const wxString path = Path("older.cvn");
+    {
+        std::ofstream out(path.utf8_string(), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(older.data()), kImageSize);
+    }
+    ASSERT_TRUE(frame->OpenFile(path));
+    const std::vector<char> before = guitest::ReadFileBytes(path);
+    const wxString question =
+        "These times would change:\n\n"
+        "Memory 1: step 1's duration 2h00:00 becomes 1h49:13.2; step 2's fade 1.234s becomes "
+        "1.2s.\n\n"
+        "Save anyway?";
+
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVE),
+                  ExpectMessageBox(question, "Times Changed", wxYES_NO | wxNO_DEFAULT | wxCENTRE,
+                                   wxID_NO));
+    EXPECT_EQ(guitest::ReadFileBytes(path), before);
+
+    std::vector<uint8_t> image(kImageSize);
+    ASSERT_TRUE(EncodeImage(frame->Doc().ReadRef(), image.data()));
+    wxTEST_DIALOG(SendCommand(frame, wxID_SAVE),
+                  ExpectMessageBox(question, "Times Changed", wxYES_NO | wxNO_DEFAULT | wxCENTRE,
+                                   wxID_YES));
+    EXPECT_EQ(guitest::ReadFileBytes(path),
+              std::vector<char>(image.begin(), image.end()));
+    EXPECT_EQ(frame->Doc().Memory(0).GetDuration(0), 7200000) << "the show keeps its own times";
 }
 
 std::vector<char> Bytes(const std::vector<uint8_t>& image)

@@ -261,7 +261,15 @@ TEST_F(ToolProgram, BuildRefusesAShowOnePageTooLarge)
             const Outcome run = Tool({"build", "big.json", "-o", output});
             EXPECT_EQ(run.status, 1);
             EXPECT_EQ(run.err, "corvane-tool: big.json: Total Maximum number of steps is " +
-                                   std::to_string(c.limit) + "\n");
+                                   std::to_string(c.limit) +
+                                   "\nThe show file was not written.\nIt needs " +
+                                   std::to_string(c.limit + 1) +
+                                   " step pages, one for each step and one for each memory "
+                                   "without steps; the image holds " +
+                                   std::to_string(c.limit) +
+                                   (c.preheat ? " with the preheat table in use" : "") +
+                                   ".\nThe memories with the most steps: memory 1 with " +
+                                   std::to_string(c.limit - 28) + ".\n");
             EXPECT_EQ(Files(), before) << "no file is created or changed";
         }
 

@@ -70,7 +70,8 @@ Encodes a JSON show (as dump writes it) into a show file, as the editor saves it
 Every field is checked first: a field given twice, and a time that an image would
 change (a negative time other than -1, -2 and -3, or one above 6553200 ms but for
 6553400, the older layout's STOP), are refused. A show that does not fit is refused
-with "Total Maximum number of steps is N". An image holds times in 100 ms: every
+with "Total Maximum number of steps is N" and lines that name the step pages it
+needs and the memories with the most steps. An image holds times in 100 ms: every
 time that is not a whole number of 100 ms is rounded down and named on standard
 error, as are the steps the file cannot hold; the file is written all the same (exit
 status 0). The file is replaced only once it is complete: on any failure an existing

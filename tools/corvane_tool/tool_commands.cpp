@@ -10,6 +10,7 @@
 
 #include "tool_arguments.h"
 #include "files/cuebank_export.h"
+#include "files/image_encoding.h"
 #include "files/input_file.h"
 #include "files/json_text.h"
 #include "files/settings_file.h"
@@ -146,9 +147,10 @@ int Info(const ToolRequest& request, std::ostream& out, std::ostream& err)
         auto show = std::make_unique<ShowData>();
         if (!ReadJsonShow(request.input, *show, err))
             return kExitFailed;
-        int pageLimit = 0;
-        if (!EncodeImage(show->Ref(), image.data(), &pageLimit))
-            return Fail(err, request.input, TooManyStepsMessage(pageLimit));
+        const EncodedShow encoded = EncodeShow(show->Ref(), ImagePurpose::Check);
+        if (!encoded.fits)
+            return Fail(err, request.input, encoded.tooBig);
+        image = encoded.image;
         description = DescribeShow(*show, kImageVersionCurrent);
     } else {
         if (!ReadShowImage(request.input, image, err, &size, &notAShow))
@@ -183,9 +185,9 @@ bool OutputIsNotInput(const std::string& output, const std::string& input, std::
 
 // Names the steps of the show that the file written to path could not hold, as the editor
 // does before it saves; the file is written all the same.
-void ReportLeftOutSteps(std::ostream& err, const std::string& path, const ShowRef& show)
+void ReportLeftOutSteps(std::ostream& err, const std::string& path,
+                        const std::vector<LeftOutSteps>& lost)
 {
-    const std::vector<LeftOutSteps> lost = FindLeftOutSteps(show);
     if (lost.empty())
         return;
     err << kProgram << ": " << path << ": written without these steps:\n"
@@ -193,9 +195,9 @@ void ReportLeftOutSteps(std::ostream& err, const std::string& path, const ShowRe
 }
 
 // Names every time of the show that the file written to path holds rounded down to 100 ms.
-void ReportRoundedTimes(std::ostream& err, const std::string& path, const ShowRef& show)
+void ReportRoundedTimes(std::ostream& err, const std::string& path,
+                        const std::vector<ChangedTime>& changed)
 {
-    const std::vector<ChangedTime> changed = FindChangedTimes(show);
     if (changed.empty())
         return;
     err << kProgram << ": " << path << ": written with these times rounded down to 100 ms:\n";
@@ -212,16 +214,15 @@ int Build(const ToolRequest& request, std::ostream& err)
         return kExitFailed;
     if (!OutputIsNotInput(request.output, request.input, err))
         return kExitFailed;
+    const EncodedShow encoded = EncodeShow(show->Ref(), ImagePurpose::Write);
+    if (!encoded.fits)
+        return Fail(err, request.input, encoded.tooBig);
     std::string error;
-    int pageLimit = 0;
-    if (SaveShowFile(show->Ref(), request.output, &error, &pageLimit)) {
-        ReportLeftOutSteps(err, request.output, show->Ref());
-        ReportRoundedTimes(err, request.output, show->Ref());
-        return kExitDone;
-    }
-    if (pageLimit != 0)
-        return Fail(err, request.input, TooManyStepsMessage(pageLimit));
-    return Fail(err, request.output, "cannot write: " + error);
+    if (!WriteShowImage(encoded, request.output, &error))
+        return Fail(err, request.output, "cannot write: " + error);
+    ReportLeftOutSteps(err, request.output, encoded.leftOut);
+    ReportRoundedTimes(err, request.output, encoded.changedTimes);
+    return kExitDone;
 }
 
 // Where an output named name goes: into the current folder when no output is given, into a
@@ -291,10 +292,10 @@ bool ReadShowAsSaved(const std::string& path, ShowData& show, std::vector<uint8_
         return ReadImageShow(path, show, image, err);
     if (!ReadJsonShow(path, show, err))
         return false;
-    image.assign(kImageSize, 0);
-    int pageLimit = 0;
-    if (!EncodeImage(show.Ref(), image.data(), &pageLimit))
-        return Report(err, path, TooManyStepsMessage(pageLimit));
+    EncodedShow encoded = EncodeShow(show.Ref(), ImagePurpose::Check);
+    if (!encoded.fits)
+        return Report(err, path, encoded.tooBig);
+    image = std::move(encoded.image);
     ShowRef ref = show.Ref();
     DecodeImage(ref, image.data());
     return true;
