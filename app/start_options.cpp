@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "show/decimal_number.h"
+
 namespace {
 
 // Options GTK and GDK read from the command line, with and without a value.
@@ -25,11 +27,8 @@ bool IsSet(const char* variable)
 // A decimal number from first to last; -1 when text is anything else.
 long ReadNumber(const std::string& text, long first, long last)
 {
-    if (text.empty() || text.size() > 5 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return -1;
-    const long number = std::stol(text);
-    return number >= first && number <= last ? number : -1;
+    const auto number = ParseDecimal(text, first, last);
+    return number ? static_cast<long>(*number) : -1;
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 
+#include "show/decimal_number.h"
 #include "show/show_model.h"
 
 namespace {
@@ -200,16 +202,6 @@ std::string Quoted(const std::string& arg)
     return quoted + "\"";
 }
 
-// A decimal number from 0 up to most, without sign or spaces.
-bool ParseNumber(const std::string& text, unsigned long most, unsigned long* value)
-{
-    if (text.empty() || text.size() > 10 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    *value = std::strtoul(text.c_str(), nullptr, 10);
-    return *value <= most;
-}
-
 // One option of a command. CLI11 reads every value as text and keeps every occurrence, so that
 // a repeated option and a value out of range are told in the tool's own words.
 struct OptionSpec {
@@ -223,13 +215,13 @@ struct OptionSpec {
 bool NumberValue(const std::string& name, const std::string& value, unsigned long least,
                  unsigned long most, unsigned* target, std::string* error)
 {
-    unsigned long number = 0;
-    if (!ParseNumber(value, most, &number) || number < least) {
+    const auto number = ParseDecimal(value, least, most);
+    if (!number) {
         *error = name + " takes a number " + std::to_string(least) + ".." + std::to_string(most) +
                  ", not " + Quoted(value);
         return false;
     }
-    *target = static_cast<unsigned>(number);
+    *target = static_cast<unsigned>(*number);
     return true;
 }
 
@@ -242,13 +234,13 @@ bool StoreOutput(const std::string&, const std::string& value, ToolRequest* requ
 bool StoreMemory(const std::string& name, const std::string& value, ToolRequest* request,
                  std::string* error)
 {
-    unsigned long memory = 0;
-    if (value.size() > 2 || !ParseNumber(value, kMemories, &memory) || memory < 1) {
+    const auto memory = value.size() > 2 ? std::nullopt : ParseDecimal(value, 1, kMemories);
+    if (!memory) {
         *error = name + " takes a memory number 1.." + std::to_string(kMemories) + ", not " +
                  Quoted(value);
         return false;
     }
-    request->memory = static_cast<int>(memory);
+    request->memory = static_cast<int>(*memory);
     return true;
 }
 
