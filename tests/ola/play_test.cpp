@@ -18,6 +18,7 @@
 #include "files/settings_file.h"
 #include "show/memory_preview.h"
 #include "tests/support/private_olad.h"
+#include "tests/support/show_builders.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -86,13 +87,7 @@ protected:
     pid_t m_pid = -1;
 };
 
-std::unique_ptr<ShowData> EmptyShow()
-{
-    auto show = std::make_unique<ShowData>();
-    ShowRef ref = show->Ref();
-    ResetShow(ref);
-    return show;
-}
+using testsupport::EmptyShow;
 
 // The frames the player gives at 40 ms, going on at once after each wait.
 std::vector<Levels> PlayerFrames(const StepMemory& memory)

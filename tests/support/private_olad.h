@@ -40,6 +40,8 @@
 #include <ola/network/SocketAddress.h>
 #include <ola/network/TCPSocket.h>
 
+#include "tests/support/temp_folder.h"
+
 namespace testsupport {
 
 // Every plugin Debian's olad carries but the dummy one, by the name of its configuration file.
@@ -90,13 +92,11 @@ class PrivateOlad {
 public:
     PrivateOlad()
     {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "corvane-olad-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            m_error = "cannot make a configuration folder: " + std::string(std::strerror(errno));
+        if (!m_temp.Ok()) {
+            m_error = "no configuration folder: " + m_temp.Error();
             return;
         }
-        m_folder = pattern;
+        m_folder = m_temp.Path();
         for (const std::string& plugin : OlaNetworkPlugins())
             std::ofstream(m_folder + "/ola-" + plugin + ".conf") << "enabled = false\n";
         std::ofstream(m_folder + "/ola-dummy.conf") << "enabled = true\n";
@@ -112,13 +112,7 @@ public:
         Start();
     }
 
-    ~PrivateOlad()
-    {
-        Stop();
-        std::error_code ignored;
-        if (!m_folder.empty())
-            std::filesystem::remove_all(m_folder, ignored);
-    }
+    ~PrivateOlad() { Stop(); }
 
     PrivateOlad(const PrivateOlad&) = delete;
     PrivateOlad& operator=(const PrivateOlad&) = delete;
@@ -217,6 +211,7 @@ private:
         return text.empty() ? "(no output)" : text;
     }
 
+    TempFolder m_temp;
     std::string m_folder;
     std::string m_error;
     uint16_t m_port = 0;

@@ -1,27 +1,43 @@
 #ifndef CORVANE_TESTS_SUPPORT_TEMP_FOLDER_H
 #define CORVANE_TESTS_SUPPORT_TEMP_FOLDER_H
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include <gtest/gtest.h>
-
 namespace testsupport {
 
-// A fresh folder in the test run's temporary directory, removed with everything in it when the
-// object goes. A folder that cannot be made fails the test and leaves Path() empty.
+// The folder temporary folders go in, ending in '/': $TEST_TMPDIR, else $TMPDIR, else /tmp.
+inline std::string TempBase()
+{
+    for (const char* variable : {"TEST_TMPDIR", "TMPDIR"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            std::string base = value;
+            return base.back() == '/' ? base : base + "/";
+        }
+    }
+    return "/tmp/";
+}
+
+// A fresh folder, removed with everything in it when the object goes. Needs no test framework,
+// so benchmarks and the private OLA daemon use it too. A folder that cannot be made leaves Ok()
+// false, Error() the reason, and every path empty, so nothing is written anywhere else: tests
+// assert Ok() first.
 class TempFolder {
 public:
-    TempFolder() : TempFolder(testing::TempDir()) {}
+    TempFolder() : TempFolder(TempBase()) {}
     // A fresh folder inside base (ending in '/'), for tests that need base's file system.
     explicit TempFolder(const std::string& base)
     {
         std::string pattern = base + "corvane-test-XXXXXX";
         if (mkdtemp(pattern.data()))
             m_path = pattern;
-        EXPECT_FALSE(m_path.empty()) << "cannot make a temporary folder";
+        else
+            m_error = "cannot make a temporary folder in " + base + ": " + std::strerror(errno);
     }
     ~TempFolder()
     {
@@ -33,12 +49,17 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     bool Ok() const { return !m_path.empty(); }
+    const std::string& Error() const { return m_error; }
     const std::string& Path() const { return m_path; }
-    // The path of name inside the folder.
-    std::string Path(const std::string& name) const { return m_path + "/" + name; }
+    // The path of name inside the folder; empty when there is no folder.
+    std::string Path(const std::string& name) const
+    {
+        return m_path.empty() ? std::string() : m_path + "/" + name;
+    }
 
 private:
     std::string m_path;
+    std::string m_error;
 };
 
 }  // namespace testsupport

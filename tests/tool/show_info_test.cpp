@@ -8,6 +8,7 @@
 
 #include "show/device_image.h"
 #include "show_info.h"
+#include "tests/support/show_builders.h"
 
 namespace {
 
@@ -22,13 +23,7 @@ Image Encode(ShowData& show)
     return image;
 }
 
-std::unique_ptr<ShowData> EmptyShow()
-{
-    auto show = std::make_unique<ShowData>();
-    ShowRef ref = show->Ref();
-    ResetShow(ref);
-    return show;
-}
+using testsupport::EmptyShow;
 
 TEST(ShowInfo, CurrentLayoutMemoriesOptionsTablesAndPages)
 {

@@ -23,6 +23,7 @@
 #include "sample_show.h"
 #include "show/device_image.h"
 #include "svg_document.h"
+#include "tests/support/show_builders.h"
 #include "tests/support/temp_folder.h"
 #include "tool_commands.h"
 #include "unprivileged_child.h"
@@ -119,13 +120,7 @@ std::unique_ptr<ShowData> SampleShow()
     return show;
 }
 
-std::unique_ptr<ShowData> EmptyShow()
-{
-    auto show = std::make_unique<ShowData>();
-    ShowRef ref = show->Ref();
-    ResetShow(ref);
-    return show;
-}
+using testsupport::EmptyShow;
 
 TEST_F(ToolProgram, BuildOfTheDumpOfASavedShowGivesTheSameFile)
 {
