@@ -144,7 +144,8 @@ bool dxEditorFrame::ExportCuebank(const wxString& path)
     if (written) {
         std::string notRecorded = StepsNotRecorded(m_document.Memory(CurrentMemory()));
         if (!notRecorded.empty()) {
-            notRecorded[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(notRecorded[0])));
+            const auto first = static_cast<unsigned char>(notRecorded[0]);
+            notRecorded[0] = static_cast<char>(std::toupper(first));
             ShowMessage({notRecorded + ".", "Export to Cuebank"});
         }
     }

@@ -145,7 +145,8 @@ bool ParseInfo(const std::string& text, LeftBehindShow* show)
     long long length = 0;
     if (text.compare(0, pos, heading) != 0 || text.compare(pos, 6, "saved ") != 0 ||
         !ReadNumber(text, pos += 6, &saved) || text.compare(pos, 5, "path ") != 0 ||
-        !ReadNumber(text, pos += 5, &length) || text.size() < pos + static_cast<size_t>(length) + 1 ||
+        !ReadNumber(text, pos += 5, &length) ||
+        text.size() < pos + static_cast<size_t>(length) + 1 ||
         text[pos + static_cast<size_t>(length)] != '\n')
         return false;
     show->originalPath = text.substr(pos, static_cast<size_t>(length));

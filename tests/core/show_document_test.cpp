@@ -698,7 +698,8 @@ TEST_F(ShowDocumentTest, SaveAsksBeforeOverwritingAFileChangedSinceItWasOpenedOr
         for (const Answer answer : {Answer::No, Answer::Yes}) {
             if (!m.changesBytes && answer == Answer::Yes)
                 continue;
-            SCOPED_TRACE(testing::Message() << m.what << (answer == Answer::Yes ? ", Overwrite" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << m.what << (answer == Answer::Yes ? ", Overwrite" : ""));
             document.Adopt(FullShow(), path, true);
             ASSERT_TRUE(document.Save(questions).done);
             ASSERT_TRUE(document.LoadSettingsFile(path).done);
