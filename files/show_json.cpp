@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     ShowReader(const ShowRef& show, ShowJsonMode mode) : m_show(show), m_mode(mode) {}
 
     bool Read(const ShowJson& json);
+    // The steps of a step list, or of a bare array of steps, into *steps.
+    bool ReadSteps(const ShowJson& json, StepList* steps);
     const std::string& Error() const { return m_error; }
 
 private:
@@ -57,7 +60,8 @@ private:
     }
 
     bool Object(const ShowJson& value, const std::string& path,
-                const std::vector<std::string>& fields);
+                const std::vector<std::string>& fields,
+                const std::vector<std::string>& optional = {});
     bool Integer(const ShowJson& value, const std::string& path, const Range& range, int64_t* out);
     bool Time(const ShowJson& value, const std::string& path, int64_t* out);
     bool Array(const ShowJson& value, const std::string& path, size_t count, const char* what);
@@ -66,6 +70,8 @@ private:
     bool Memory(const ShowJson& value, const std::string& path, std::set<int64_t>& seen);
     bool Step(const ShowJson& value, const std::string& path, StepMemory& memory,
               std::set<int64_t>& seen);
+    bool StepTimes(const ShowJson& value, const std::string& path, CueStep* step);
+    bool StepCount(const ShowJson& steps, const std::string& path);
 
     const ShowRef& m_show;
     const ShowJsonMode m_mode;
@@ -83,7 +89,8 @@ std::string Member(const std::string& path, const char* name)
 }
 
 bool ShowReader::Object(const ShowJson& value, const std::string& path,
-                        const std::vector<std::string>& fields)
+                        const std::vector<std::string>& fields,
+                        const std::vector<std::string>& optional)
 {
     if (!value.is_object())
         return Fail(path.empty() ? "the show" : path,
@@ -92,7 +99,8 @@ bool ShowReader::Object(const ShowJson& value, const std::string& path,
         if (!value.contains(field))
             return Fail(path, "missing field \"" + field + "\"");
     for (auto it = value.begin(); it != value.end(); ++it)
-        if (std::find(fields.begin(), fields.end(), it.key()) == fields.end())
+        if (std::find(fields.begin(), fields.end(), it.key()) == fields.end() &&
+            std::find(optional.begin(), optional.end(), it.key()) == optional.end())
             return Fail(Member(path, it.key().c_str()), "unknown field");
     return true;
 }
@@ -242,22 +250,66 @@ bool ShowReader::Step(const ShowJson& value, const std::string& path, StepMemory
     if (!Object(value, path, {"step", "fade", "duration", "levels"}))
         return false;
     int64_t number = 0;
-    int64_t fade = 0;
-    int64_t duration = 0;
-    uint8_t levels[kChannels];
     if (!Integer(value["step"], Member(path, "step"), kStepNumber, &number))
         return false;
     if (!seen.insert(number).second)
         return Fail(Member(path, "step"), "step " + std::to_string(number) + " is listed twice");
+    CueStep step;
+    if (!StepTimes(value, path, &step))
+        return false;
+    memory.SetStep(static_cast<int>(number - 1), step.fadeTime, step.duration, step.levels);
+    return true;
+}
+
+// The fade, duration and levels of a step object whose fields were checked.
+bool ShowReader::StepTimes(const ShowJson& value, const std::string& path, CueStep* step)
+{
+    int64_t fade = 0;
+    int64_t duration = 0;
     if (!Time(value["fade"], Member(path, "fade"), &fade) ||
         !Time(value["duration"], Member(path, "duration"), &duration) ||
-        !Table(value["levels"], Member(path, "levels"), kLevel, levels))
+        !Table(value["levels"], Member(path, "levels"), kLevel, step->levels))
         return false;
     // A slot whose fade time is none is an empty slot: the step would silently vanish.
     if (fade == kNoTime)
         return Fail(Member(path, "fade"), "a step's fade time cannot be -1 (no time)");
-    memory.SetStep(static_cast<int>(number - 1), static_cast<TimeValue>(fade),
-                   static_cast<TimeValue>(duration), levels);
+    step->fadeTime = static_cast<TimeValue>(fade);
+    step->duration = static_cast<TimeValue>(duration);
+    return true;
+}
+
+// An array of at most kSlots steps, checked before any step is read.
+bool ShowReader::StepCount(const ShowJson& steps, const std::string& path)
+{
+    if (!steps.is_array())
+        return Fail(path, std::string("expected an array of steps, found ") + steps.type_name());
+    if (steps.size() > kSlots)
+        return Fail(path, "a memory holds at most " + std::to_string(kSlots) + " steps, found " +
+                              std::to_string(steps.size()));
+    return true;
+}
+
+bool ShowReader::ReadSteps(const ShowJson& json, StepList* steps)
+{
+    // A bare array's steps are named by their index alone: "[3].levels[7]".
+    std::string path;
+    const ShowJson* list = &json;
+    if (json.is_object()) {
+        if (!Object(json, "", {"steps"}))
+            return false;
+        path = "steps";
+        list = &json["steps"];
+    }
+    if (!StepCount(*list, path.empty() ? "the steps" : path))
+        return false;
+    steps->resize(list->size());
+    for (size_t j = 0; j < list->size(); ++j) {
+        const std::string stepPath = Index(path, j);
+        const ShowJson& value = (*list)[j];
+        if (!Object(value, stepPath, {"fade", "duration", "levels"}, {"step"}) ||
+            !StepTimes(value, stepPath, &(*steps)[j]))
+            return false;
+    }
     return true;
 }
 
@@ -273,12 +325,8 @@ bool ShowReader::Memory(const ShowJson& value, const std::string& path, std::set
                     "memory " + std::to_string(number) + " is listed twice");
     const std::string stepsPath = Member(path, "steps");
     const ShowJson& steps = value["steps"];
-    if (!steps.is_array())
-        return Fail(stepsPath, std::string("expected an array of steps, found ") +
-                                   steps.type_name());
-    if (steps.size() > kSlots)
-        return Fail(stepsPath, "a memory holds at most " + std::to_string(kSlots) +
-                                   " steps, found " + std::to_string(steps.size()));
+    if (!StepCount(steps, stepsPath))
+        return false;
     StepMemory& memory = *m_show.memories[number - 1];
     std::set<int64_t> seenSteps;
     for (size_t j = 0; j < steps.size(); ++j)
@@ -542,6 +590,71 @@ bool ShowFromJson(const ShowJson& json, const ShowRef& show, std::string* error,
 bool ShowFromJson(const ShowJson& json, ShowData& show, std::string* error, ShowJsonMode mode)
 {
     return ShowFromJson(json, show.Ref(), error, mode);
+}
+
+ShowJson StepListToJson(const StepList& steps)
+{
+    ShowJson list = ShowJson::array();
+    for (size_t j = 0; j < steps.size(); ++j) {
+        ShowJson step;
+        step["step"] = j + 1;
+        step["fade"] = steps[j].fadeTime;
+        step["duration"] = steps[j].duration;
+        step["levels"] = Levels(steps[j].levels);
+        list.push_back(std::move(step));
+    }
+    ShowJson json;
+    json["steps"] = std::move(list);
+    return json;
+}
+
+std::string StepListText(const StepList& steps)
+{
+    return FormatJson(StepListToJson(steps));
+}
+
+bool ParseStepList(const std::string& text, int memory, StepList* steps, std::string* error,
+                   ShowJsonMode mode)
+{
+    steps->clear();
+    std::string problem;
+    if (memory < 0 || memory >= kMemories) {
+        problem = "memory " + std::to_string(memory + 1) + " is not one of 1.." +
+                  std::to_string(kMemories);
+    } else if (text.size() > kMaxStepListText) {
+        problem = "the text is " + std::to_string(text.size()) + " bytes long, more than the " +
+                  std::to_string(kMaxStepListText) + " a list of steps may have";
+    } else {
+        ShowJsonBuilder builder(text);
+        ShowJson::sax_parse(text, &builder);
+        problem = builder.Problem();
+        const ShowJson& json = builder.Result();
+        if (problem.empty() && json.is_object() && !json.contains("steps")) {
+            // Anything else is read as a whole show, which says what it lacks.
+            auto show = std::make_unique<ShowData>();
+            if (ShowFromJson(json, *show, &problem, mode)) {
+                const StepSlots& slots = show->memories[memory];
+                for (int j = 0; j < kSlots; ++j)
+                    if (slots.IsUsed(j))
+                        steps->push_back(slots.Slot(j));
+                return true;
+            }
+        } else if (problem.empty() && !json.is_object() && !json.is_array()) {
+            problem = std::string("expected a list of steps or a show, found ") +
+                      json.type_name();
+        } else if (problem.empty()) {
+            // Steps are read into the list, never into a show.
+            const ShowRef none{};
+            ShowReader reader(none, mode);
+            if (reader.ReadSteps(json, steps))
+                return true;
+            problem = reader.Error();
+        }
+    }
+    steps->clear();
+    if (error)
+        *error = problem;
+    return false;
 }
 
 bool ParseShowJson(const std::string& text, const ShowRef& show, std::string* error,

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -52,6 +53,29 @@ bool ShowFromJson(const ShowJson& json, ShowData& show, std::string* error,
 bool ParseShowJson(const std::string& text, const ShowRef& show, std::string* error,
                    ShowJsonMode mode = ShowJsonMode::Strict);
 bool ParseShowJson(const std::string& text, ShowData& show, std::string* error,
+                   ShowJsonMode mode = ShowJsonMode::Strict);
+
+// The steps of a clipboard: their times and levels in their order, without the slots they came
+// from. Each element is a used step (its fade time is never kNoTime).
+using StepList = std::vector<CueStep>;
+
+// The longest text ParseStepList reads, as the tool's reading of a JSON show: a whole dump of a
+// full show is far shorter.
+constexpr size_t kMaxStepListText = size_t{64} << 20;
+
+// {"steps": [{"step": 1, "fade": ..., "duration": ..., "levels": [...]}, ...]}: the steps of a
+// JSON show's memory, numbered from 1 in their order.
+ShowJson StepListToJson(const StepList& steps);
+// The text of StepListToJson as FormatJson writes it.
+std::string StepListText(const StepList& steps);
+
+// Reads the steps of a clipboard text: that step list, a bare array of its steps, or a whole show
+// as ParseShowJson reads it, of which the used slots of memory (0..29) are taken in slot order.
+// A step's "step" is optional and its value ignored: the steps keep their order. The text, the
+// JSON and every step are checked as for a show in mode, at most kSlots steps and
+// kMaxStepListText bytes; on any fault the result is false, *steps is empty and *error says what
+// and where ("steps[3].levels[7]: level 300 is outside 0..255").
+bool ParseStepList(const std::string& text, int memory, StepList* steps, std::string* error,
                    ShowJsonMode mode = ShowJsonMode::Strict);
 
 #endif
