@@ -27,7 +27,7 @@ Answer dxEditorFrame::Ask(const Question& question)
 
 std::string dxEditorFrame::ChooseSavePath(const std::string& proposedName)
 {
-    return ChooseShowPath("", wxString::FromUTF8(proposedName)).utf8_string();
+    return ChooseShowPath(wxString::FromUTF8(proposedName)).utf8_string();
 }
 
 void dxEditorFrame::ShowMessage(const Message& message)

@@ -48,6 +48,9 @@ public:
     // Runs check before every write of the Cuebank exports from now on: lets slow or failing
     // media be tried. Empty for none.
     void SetCuebankWriteCheck(CuebankWriteCheck check) { m_cuebankWriteCheck = std::move(check); }
+    // The clock (milliseconds from any start) that paces the Cuebank export's progress from now
+    // on, so that a test moves time itself; empty for the machine's own.
+    void SetCuebankClock(std::function<int64_t()> clock) { m_cuebankClock = std::move(clock); }
 
     // One tick of the controller session with the editor's levels; shows what it changed.
     void PollTick();
@@ -102,10 +105,11 @@ private:
     // ShowQuestions: the document's questions as message boxes, the save path as a file dialog.
     Answer Ask(const Question& question) override;
     std::string ChooseSavePath(const std::string& proposedName) override;
-    // The path a Save As or the first Save writes to, chosen in a file dialog that starts in
-    // folder with name: ".cvn" is added to a name without an extension, and an existing file of
-    // the resulting name is replaced only when the user says so. Empty when cancelled.
-    wxString ChooseShowPath(const wxString& folder, const wxString& name);
+    // The path a Save As or the first Save writes to, chosen in a file dialog that proposes
+    // proposedName: ".cvn" is added to a name without an extension, and an existing file of the
+    // resulting name is replaced only when the user says so. Empty when cancelled. When the
+    // working folder was removed, the user is told and the dialog starts in the home folder.
+    wxString ChooseShowPath(const wxString& proposedName);
     // The one way the window tells the user something: a message box with an OK button.
     void ShowMessage(const Message& message);
     // Shows the message an outcome carries, if any; returns outcome.done.
@@ -222,6 +226,7 @@ private:
     // Set while the recovery file cannot be written and the user has been told.
     bool m_recoveryFailureSaid = false;
     CuebankWriteCheck m_cuebankWriteCheck;
+    std::function<int64_t()> m_cuebankClock;
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;
     Playback m_playback{SteadyMilliseconds};

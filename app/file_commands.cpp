@@ -54,19 +54,19 @@ void dxEditorFrame::OnSave(wxCommandEvent&)
 
 void dxEditorFrame::OnSaveAs(wxCommandEvent&)
 {
-    wxString folder, name = FilePath();
+    const wxString path = ChooseShowPath(FilePath());
+    if (!path.empty())
+        SaveFile(path);
+}
+
+wxString dxEditorFrame::ChooseShowPath(const wxString& proposedName)
+{
+    wxString folder, name = proposedName;
     if (PlaceFileDialog(&folder, &name))
         ShowMessage({"The folder the editor was working in no longer exists: it was removed or "
                      "renamed while the editor ran.\n\nThe file dialog opens in your home folder. "
                      "Choose there the folder for the show.",
                      "Working Folder Missing"});
-    const wxString path = ChooseShowPath(folder, name);
-    if (!path.empty())
-        SaveFile(path);
-}
-
-wxString dxEditorFrame::ChooseShowPath(const wxString& folder, const wxString& name)
-{
     // The dialog's own question about an existing file would see only the name typed, not the
     // one written, so the question is asked here once the extension is on.
     wxFileDialog dialog(this, "Save file", folder, name, kSettingsFileWildcard, wxFD_SAVE);
@@ -119,7 +119,9 @@ bool dxEditorFrame::ExportCuebank(const wxString& path)
     std::unique_ptr<wxProgressDialog> progress;
     bool cancelled = false;
     wxStopWatch watch;
-    ProgressPacer pacer([&watch] { return static_cast<int64_t>(watch.Time()); });
+    ProgressPacer pacer(m_cuebankClock ? m_cuebankClock : [&watch] {
+        return static_cast<int64_t>(watch.Time());
+    });
     auto onProgress = [&](uint64_t recordedMs) {
         if (!pacer.Due())
             return true;

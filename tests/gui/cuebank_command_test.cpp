@@ -108,7 +108,8 @@ TEST_F(CuebankCommandTest, WriteFailureIsReportedAndLeavesNoFile)
 }
 
 // The progress dialog is shown without a modal loop, so the test looks for it and presses its
-// Cancel from inside the export, between two writes that a slow medium makes take 40 ms each.
+// Cancel from inside the export. Each write moves the export's clock on by 40 ms, as a slow
+// medium would, and nothing waits for real time.
 wxGenericProgressDialog* FindProgressDialog()
 {
     for (wxWindow* window : wxTopLevelWindows)
@@ -123,25 +124,27 @@ TEST_F(CuebankCommandTest, ProgressShowsAfterHalfASecondAndCancelLeavesTheOldFil
     const wxString path = Path("SHOW_01_.S01");
     const std::vector<char> old = {'o', 'l', 'd'};
     std::ofstream(path.ToStdString(), std::ios::binary).write(old.data(), old.size());
-    wxStopWatch sinceStart;
-    long shownAt = -1;
+    int64_t now = 0;
+    frame->SetCuebankClock([&now] { return now; });
+    int64_t shownAt = -1;
     wxString message;
     int writes = 0;
     frame->SetCuebankWriteCheck([&](uint64_t, size_t) {
         ++writes;
         wxGenericProgressDialog* dialog = FindProgressDialog();
         if (dialog && shownAt < 0) {
-            shownAt = sinceStart.Time();
+            shownAt = now;
             message = dialog->GetMessage();
             guitest::Click(dialog, wxID_CANCEL);
         }
-        wxMilliSleep(40);
+        now += 40;
         return 0;
     });
     EXPECT_FALSE(frame->ExportCuebank(path));
 
     ASSERT_GE(shownAt, 0) << "no progress dialog in " << writes << " writes";
     EXPECT_GE(shownAt, 500);
+    EXPECT_LE(shownAt, 540) << "shown at the first write after half a second";
     wxString recorded;
     ASSERT_TRUE(message.StartsWith("Recorded ", &recorded)) << message;
     EXPECT_GT(ParseTimeText(recorded.ToStdString()), 0) << message;

@@ -445,28 +445,38 @@ private:
     wxLog* m_previous;
 };
 
+// Save As of an untitled show, and the first Save, which asks for a name as Save As does.
 TEST_F(FileCommandsTest, SaveAsWithoutTheWorkingFolderSaysWhatHappenedAndStartsAtHome)
 {
-    const std::filesystem::path working = std::filesystem::current_path();
-    const wxString gone = Path("gone");
-    ASSERT_EQ(mkdir(gone.utf8_str(), 0700), 0);
-    ASSERT_EQ(chdir(gone.utf8_str()), 0);
-    ASSERT_EQ(rmdir(gone.utf8_str()), 0);
-    ErrorLog log;
-    const wxString path = Path("saved.cvn");
-    wxString proposed;
-    wxTEST_DIALOG(SendCommand(frame, wxID_SAVEAS),
-                  ExpectMessageBox("The folder the editor was working in no longer exists: it "
-                                   "was removed or renamed while the editor ran.\n\nThe file "
-                                   "dialog opens in your home folder. Choose there the folder "
-                                   "for the show.",
-                                   "Working Folder Missing", wxOK | wxCENTRE, wxID_OK),
-                  ExpectFileDialog(path, &proposed));
-    std::filesystem::current_path(working);
-    EXPECT_TRUE(log.errors.empty()) << "logged: " << log.errors.front();
-    EXPECT_EQ(proposed, "");
-    EXPECT_TRUE(wxFileName::FileExists(path));
-    EXPECT_EQ(frame->FilePath(), path);
+    const struct {
+        int command;
+        const char* file;
+        const char* proposed;
+    } cases[] = {{wxID_SAVEAS, "saved.cvn", ""}, {wxID_SAVE, "first.cvn", "settings.cvn"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        SendCommand(frame, wxID_NEW);
+        const std::filesystem::path working = std::filesystem::current_path();
+        const wxString gone = Path("gone");
+        ASSERT_EQ(mkdir(gone.utf8_str(), 0700), 0);
+        ASSERT_EQ(chdir(gone.utf8_str()), 0);
+        ASSERT_EQ(rmdir(gone.utf8_str()), 0);
+        ErrorLog log;
+        const wxString path = Path(c.file);
+        wxString proposed;
+        wxTEST_DIALOG(SendCommand(frame, c.command),
+                      ExpectMessageBox("The folder the editor was working in no longer exists: "
+                                       "it was removed or renamed while the editor ran.\n\nThe "
+                                       "file dialog opens in your home folder. Choose there the "
+                                       "folder for the show.",
+                                       "Working Folder Missing", wxOK | wxCENTRE, wxID_OK),
+                      ExpectFileDialog(path, &proposed));
+        std::filesystem::current_path(working);
+        EXPECT_TRUE(log.errors.empty()) << "logged: " << log.errors.front();
+        EXPECT_EQ(proposed, c.proposed);
+        EXPECT_TRUE(wxFileName::FileExists(path));
+        EXPECT_EQ(frame->FilePath(), path);
+    }
 }
 
 // The questions of a second editor working without a window, all answered Yes.
