@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char kUntitled[] = "Untitled";
-
 // What Add Step proposes, and Record Step for a step not stored yet.
 constexpr TimeValue kAddStepFade = 2000;
 constexpr TimeValue kAddStepDuration = 5000;
@@ -75,17 +73,6 @@ ShowRef ShowDocument::ReadRef() const
 {
     // The codec takes a ShowRef for reading and writing alike; callers of this one only read.
     return const_cast<ShowData&>(*m_show).Ref();
-}
-
-std::string ShowName(const std::string& path)
-{
-    if (path.empty())
-        return kUntitled;
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    const size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0)
-        name.erase(dot);
-    return name;
 }
 
 std::string ShowDocument::DisplayName() const

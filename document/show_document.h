@@ -13,6 +13,7 @@
 #include "files/file_stamp.h"
 #include "document/show_questions.h"
 #include "document/undo_history.h"
+#include "files/settings_file.h"
 #include "show/show_model.h"
 
 // What is about to replace or close the show: the end of the "Save Changes" question names it.
@@ -25,10 +26,6 @@ struct StepProposal {
     TimeValue fadeTime = kNoTime;
     TimeValue duration = kNoTime;
 };
-
-// The name a show goes by in the title and in every question about it: the file's name without
-// folder and extension, or "Untitled" for a show without a file.
-std::string ShowName(const std::string& path);
 
 // The show as a document: the options, the three tables and the 30 memories, the file they were
 // loaded from or saved to, and the history of changes. Every change is one operation below that

@@ -15,6 +15,20 @@
 #include "files/image_encoding.h"
 #include "show/device_image.h"
 
+std::string FileStem(const std::string& path)
+{
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name;
+}
+
+std::string ShowName(const std::string& path)
+{
+    return path.empty() ? "Untitled" : FileStem(path);
+}
+
 bool ReadImageFile(const std::string& path, uint8_t* image, InputFile* input)
 {
     InputFile read;

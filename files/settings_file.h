@@ -18,6 +18,14 @@ inline constexpr char kSettingsFileWildcard[] = "Corvane settings(*.cvn)|*.cvn";
 // other path as it is.
 std::string WithShowExtension(const std::string& path);
 
+// A file's name without its folder and its extension: "club" for "/shows/club.cvn"; a name whose
+// only dot starts it (".show") is kept whole.
+std::string FileStem(const std::string& path);
+
+// The name a show goes by in the title, in every question about it and in the names of files
+// made from it: FileStem of its file, or "Untitled" for a show without a file.
+std::string ShowName(const std::string& path);
+
 // Reads the first kImageSize bytes of the file at path into image, with ReadInputFile's checks: a
 // folder, pipe, socket or device is refused at once. False when the file cannot be opened or read
 // or is shorter; image may then hold part of the file. *input, when given, tells how the read

@@ -515,3 +515,22 @@ TEST_F(SettingsFileTest, AnOrdinaryUserReplacesOnlyFilesTheUserMayWrite)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShowNameTest, TheFilesNameWithoutFolderAndExtension)
+{
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"/shows/club.cvn", "club"}, {"club.cvn", "club"},   {"club", "club"},
+        {"/a.b/club", "club"},       {"/shows/.show", ".show"}, {"x/archive.tar.cvn", "archive.tar"},
+        {"", "Untitled"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShowName(c.path), c.name) << c.path;
+    EXPECT_EQ(FileStem(""), "");
+}
+
+}  // namespace

@@ -325,10 +325,7 @@ int Diff(const ToolRequest& request, std::ostream& out, std::ostream& err)
 // The picture's default name: the input's name without folder and extension, and the memory.
 std::string PlotPath(const ToolRequest& request)
 {
-    std::string name = request.input.substr(request.input.find_last_of('/') + 1);
-    const size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0)
-        name.resize(dot);
+    std::string name = FileStem(request.input);
     char memory[16];
     std::snprintf(memory, sizeof memory, "-memory-%02d.svg", request.memory);
     name += memory;
