@@ -5,11 +5,12 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libgtk-3-dev libusb-1.0-0-dev
-          nlohmann-json3-dev libola-dev libcli11-dev)
+          nlohmann-json3-dev libola-dev libcli11-dev libpugixml-dev)
 if [ "${1:-}" = "test" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth imagemagick
              umockdev libumockdev-dev clang libclang-rt-14-dev ccache
-             weston xdotool help2man man-db groff-base librsvg2-bin libxml2-dev ola)
+             weston xdotool help2man man-db groff-base librsvg2-bin libxml2-dev ola
+             qlcplus-data)
 fi
 # The Debian package: CPack needs file to find the programs it strips and scans for libraries;
 # the test stage also checks the package and the desktop files with the desktop's own tools.
