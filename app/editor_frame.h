@@ -27,9 +27,10 @@ class wxAuiNotebookEvent;
 class wxListEvent;
 
 // The one main window: the layout, the channel widgets, the controller connection and the
-// selection (current memory and step). The show is its ShowDocument; the cue lists are views of
-// the document's memories. A command handler asks what its dialog asks, calls one operation of
-// the document and shows the outcome.
+// selection (one Selection: current memory and step, selected rows). The show is its
+// ShowDocument; the cue lists are views of the document's memories and show the selection. A
+// command handler asks what its dialog asks, calls one operation of the document and shows the
+// outcome; the document's change listener brings the views up to date.
 class dxEditorFrame : public wxFrame, private ShowQuestions {
 public:
     dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
