@@ -62,7 +62,7 @@ public:
     // running left for recovery, then opens file (the one named at start; empty for none).
     void StartUp(const wxString& file);
     // This editor's recovery files: written by the tick while the show has unsaved changes.
-    const RecoveryStore& Recovery() const { return *m_recovery; }
+    RecoveryStore& Recovery() { return *m_recovery; }
     // Writes or removes the recovery file when due at now. PollTick calls it with the steady
     // clock's time.
     void TickRecovery(std::chrono::steady_clock::time_point now);

@@ -146,7 +146,7 @@ void dxEditorFrame::TickRecovery(std::chrono::steady_clock::time_point now)
     std::string error;
     m_recovery->SetOriginalStamp(m_document.DiskStamp());
     const RecoveryStore::Done done =
-        m_recovery->Tick(m_document.ReadRef(), m_document.Path(), m_document.Revision(),
+        m_recovery->Tick(m_document.Show(), m_document.Path(), m_document.Revision(),
                          m_document.IsModified(), now, &error);
     if (TerminationRequested() == 0)
         ShowRecoveryState(done, error);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,8 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "files/image_encoding.h"
 #include "files/input_file.h"
+#include "files/show_json.h"
 #include "files/settings_file.h"
 #include "show/device_image.h"
 
@@ -23,13 +24,16 @@ namespace {
 
 constexpr char kFolderName[] = "corvane-editor";
 constexpr int kMoveAttempts = 100;
-constexpr char kImageSuffix[] = ".cvn";
+constexpr char kCopySuffix[] = ".json";
+constexpr char kImageSuffix[] = ".cvn";  // the copy as an image, as editors wrote it before
 constexpr char kInfoSuffix[] = ".info";
 constexpr char kLockSuffix[] = ".lock";
 constexpr char kInfoHeading[] = "Corvane editor recovery 1\n";
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kLockMode = 0600;
 constexpr size_t kLongestInfo = 8192;
+// A full show is about 7 MB of JSON; anything far longer is no copy this editor wrote.
+constexpr size_t kLongestCopy = 64 << 20;
 constexpr int kIdAttempts = 100;
 
 std::string Reason(int err)
@@ -165,12 +169,59 @@ bool ParseInfo(const std::string& text, LeftBehindShow* show)
     return true;
 }
 
-// A whole image as the store writes it: exactly kImageSize bytes in the current layout.
+// A whole image as the store wrote it before: exactly kImageSize bytes in the current layout.
 bool ReadImage(const std::string& path, InputFile* input)
 {
     *input = ReadInputFile(path, kImageSize, InputLimit::WholeFile);
     return input->result == InputResult::Read && input->data.size() == kImageSize &&
            static_cast<uint8_t>(input->data[kVersionOffset]) == kImageVersionCurrent;
+}
+
+// Reads the copy in folder under id into show: the JSON copy, or where there is none the image
+// of the older form. False with the reason in *error when neither can be read.
+bool ReadCopy(const std::string& folder, const std::string& id, ShowData& show,
+              std::string* error)
+{
+    const std::string copyPath = folder + '/' + id + kCopySuffix;
+    const InputFile copy = ReadInputFile(copyPath, kLongestCopy, InputLimit::WholeFile);
+    if (copy.result == InputResult::Read)
+        return ParseShowJson(copy.data, show, error, ShowJsonMode::Lenient);
+    InputFile image;
+    if (copy.result == InputResult::CannotOpen && copy.error == ENOENT &&
+        ReadImage(folder + '/' + id + kImageSuffix, &image)) {
+        ShowRef ref = show.Ref();
+        return DecodeImage(ref, reinterpret_cast<const uint8_t*>(image.data.data()));
+    }
+    *error = copy.result == InputResult::CannotOpen && copy.error == ENOENT
+                 ? (image.result == InputResult::Read ? "it is not a whole show file"
+                                                      : InputProblem(image, kImageSize))
+                 : InputProblem(copy, kLongestCopy);
+    return false;
+}
+
+// The path of a copy's files: the copy, or the image of the older form where there is no copy.
+std::string CopyPath(const std::string& folder, const std::string& id)
+{
+    const std::string copy = folder + '/' + id + kCopySuffix;
+    struct stat info;
+    return stat(copy.c_str(), &info) == 0 ? copy : folder + '/' + id + kImageSuffix;
+}
+
+// Copies every field and slot of from into to.
+void CopyShow(const ShowData& from, ShowRef& to)
+{
+    *to.settings = from.settings;
+    std::memcpy(to.preheat, from.preheat, kChannels);
+    std::memcpy(to.mask, from.mask, kChannels);
+    std::memcpy(to.mask16, from.mask16, kChannels);
+    for (int m = 0; m < kMemories; ++m)
+        for (int j = 0; j < kSlots; ++j) {
+            const CueStep& slot = from.memories[m].Slot(j);
+            if (from.memories[m].IsUsed(j))
+                to.memories[m]->SetStep(j, slot.fadeTime, slot.duration, slot.levels);
+            else
+                to.memories[m]->ClearStep(j);
+        }
 }
 
 // Takes the lock of the editor id when that editor is gone: the open lock file, or -2 when the
@@ -379,6 +430,7 @@ RecoveryStore::RecoveryStore(std::vector<std::string> folders)
 
 RecoveryStore::~RecoveryStore()
 {
+    Finish();
     for (const Place& place : m_places)
         if (place.lockFd >= 0) {
             unlink(PathIn(place.folder, place.id, kLockSuffix).c_str());
@@ -418,30 +470,40 @@ bool RecoveryStore::Open(Place& place, std::string* error)
            TakeLock(place.folder, &place.id, &place.lockFd, error);
 }
 
-bool RecoveryStore::WriteIn(Place& place, const uint8_t* image, const std::string& info,
-                            std::string* error)
+bool RecoveryStore::WriteIn(Place& place,
+                            const std::vector<std::pair<const char*, std::string>>& files,
+                            const std::string& info, std::string* error)
 {
-    return Open(place, error) &&
-           WriteFileSafely(PathIn(place.folder, place.id, kImageSuffix), image, kImageSize, error,
-                           Backup::None) &&
-           WriteFileSafely(PathIn(place.folder, place.id, kInfoSuffix), info.data(), info.size(),
+    if (!Open(place, error))
+        return false;
+    for (const auto& [suffix, content] : files)
+        if (!WriteFileSafely(PathIn(place.folder, place.id, suffix), content.data(),
+                             content.size(), error, Backup::None))
+            return false;
+    // The older form's image goes once a copy stands beside the info: it is never newer.
+    unlink(PathIn(place.folder, place.id, kImageSuffix).c_str());
+    return WriteFileSafely(PathIn(place.folder, place.id, kInfoSuffix), info.data(), info.size(),
                            error, Backup::None);
 }
 
 bool RecoveryStore::Write(const ShowRef& show, const std::string& originalPath, time_t savedAt,
                           std::string* error)
 {
-    const EncodedShow encoded = EncodeShow(show, ImagePurpose::Recovery);
-    if (!encoded.fits) {
-        if (error)
-            *error = encoded.tooBig;
-        return false;
-    }
-    const std::string info = InfoText(originalPath, m_originalStamp, savedAt);
+    Finish();
+    return WriteNow(show, InfoText(originalPath, m_originalStamp, savedAt), error);
+}
+
+bool RecoveryStore::WriteNow(const ShowRef& show, const std::string& info, std::string* error)
+{
+    // The files of one copy, written in this order before the info; a file for each further
+    // part of the document joins this list.
+    const std::vector<std::pair<const char*, std::string>> files = {
+        {kCopySuffix, ShowToJson(show).dump()},
+    };
     std::string reasons;
     for (size_t i = 0; i < m_places.size(); ++i) {
         std::string reason;
-        if (WriteIn(m_places[i], encoded.image.data(), info, &reason)) {
+        if (WriteIn(m_places[i], files, info, &reason)) {
             // One copy at a time: an older one in another folder would be offered beside it.
             for (size_t j = 0; j < m_places.size(); ++j)
                 if (j != i)
@@ -462,22 +524,28 @@ void RecoveryStore::RemoveFrom(const Place& place) const
 {
     if (place.id.empty())
         return;
+    unlink(PathIn(place.folder, place.id, kCopySuffix).c_str());
     unlink(PathIn(place.folder, place.id, kImageSuffix).c_str());
     unlink(PathIn(place.folder, place.id, kInfoSuffix).c_str());
 }
 
 void RecoveryStore::Remove()
 {
+    Finish();
     m_schedule.Removed();
     for (const Place& place : m_places)
         RemoveFrom(place);
 }
 
-RecoveryStore::Done RecoveryStore::Tick(const ShowRef& show, const std::string& originalPath,
+RecoveryStore::Done RecoveryStore::Tick(const ShowData& show, const std::string& originalPath,
                                         uint64_t revision, bool modified,
                                         RecoverySchedule::Clock::time_point now,
                                         std::string* error)
 {
+    if (m_writing.valid())
+        return m_writing.wait_for(std::chrono::seconds(0)) == std::future_status::ready
+                   ? Collect(error)
+                   : Done::Nothing;
     switch (m_schedule.Next(revision, modified, now)) {
     case RecoverySchedule::Action::Nothing:
         return Done::Nothing;
@@ -487,12 +555,36 @@ RecoveryStore::Done RecoveryStore::Tick(const ShowRef& show, const std::string& 
     case RecoverySchedule::Action::Write:
         break;
     }
-    if (!Write(show, originalPath, std::time(nullptr), error)) {
-        m_schedule.WriteFailed(now);
-        return Done::WriteFailed;
+    // Everything the writer needs is taken here, on the tick's thread.
+    auto snapshot = std::make_unique<ShowData>(show);
+    std::string info = InfoText(originalPath, m_originalStamp, std::time(nullptr));
+    m_writing = std::async(std::launch::async, [this, snapshot = std::move(snapshot),
+                                                info = std::move(info), revision, now] {
+        WriteOutcome outcome;
+        outcome.revision = revision;
+        outcome.startedAt = now;
+        outcome.written = WriteNow(snapshot->Ref(), info, &outcome.error);
+        return outcome;
+    });
+    return Done::Started;
+}
+
+RecoveryStore::Done RecoveryStore::Finish(std::string* error)
+{
+    return m_writing.valid() ? Collect(error) : Done::Nothing;
+}
+
+RecoveryStore::Done RecoveryStore::Collect(std::string* error)
+{
+    const WriteOutcome outcome = m_writing.get();
+    if (outcome.written) {
+        m_schedule.Written(outcome.revision, outcome.startedAt);
+        return Done::Written;
     }
-    m_schedule.Written(revision, now);
-    return Done::Written;
+    m_schedule.WriteFailed(outcome.startedAt);
+    if (error)
+        *error = outcome.error;
+    return Done::WriteFailed;
 }
 
 bool RecoveryStore::IsOwnId(const std::string& folder, const std::string& id) const
@@ -517,16 +609,16 @@ std::vector<LeftBehindShow> RecoveryStore::FindLeftBehind(std::vector<std::strin
             LeftBehindShow show;
             show.folder = place.folder;
             show.id = id;
-            const std::string imagePath = PathIn(place.folder, id, kImageSuffix);
-            InputFile image;
-            if (ReadImage(imagePath, &image)) {
+            auto copy = std::make_unique<ShowData>();
+            std::string unreadable;
+            if (ReadCopy(place.folder, id, *copy, &unreadable)) {
                 const InputFile info = ReadInputFile(PathIn(place.folder, id, kInfoSuffix),
                                                      kLongestInfo, InputLimit::WholeFile);
                 // The show itself is whole: only where it came from is lost, and its file's
                 // time stands for when it was written.
                 if (info.result != InputResult::Read || !ParseInfo(info.data, &show)) {
                     show.pathKnown = false;
-                    show.savedAt = ModificationTime(imagePath);
+                    show.savedAt = ModificationTime(CopyPath(place.folder, id));
                 }
                 found.push_back(show);
             } else {
@@ -544,14 +636,15 @@ std::vector<LeftBehindShow> RecoveryStore::FindLeftBehind(std::vector<std::strin
 
 bool RecoveryStore::Load(const LeftBehindShow& left, ShowRef& show, std::string* error) const
 {
-    InputFile image;
-    if (!IsId(left.id) || !ReadImage(PathIn(left.folder, left.id, kImageSuffix), &image)) {
+    auto copy = std::make_unique<ShowData>();
+    std::string reason = "it is not a recovery file";
+    if (!IsId(left.id) || !ReadCopy(left.folder, left.id, *copy, &reason)) {
         if (error)
-            *error = image.result == InputResult::Read ? "it is not a whole show file"
-                                                       : InputProblem(image, kImageSize);
+            *error = reason;
         return false;
     }
-    return DecodeImage(show, reinterpret_cast<const uint8_t*>(image.data.data()));
+    CopyShow(*copy, show);
+    return true;
 }
 
 void RecoveryStore::Discard(const LeftBehindShow& left) const

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <future>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/file_stamp.h"
@@ -15,9 +17,11 @@
 // session loses at most a few seconds of work, and finds what editors that ended that way left
 // behind. Plain C++ and POSIX: no toolkit.
 //
-// Each running editor owns the files "<id>.cvn" (the show file, the same bytes a save writes),
-// "<id>.info" (the show's own path and the time it was written) and "<id>.lock" in a recovery
-// folder, where id is "<pid>-<token>". The editor holds an flock on its lock file for its whole
+// Each running editor owns the files "<id>.json" (the whole document in the lenient JSON show
+// form: every slot, gaps included, and every time the document holds, which an image could
+// not), "<id>.info" (the show's own path and the time it was written) and "<id>.lock" in a
+// recovery folder, where id is "<pid>-<token>". A copy of the older form, "<id>.cvn" (the show
+// file a save writes), is still read. The editor holds an flock on its lock file for its whole
 // life; the kernel drops it when the process ends, however it ends, so files whose lock can be
 // taken were left by an editor that is gone, even when its pid has since been reused.
 //
@@ -90,16 +94,18 @@ public:
 
     // The folder that holds this editor's recovery files (the one written last, else the
     // first), and this editor's id in it; the id is empty when that folder could not be opened.
+    // Not while a write is in flight (Finish first).
     const std::string& Folder() const;
     const std::string& Id() const;
 
-    // Writes the show as a show file, then its original path (empty for an untitled show) and
+    // Writes the show as its copy, then its original path (empty for an untitled show) and
     // savedAt beside it, each with the safe writer and without keeping a previous version, into
     // the first folder where that succeeds; the files this editor wrote into the other folders
-    // go then. On failure everywhere (a show that does not fit an image, a full disk, a folder
-    // that cannot be made) *error, when given, holds the reasons, each naming its folder; no temporary
-    // is left and every file is whole: the ones written before, or the new show beside the info
-    // written before when only the info failed. The show is only read.
+    // go then. On failure everywhere (a full disk, a folder that cannot be made) *error, when
+    // given, holds the reasons, each naming its folder; no temporary is left and every file is
+    // whole: the ones written before, or the new copy beside the info written before when only
+    // the info failed. The show is only read. Waits for a write the tick started, then writes
+    // on the calling thread.
     bool Write(const ShowRef& show, const std::string& originalPath, time_t savedAt,
                std::string* error = nullptr);
 
@@ -108,17 +114,28 @@ public:
     // another program wrote the file since (ShowDocument::DiskStamp).
     void SetOriginalStamp(const FileStamp& stamp) { m_originalStamp = stamp; }
 
-    // Removes this editor's recovery files and tells the schedule. Call it when the show is
-    // saved, loaded or new, and when it is closed with "Don't Save".
+    // Removes this editor's recovery files and tells the schedule, once a write in flight has
+    // ended. Call it when the show is saved, loaded or new, and when it is closed with
+    // "Don't Save".
     void Remove();
 
-    // Call from the window's tick with the show's revision and modified flag: writes or removes
-    // the recovery file when the schedule says so (savedAt is the wall clock). Returns what was
-    // done; on WriteFailed *error holds the reason.
-    enum class Done { Nothing, Written, WriteFailed, Removed };
-    Done Tick(const ShowRef& show, const std::string& originalPath, uint64_t revision,
+    // Call from the window's tick with the show's revision and modified flag. When the schedule
+    // asks for a write, the show is copied here (a snapshot, well under a millisecond) and
+    // written on a thread of its own, so that the window never waits for the encoding and the
+    // disk; a later tick collects the outcome (Written, or WriteFailed with the reason in
+    // *error) and starts nothing else in that tick. savedAt is the wall clock at the snapshot.
+    // While a write is in flight the other members (but Finish, Write and Remove, which wait
+    // for it) must not be called.
+    enum class Done { Nothing, Started, Written, WriteFailed, Removed };
+    Done Tick(const ShowData& show, const std::string& originalPath, uint64_t revision,
               bool modified, RecoverySchedule::Clock::time_point now,
               std::string* error = nullptr);
+
+    // Waits for the write the tick started, if any, and gives its outcome as Tick would have
+    // (Nothing when none was in flight).
+    Done Finish(std::string* error = nullptr);
+    // Whether a write the tick started has not been collected yet.
+    bool Writing() const { return m_writing.valid(); }
 
     // The shows that editors no longer running left in any of the folders, newest first. Never
     // this editor's own nor those of any editor still running. A show whose info is missing or
@@ -129,7 +146,7 @@ public:
     std::vector<LeftBehindShow> FindLeftBehind(std::vector<std::string>* movedAside = nullptr) const;
 
     // Loads a show that FindLeftBehind offered into show. False, with the show untouched and the
-    // reason in *error, when its file is gone or no longer a whole image.
+    // reason in *error, when its copy is gone or can no longer be read.
     bool Load(const LeftBehindShow& left, ShowRef& show, std::string* error = nullptr) const;
 
     // Removes the files of a show that FindLeftBehind offered, unless its editor is running.
@@ -147,14 +164,28 @@ private:
     // Opens place when it is not open (again after its lock file was removed); false with the
     // reason in *error when it cannot be.
     bool Open(Place& place, std::string* error);
-    bool WriteIn(Place& place, const uint8_t* image, const std::string& info, std::string* error);
+    // Writes the copy's files, then the info, into place.
+    bool WriteIn(Place& place, const std::vector<std::pair<const char*, std::string>>& files,
+                 const std::string& info, std::string* error);
+    // Write without waiting: on the thread that calls it, the tick's own or the writer's.
+    bool WriteNow(const ShowRef& show, const std::string& info, std::string* error);
     void RemoveFrom(const Place& place) const;
     bool IsOwnId(const std::string& folder, const std::string& id) const;
+
+    // What the writer's thread hands back to the tick.
+    struct WriteOutcome {
+        bool written = false;
+        std::string error;
+        uint64_t revision = 0;
+        RecoverySchedule::Clock::time_point startedAt;
+    };
+    Done Collect(std::string* error);
 
     std::vector<Place> m_places;
     size_t m_current = 0;  // the place written last
     FileStamp m_originalStamp;
     RecoverySchedule m_schedule;
+    std::future<WriteOutcome> m_writing;
 };
 
 // Ending the editor from outside. The handlers only note the signal; the window's tick asks for

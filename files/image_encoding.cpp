@@ -16,7 +16,6 @@ const char* NotDoneLine(ImagePurpose purpose)
     case ImagePurpose::Save: return "The show was not saved.";
     case ImagePurpose::Export: return "The show was not exported to the controller.";
     case ImagePurpose::Write: return "The show file was not written.";
-    case ImagePurpose::Recovery: return "The recovery copy was not written.";
     case ImagePurpose::Check: break;
     }
     return nullptr;

@@ -18,7 +18,6 @@ enum class ImagePurpose {
     Save,      // File > Save and Save As
     Export,    // Export to the controller
     Write,     // a show file written without asking (corvane-tool build)
-    Recovery,  // the recovery copy
     Check,     // an image made only to describe or compare the show
 };
 

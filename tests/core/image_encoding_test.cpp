@@ -73,10 +73,10 @@ TEST(ImageEncoding, TheTooBigMessageSaysWhatWasNotDoneThePagesAndTheFullestMemor
          "It needs 126 step pages, one for each step and one for each memory without steps; "
          "the image holds 123 with the 16-bit mask table in use.\n"
          "The memories with the most steps: memory 1 with 97."},
-        {"all three tables, for the recovery copy", {100, 0, 0, 0}, true, true, true,
-         ImagePurpose::Recovery,
+        {"all three tables", {100, 0, 0, 0}, true, true, true,
+         ImagePurpose::Write,
          "Total Maximum number of steps is 123\n"
-         "The recovery copy was not written.\n"
+         "The show file was not written.\n"
          "It needs 129 step pages, one for each step and one for each memory without steps; "
          "the image holds 123 with the preheat, mask and 16-bit mask tables in use.\n"
          "The memories with the most steps: memory 1 with 100."},
@@ -151,7 +151,7 @@ TEST(ImageEncoding, TimesOfAnOlderFileThatTheImageChangesAreNamed)
               "Memory 3: step 1's fade 1:01.050 becomes 1:01.\n\n"
               "Export anyway?");
     for (const ImagePurpose silent :
-         {ImagePurpose::Write, ImagePurpose::Recovery, ImagePurpose::Check}) {
+         {ImagePurpose::Write, ImagePurpose::Check}) {
         encoded = EncodeShow(ref, silent);
         EXPECT_EQ(encoded.changedTimes.size(), 3u);
         EXPECT_TRUE(encoded.lossQuestion.empty());

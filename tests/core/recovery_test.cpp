@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -24,6 +25,7 @@
 
 #include "document/recovery.h"
 #include "files/settings_file.h"
+#include "files/show_json.h"
 #include "sample_show.h"
 #include "show/device_image.h"
 #include "tests/support/show_builders.h"
@@ -186,17 +188,67 @@ TEST_F(RecoveryTest, ShowsLeftByKilledEditorsAreOfferedNewestFirstAndLoadByteEqu
     EXPECT_EQ(found[2].originalPath, "/home/op/club.cvn");
     EXPECT_EQ(found[2].savedAt, 1700000000);
 
-    // The recovery file holds what a save writes, and the one it replaced is not kept beside it.
-    const std::string saved = m_temp.Path("saved.cvn");
-    ASSERT_TRUE(SaveShowFile(sample, saved, nullptr, nullptr));
-    EXPECT_EQ(ReadRaw(Folder() + "/" + sampleId + ".cvn"), ReadRaw(saved));
+    // The copy replaced is not kept beside the new one.
+    EXPECT_TRUE(fs::exists(Folder() + "/" + sampleId + ".json"));
     for (const std::string& name : Names(Folder()))
         EXPECT_NE(name.back(), '~') << name;
 
     auto loaded = testsupport::TwoStepShow();
     ShowRef ref = loaded->Ref();
     ASSERT_TRUE(store.Load(found[2], ref));
-    EXPECT_EQ(ImageOf(ref), ImageOf(sample));
+    ExpectSameShow(*m_sample, *loaded);
+}
+
+// The copy is the whole document: gaps, steps after a wait or a step without duration, times no
+// image word holds and more steps than the image's pages all come back as they were.
+TEST_F(RecoveryTest, TheCopyHoldsWhatNoImageCan)
+{
+    auto show = testsupport::EmptyShow();
+    const std::vector<uint8_t> levels = testsupport::FilledLevels(40);
+    StepSlots& first = show->memories[0];
+    first.SetStep(0, 1234, 7200000, levels.data());       // times between image words, too long
+    first.SetStep(2, 0, kNoTime, levels.data());          // after a gap, without duration
+    first.SetStep(3, 100, kTimeStop, levels.data());      // after a step without duration
+    first.SetStep(4, 2147483647, -7, levels.data());      // after a wait; any 32-bit time
+    for (int m = 1; m < 3; ++m)
+        for (int j = 0; j < kSlots; ++j)
+            show->memories[m].SetStep(j, 100 * j, 1000, testsupport::FilledLevels(j).data());
+    Bytes image(kImageSize);
+    ASSERT_FALSE(EncodeImage(show->Ref(), image.data())) << "more than the image's pages";
+
+    const std::string id = LeaveBehind(Folder(), show->Ref(), "/club.cvn", 21);
+    RecoveryStore store(Folder());
+    const std::vector<LeftBehindShow> found = store.FindLeftBehind();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].id, id);
+    auto loaded = testsupport::TwoStepShow();
+    ShowRef ref = loaded->Ref();
+    ASSERT_TRUE(store.Load(found[0], ref));
+    ExpectSameShow(*show, *loaded);
+    EXPECT_TRUE(SameShow(*show, *loaded));
+}
+
+// Copies that editors wrote before as the show's image still load.
+TEST_F(RecoveryTest, ACopyOfTheOlderFormStillLoads)
+{
+    const std::string id = LeaveBehind(Folder(), m_sample->Ref(), "/old.cvn", 22);
+    const std::string stem = Folder() + "/" + id;
+    fs::remove(stem + ".json");
+    const Bytes image = ImageOf(m_sample->Ref());
+    std::ofstream(stem + ".cvn", std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                          static_cast<std::streamsize>(image.size()));
+
+    RecoveryStore store(Folder());
+    const std::vector<LeftBehindShow> found = store.FindLeftBehind();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].originalPath, "/old.cvn");
+    EXPECT_EQ(found[0].savedAt, 22);
+    auto loaded = testsupport::EmptyShow();
+    ShowRef ref = loaded->Ref();
+    ASSERT_TRUE(store.Load(found[0], ref));
+    ExpectSameShow(*m_sample, *loaded);
+    store.Discard(found[0]);
+    EXPECT_EQ(Names(Folder()), std::vector<std::string>{store.Id() + ".lock"});
 }
 
 TEST_F(RecoveryTest, ARunningEditorsShowIsNeverOfferedNorDiscarded)
@@ -230,7 +282,7 @@ TEST_F(RecoveryTest, FilesUnderAReusedPidAreOffered)
 {
     const std::string id = LeaveBehind(Folder(), m_sample->Ref(), "/c.cvn", 7);
     const std::string reused = std::to_string(getpid()) + "-feed";
-    for (const char* suffix : {".cvn", ".info", ".lock"})
+    for (const char* suffix : {".json", ".info", ".lock"})
         fs::rename(Folder() + "/" + id + suffix, Folder() + "/" + reused + suffix);
 
     RecoveryStore store(Folder());
@@ -282,18 +334,25 @@ TEST_F(RecoveryTest, ShowsThatCannotBeReadAreMovedAsideWhole)
         const char* what;
         std::function<void(const std::string& stem)> damage;
     } cases[] = {
-        {"short image", [&](const std::string& s) { cut(s + ".cvn", 1000); }},
-        {"long image", [&](const std::string& s) { cut(s + ".cvn", kImageSize + 1); }},
-        {"empty image", [&](const std::string& s) { cut(s + ".cvn", 0); }},
-        {"no image", [](const std::string& s) { fs::remove(s + ".cvn"); }},
-        {"image of another layout",
+        {"copy cut short", [&](const std::string& s) { cut(s + ".json", 1000); }},
+        {"empty copy", [&](const std::string& s) { cut(s + ".json", 0); }},
+        {"no copy", [](const std::string& s) { fs::remove(s + ".json"); }},
+        {"copy of garbage", [](const std::string& s) { Put(s + ".json", std::string(300, '\x9c')); }},
+        {"copy that is JSON but no show", [](const std::string& s) { Put(s + ".json", "[1, 2]"); }},
+        {"older form, image cut short",
          [&](const std::string& s) {
-             Bytes image = ReadRaw(s + ".cvn");
+             fs::remove(s + ".json");
+             Put(s + ".cvn", std::string(1000, '\0'));
+         }},
+        {"older form, image of another layout",
+         [&](const std::string& s) {
+             fs::remove(s + ".json");
+             Bytes image = ImageOf(m_sample->Ref());
              image[kVersionOffset] = 7;
              Put(s + ".cvn", std::string(image.begin(), image.end()));
          }},
         {"only a half-written temporary", [&](const std::string& s) {
-             fs::rename(s + ".cvn", s + ".cvn.Xy12Zq");
+             fs::rename(s + ".json", s + ".json.Xy12Zq");
              fs::remove(s + ".info");
          }},
     };
@@ -325,11 +384,11 @@ TEST_F(RecoveryTest, ShowsThatCannotBeReadAreMovedAsideWhole)
 
     // A file of the same name already in the damaged folder is kept beside the new one.
     const std::string id = LeaveBehind(Folder(), m_sample->Ref(), "/e.cvn", 9);
-    cut(Folder() + "/" + id + ".cvn", 10);
-    Put(damaged + "/" + id + ".cvn", "older");
+    cut(Folder() + "/" + id + ".json", 10);
+    Put(damaged + "/" + id + ".json", "older");
     RecoveryStore(Folder()).FindLeftBehind();
-    EXPECT_EQ(ReadRaw(damaged + "/" + id + ".cvn"), Bytes({'o', 'l', 'd', 'e', 'r'}));
-    EXPECT_EQ(ReadRaw(damaged + "/" + id + ".cvn.1").size(), 10u);
+    EXPECT_EQ(ReadRaw(damaged + "/" + id + ".json"), Bytes({'o', 'l', 'd', 'e', 'r'}));
+    EXPECT_EQ(ReadRaw(damaged + "/" + id + ".json.1").size(), 10u);
 }
 
 // The show is whole and only the note of where it came from is damaged: it is offered under its
@@ -357,7 +416,7 @@ TEST_F(RecoveryTest, AShowWhoseInfoIsMissingOrDamagedIsOfferedByItsFilesTime)
         const std::string stem = Folder() + "/" + id;
         c.damage(stem);
         const timeval times[2] = {{fileTime, 0}, {fileTime, 0}};
-        ASSERT_EQ(utimes((stem + ".cvn").c_str(), times), 0);
+        ASSERT_EQ(utimes((stem + ".json").c_str(), times), 0);
 
         RecoveryStore store(Folder());
         const std::vector<LeftBehindShow> found = store.FindLeftBehind();
@@ -369,7 +428,7 @@ TEST_F(RecoveryTest, AShowWhoseInfoIsMissingOrDamagedIsOfferedByItsFilesTime)
         auto loaded = testsupport::EmptyShow();
         ShowRef ref = loaded->Ref();
         ASSERT_TRUE(store.Load(found[0], ref));
-        EXPECT_EQ(ImageOf(ref), ImageOf(m_sample->Ref()));
+        ExpectSameShow(*m_sample, *loaded);
         store.Discard(found[0]);
         EXPECT_EQ(Names(Folder()), std::vector<std::string>{store.Id() + ".lock"});
     }
@@ -433,34 +492,14 @@ TEST_F(RecoveryTest, AFailedWriteKeepsTheLastRecoveryAndLeavesNoTemporary)
     const std::vector<LeftBehindShow> found = store.FindLeftBehind();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].savedAt, 10);
-    std::vector<std::string> expected = {found[0].id + ".cvn", found[0].id + ".info",
+    std::vector<std::string> expected = {found[0].id + ".info", found[0].id + ".json",
                                          found[0].id + ".lock", store.Id() + ".lock"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Names(Folder()), expected);
     ShowData loaded;
     ShowRef ref = loaded.Ref();
     ASSERT_TRUE(store.Load(found[0], ref));
-    EXPECT_EQ(ImageOf(ref), ImageOf(testsupport::TwoStepShow()->Ref()));
-}
-
-TEST_F(RecoveryTest, AShowThatDoesNotFitAnImageIsNotWritten)
-{
-    ShowData big;
-    ShowRef ref = big.Ref();
-    ResetShow(ref);
-    const uint8_t levels[kChannels] = {};
-    for (int m = 0; m < 2; ++m)
-        for (int j = 0; j < kSlots; ++j)
-            big.memories[m].SetStep(j, 0, 0, levels);
-
-    RecoveryStore store(Folder());
-    std::string error;
-    EXPECT_FALSE(store.Write(ref, "/g.cvn", 12, &error));
-    EXPECT_EQ(error.rfind(TooManyStepsMessage(kStepPages) + "\nThe recovery copy was not written.\n",
-                          0),
-              0u)
-        << error;
-    EXPECT_EQ(Names(Folder()), std::vector<std::string>{store.Id() + ".lock"});
+    ExpectSameShow(*testsupport::TwoStepShow(), loaded);
 }
 
 TEST_F(RecoveryTest, AFolderThatCannotBeMadeIsTheReason)
@@ -491,7 +530,7 @@ TEST_F(RecoveryTest, AWriteAfterItsLockFileWasRemovedTakesANewLock)
         EXPECT_NE(store.Id(), oldId);
         RecoveryStore other(Folder());
         EXPECT_TRUE(other.FindLeftBehind().empty());
-        std::vector<std::string> expected = {store.Id() + ".cvn", store.Id() + ".info",
+        std::vector<std::string> expected = {store.Id() + ".info", store.Id() + ".json",
                                              store.Id() + ".lock", other.Id() + ".lock"};
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(Names(Folder()), expected);
@@ -525,7 +564,7 @@ TEST_F(RecoveryTest, TheFoldersFollowXdgStateAndCacheHomeAndDefaultBelowHome)
         RecoveryStore store;
         EXPECT_EQ(store.Folder(), c.expected[0]);
         EXPECT_TRUE(store.Write(m_sample->Ref(), "", 15));
-        EXPECT_TRUE(fs::exists(c.expected[0] + "/" + store.Id() + ".cvn"));
+        EXPECT_TRUE(fs::exists(c.expected[0] + "/" + store.Id() + ".json"));
         EXPECT_EQ(fs::status(c.expected[0]).permissions(), fs::perms::owner_all);
         store.Remove();
     }
@@ -547,7 +586,7 @@ TEST_F(RecoveryTest, TheSecondFolderTakesTheCopyWhenTheFirstCannotBeWritten)
         return editor.Id();
     }();
     ASSERT_FALSE(id.empty());
-    EXPECT_TRUE(fs::exists(folders[1] + "/" + id + ".cvn"));
+    EXPECT_TRUE(fs::exists(folders[1] + "/" + id + ".json"));
 
     RecoveryStore store(folders);
     const std::vector<LeftBehindShow> found = store.FindLeftBehind();
@@ -557,17 +596,17 @@ TEST_F(RecoveryTest, TheSecondFolderTakesTheCopyWhenTheFirstCannotBeWritten)
     auto loaded = testsupport::EmptyShow();
     ShowRef ref = loaded->Ref();
     ASSERT_TRUE(store.Load(found[0], ref));
-    EXPECT_EQ(ImageOf(ref), ImageOf(m_sample->Ref()));
+    ExpectSameShow(*m_sample, *loaded);
 
     // This editor writes into the second folder too, then into the first once it can.
     ASSERT_TRUE(store.Write(m_sample->Ref(), "/l.cvn", 18));
     EXPECT_EQ(store.Folder(), folders[1]);
-    const std::string inSecond = folders[1] + "/" + store.Id() + ".cvn";
+    const std::string inSecond = folders[1] + "/" + store.Id() + ".json";
     EXPECT_TRUE(fs::exists(inSecond));
     fs::remove(stateHome);
     ASSERT_TRUE(store.Write(m_sample->Ref(), "/l.cvn", 19));
     EXPECT_EQ(store.Folder(), folders[0]);
-    EXPECT_TRUE(fs::exists(folders[0] + "/" + store.Id() + ".cvn"));
+    EXPECT_TRUE(fs::exists(folders[0] + "/" + store.Id() + ".json"));
     EXPECT_FALSE(fs::exists(inSecond));
     RecoveryStore other(folders);
     const std::vector<LeftBehindShow> others = other.FindLeftBehind();
@@ -627,34 +666,54 @@ TEST(RecoveryScheduleTest, WritesEachChangeWithinTheIntervalAndRemovesWhenUnmodi
     }
 }
 
-TEST_F(RecoveryTest, TheTickWritesAChangeOnceAndRemovesItWhenSavedOrDropped)
+TEST_F(RecoveryTest, TheTickWritesASnapshotOnceAndRemovesItWhenSavedOrDropped)
 {
     const RecoverySchedule::Clock::time_point t0{};
     RecoveryStore store(Folder());
-    const ShowRef sample = m_sample->Ref();
-    const std::string image = Folder() + "/" + store.Id() + ".cvn";
+    const std::string copy = Folder() + "/" + store.Id() + ".json";
     const auto tick = [&](uint64_t revision, bool modified, std::chrono::milliseconds at) {
-        return store.Tick(sample, "/i.cvn", revision, modified, t0 + at);
+        return store.Tick(*m_sample, "/i.cvn", revision, modified, t0 + at);
     };
     using Done = RecoveryStore::Done;
 
-    EXPECT_EQ(tick(1, true, 0ms), Done::Written);
-    EXPECT_EQ(ReadRaw(image), ImageOf(sample));
-    fs::remove(image);
-    EXPECT_EQ(tick(1, true, 20000ms), Done::Nothing);
-    EXPECT_FALSE(fs::exists(image)) << "an unchanged revision is not written again";
+    // The show is copied at the tick: a change made while the writer runs is not in the file.
+    const ShowData atTick = *m_sample;
+    EXPECT_EQ(tick(1, true, 0ms), Done::Started);
+    m_sample->memories[0].ClearStep(0);
+    EXPECT_EQ(store.Finish(), Done::Written);
+    EXPECT_EQ(store.Finish(), Done::Nothing);
+    ShowData loaded;
+    std::string error;
+    const Bytes text = ReadRaw(copy);
+    ASSERT_TRUE(ParseShowJson(std::string(text.begin(), text.end()), loaded, &error,
+                              ShowJsonMode::Lenient))
+        << error;
+    EXPECT_TRUE(SameShow(loaded, atTick));
 
-    EXPECT_EQ(tick(2, true, 20040ms), Done::Written);
+    fs::remove(copy);
+    EXPECT_EQ(tick(1, true, 20000ms), Done::Nothing);
+    EXPECT_FALSE(fs::exists(copy)) << "an unchanged revision is not written again";
+
+    // A later tick collects the outcome of the write it started.
+    EXPECT_EQ(tick(2, true, 20040ms), Done::Started);
+    Done collected = Done::Nothing;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (collected == Done::Nothing && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+        collected = tick(2, true, 20040ms);
+    }
+    EXPECT_EQ(collected, Done::Written);
     EXPECT_EQ(tick(2, false, 20080ms), Done::Removed);
     EXPECT_EQ(Names(Folder()), std::vector<std::string>{store.Id() + ".lock"});
 
     // "Don't Save" of an Open whose file dialog is then cancelled: the show stays changed and is
-    // written again at once.
-    EXPECT_EQ(tick(3, true, 20120ms), Done::Written);
+    // written again at once; a removal waits for a write in flight, so that none is left.
+    EXPECT_EQ(tick(3, true, 20120ms), Done::Started);
     store.Remove();
     EXPECT_EQ(Names(Folder()), std::vector<std::string>{store.Id() + ".lock"});
-    EXPECT_EQ(tick(3, true, 20160ms), Done::Written);
-    EXPECT_TRUE(fs::exists(image));
+    EXPECT_EQ(tick(3, true, 20160ms), Done::Started);
+    EXPECT_EQ(store.Finish(), Done::Written);
+    EXPECT_TRUE(fs::exists(copy));
 }
 
 // A child that ends as the window would: it polls the flag on its tick, then writes at once.

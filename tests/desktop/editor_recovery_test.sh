@@ -49,7 +49,7 @@ keys() {
   xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id"
   xdotool key --delay 50 "$@"
 }
-recovery_files() { ls "$folder"/*.cvn 2>/dev/null | wc -l; }
+recovery_files() { ls "$folder"/*.json 2>/dev/null | wc -l; }
 
 # A changed show, as the user makes it: a step added with the store step dialog's proposal.
 start "$work/club.cvn"

@@ -144,8 +144,19 @@ protected:
     }
     wxString RecoveryFile(const char* suffix) const
     {
-        const RecoveryStore& store = frame->Recovery();
+        RecoveryStore& store = frame->Recovery();
         return wxString::FromUTF8(store.Folder() + "/" + store.Id() + suffix);
+    }
+    // Ticks at now until a write the tick started has been written and its outcome collected
+    // by a tick, as the window's timer would.
+    void TickUntilSettled(std::chrono::steady_clock::time_point now)
+    {
+        frame->TickRecovery(now);
+        EXPECT_TRUE(guitest::PumpUntil([&] {
+            if (frame->Recovery().Writing())
+                frame->TickRecovery(now);
+            return !frame->Recovery().Writing();
+        }));
     }
     bool WindowGone(wxWindow* window)
     {
@@ -163,20 +174,19 @@ protected:
 TEST_F(RecoveryFileTest, AChangeIsWrittenWithinTheIntervalAndLaterChangesFollow)
 {
     ChangeSavedShow();
-    EXPECT_FALSE(wxFileExists(RecoveryFile(".cvn"))) << "written by the tick, not by the change";
-    frame->PollTick();
-    ASSERT_TRUE(wxFileExists(RecoveryFile(".cvn")));
-    const std::vector<char> first = guitest::ReadFileBytes(RecoveryFile(".cvn"));
-    EXPECT_EQ(first.size(), static_cast<size_t>(kImageSize));
+    EXPECT_FALSE(wxFileExists(RecoveryFile(".json"))) << "written by the tick, not by the change";
+    TickUntilSettled(std::chrono::steady_clock::now());
+    ASSERT_TRUE(wxFileExists(RecoveryFile(".json")));
+    const std::vector<char> first = guitest::ReadFileBytes(RecoveryFile(".json"));
     EXPECT_NE(guitest::ReadFileBytes(RecoveryFile(".info")), std::vector<char>());
 
     // A change right after a write waits for the interval, then is on disk.
     const auto now = std::chrono::steady_clock::now();
     frame->Doc().RecordStep(0, 2, 0, 4000, kLevels.data());
-    frame->TickRecovery(now);
-    EXPECT_EQ(guitest::ReadFileBytes(RecoveryFile(".cvn")), first);
-    frame->TickRecovery(now + RecoverySchedule::kInterval);
-    EXPECT_NE(guitest::ReadFileBytes(RecoveryFile(".cvn")), first);
+    TickUntilSettled(now);
+    EXPECT_EQ(guitest::ReadFileBytes(RecoveryFile(".json")), first);
+    TickUntilSettled(now + RecoverySchedule::kInterval);
+    EXPECT_NE(guitest::ReadFileBytes(RecoveryFile(".json")), first);
 }
 
 TEST_F(RecoveryFileTest, SavingOrGivingUpTheChangesRemovesTheFile)
@@ -197,8 +207,8 @@ TEST_F(RecoveryFileTest, SavingOrGivingUpTheChangesRemovesTheFile)
         if (!frame)
             FrameTest::SetUp();
         ChangeSavedShow();
-        frame->PollTick();
-        const wxString file = RecoveryFile(".cvn");
+        TickUntilSettled(std::chrono::steady_clock::now());
+        const wxString file = RecoveryFile(".json");
         ASSERT_TRUE(wxFileExists(file));
         wxWindow* window = frame;
         if (c.command == 0) {
@@ -224,6 +234,9 @@ TEST_F(RecoveryFileTest, SavingOrGivingUpTheChangesRemovesTheFile)
 TEST_F(RecoveryFileTest, TheNextStartOffersTheShowLeftBehind)
 {
     ChangeSavedShow();
+    // A step after a gap, which no image holds: the copy is the whole document.
+    frame->Doc().RecordStep(0, 4, 1234, kNoTime, kLevels.data());
+    const ShowData changed = frame->Doc().Show();
     frame->PollTick();
     frame->Destroy();
     frame = nullptr;
@@ -246,7 +259,8 @@ TEST_F(RecoveryFileTest, TheNextStartOffersTheShowLeftBehind)
         EXPECT_EQ(seen.caption, "Recover Show");
         EXPECT_EQ(frame->Doc().IsModified(), c.recovered);
         EXPECT_EQ(frame->FilePath(), path) << "the original path, or the file named at start";
-        EXPECT_EQ(frame->CueList(0)->GetItemCount(), c.recovered ? 2 : 1);
+        EXPECT_EQ(SameShow(frame->Doc().Show(), changed), c.recovered);
+        EXPECT_EQ(frame->Doc().Show().memories[0].IsUsed(4), c.recovered);
         EXPECT_EQ(frame->GetTitle(), wxString(c.recovered ? "*" : "") +
                                          "Corvane Editor by Varden lighting - club");
         EXPECT_EQ(frame->Recovery().FindLeftBehind().size(), c.offeredAgain ? 1u : 0u);
@@ -333,7 +347,7 @@ TEST_F(RecoveryFileTest, AChangeThatCannotBeKeptIsSaidOnceAndShownWhileItLasts)
         state + " is not a folder; " + cache + " is not a folder.\n\nSave the show to keep them.");
     const auto now = std::chrono::steady_clock::now() + std::chrono::hours(1);
     wxTEST_DIALOG({
-        frame->TickRecovery(now);
+        TickUntilSettled(now);
         guitest::Pump();
     }, guitest::ExpectMessageBox(message, "Recovery Error", wxOK | wxCENTRE, wxID_OK));
     EXPECT_EQ(status(), "Changes not kept for recovery");
@@ -341,14 +355,14 @@ TEST_F(RecoveryFileTest, AChangeThatCannotBeKeptIsSaidOnceAndShownWhileItLasts)
 
     // Failing again says nothing more (an unexpected box fails the test) and keeps the status.
     frame->Doc().RecordStep(0, 2, 0, 4000, kLevels.data());
-    frame->TickRecovery(now + RecoverySchedule::kInterval);
+    TickUntilSettled(now + RecoverySchedule::kInterval);
     guitest::Pump();
     EXPECT_EQ(status(), "Changes not kept for recovery");
 
     // A folder that works again: the copy is written and the status goes.
     std::filesystem::remove(cache);
-    frame->TickRecovery(now + 2 * RecoverySchedule::kInterval);
-    EXPECT_TRUE(wxFileExists(RecoveryFile(".cvn")));
+    TickUntilSettled(now + 2 * RecoverySchedule::kInterval);
+    EXPECT_TRUE(wxFileExists(RecoveryFile(".json")));
     EXPECT_EQ(frame->Recovery().Folder(), cache);
     EXPECT_EQ(status(), "");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusWidth(3), 0);
@@ -357,12 +371,12 @@ TEST_F(RecoveryFileTest, AChangeThatCannotBeKeptIsSaidOnceAndShownWhileItLasts)
     block(cache);
     frame->Doc().RecordStep(0, 3, 0, 4000, kLevels.data());
     wxTEST_DIALOG({
-        frame->TickRecovery(now + 3 * RecoverySchedule::kInterval);
+        TickUntilSettled(now + 3 * RecoverySchedule::kInterval);
         guitest::Pump();
     }, guitest::ExpectMessageBox(message, "Recovery Error", wxOK | wxCENTRE, wxID_OK));
     EXPECT_EQ(status(), "Changes not kept for recovery");
     ASSERT_TRUE(frame->SaveFile(path));
-    frame->TickRecovery(now + 4 * RecoverySchedule::kInterval);
+    TickUntilSettled(now + 4 * RecoverySchedule::kInterval);
     EXPECT_EQ(status(), "");
 }
 
