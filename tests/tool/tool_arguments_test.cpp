@@ -45,6 +45,11 @@ TEST(ToolArguments, GoodArgumentsMakeTheirRequest)
     ToolRequest build = request(ToolCommand::Build);
     build.input = "a.json";
     build.output = "-o";
+    ToolRequest fixtures = request(ToolCommand::Fixtures);
+    fixtures.input = "led par 56";
+    fixtures.json = true;
+    ToolRequest problems = request(ToolCommand::Fixtures);
+    problems.problems = true;
     ToolRequest programHelp = request(ToolCommand::Help);
     ToolRequest playHelp = request(ToolCommand::Help);
     playHelp.helpTopic = "play";
@@ -74,6 +79,10 @@ TEST(ToolArguments, GoodArgumentsMakeTheirRequest)
         // Asking for help wins over what else is wrong on the line.
         {{"play", "--bogus", "-m", "99", "--help"}, playHelp},
         {{"--version"}, request(ToolCommand::Version)},
+        // Every word after fixtures is part of the text looked for; no text lists all.
+        {{"fixtures", "led", "--json", "par 56"}, fixtures},
+        {{"fixtures"}, request(ToolCommand::Fixtures)},
+        {{"fixtures", "--problems"}, problems},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -98,6 +107,7 @@ TEST(ToolArguments, GoodArgumentsMakeTheirRequest)
         EXPECT_EQ(got.noWait, want.noWait);
         EXPECT_EQ(got.text, want.text);
         EXPECT_EQ(got.json, want.json);
+        EXPECT_EQ(got.problems, want.problems);
     }
 }
 

@@ -17,6 +17,8 @@
 
 #include "cuebank_test_support.h"
 #include "files/cuebank_export.h"
+#include <nlohmann/json.hpp>
+
 #include "files/json_text.h"
 #include "files/settings_file.h"
 #include "files/show_json.h"
@@ -610,6 +612,8 @@ TEST_F(ToolProgram, UsageErrorsExitWithTwo)
          "play --help"},
         {{"play", "a.cvn", "-m", "1", "--from"}, "--from needs a value", "play --help"},
         {{"play", "a.cvn", "-m", "1", "--text"}, "play has no option \"--text\"", "play --help"},
+        {{"fixtures", "par", "--problems"}, "fixtures --problems takes no TEXT", "fixtures --help"},
+        {{"fixtures", "--memory", "1"}, "fixtures has no option \"--memory\"", "fixtures --help"},
     };
     for (const auto& c : cases) {
         const Outcome run = Tool(c.args);
@@ -798,7 +802,7 @@ TEST_F(ToolProgram, HelpMatchesTheReadmeAndEveryCommandHasItsOwn)
     EXPECT_EQ(Tool({"-h"}).out, help.out);
 
     for (const std::string command :
-         {"info", "dump", "build", "cuebank", "diff", "plot", "play"}) {
+         {"info", "dump", "build", "cuebank", "diff", "plot", "play", "fixtures"}) {
         const Outcome own = Tool({command, "--help"});
         EXPECT_EQ(own.status, 0);
         EXPECT_THAT(own.out, testing::StartsWith("Usage: corvane-tool " + command + " "));
@@ -1009,6 +1013,46 @@ TEST_F(ToolProgram, PlotOfANameThatIsNotUtf8IsWellFormedXml)
     const std::vector<const XmlElement*> titles = root.All("title");
     ASSERT_EQ(titles.size(), 1u);
     EXPECT_EQ(titles[0]->text, "caf\xc3\xa9 \uFFFD\uFFFD<b>.cvn, memory 3");
+}
+
+// The installed library as a user's shell reaches it, with a definition of the user's own.
+TEST_F(ToolProgram, FixturesListsTheLibrarysMatchesAndTheUsersOwnDefinitions)
+{
+    if (!fs::exists("/usr/share/qlcplus/fixtures/AFX/AFX-Spot-60-LED.qxf"))
+        GTEST_SKIP() << "qlcplus-data is not installed";
+    fs::create_directories(Path("home/data/corvane-editor/fixtures"));
+    WriteFile(Path("home/data/corvane-editor/fixtures/mine.qxf"),
+              "<?xml version=\"1.0\"?>\n<FixtureDefinition><Manufacturer>Zz Test House</Manufacturer>"
+              "<Model>House Dimmer</Model><Type>Dimmer</Type>"
+              "<Channel Name=\"D\" Preset=\"IntensityDimmer\"/>"
+              "<Mode Name=\"1ch\"><Channel Number=\"0\">D</Channel></Mode></FixtureDefinition>\n");
+    WriteFile(Path("home/data/corvane-editor/fixtures/broken.qxf"), "<FixtureDefinition>");
+    m_shellPrefix = "HOME=" + Quote(Path("home")) + " XDG_DATA_HOME=" + Quote(Path("home/data")) + " ";
+
+    const Outcome spot = Tool({"fixtures", "afx", "SPOT 60"});
+    EXPECT_EQ(spot.status, 0);
+    EXPECT_EQ(spot.out, "AFX\tSpot 60 LED\t14 Channel (14 ch)\n");
+    EXPECT_EQ(spot.err, "");
+    EXPECT_EQ(Tool({"fixtures", "zz test house"}).out, "Zz Test House\tHouse Dimmer\t1ch (1 ch)\n");
+    const Outcome none = Tool({"fixtures", "no such fixture"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "");
+
+    const Outcome json = Tool({"fixtures", "afx spot 60", "--json"});
+    EXPECT_EQ(json.status, 0);
+    const nlohmann::json list = nlohmann::json::parse(json.out);
+    ASSERT_EQ(list.size(), 1u);
+    const nlohmann::json& channels = list[0]["modes"][0]["channels"];
+    ASSERT_EQ(channels.size(), 14u);
+    EXPECT_EQ(channels[1], (nlohmann::json{{"name", "Pan fine"}, {"kind", "pan"}, {"fine_of", 1}}));
+    EXPECT_EQ(channels[3]["fine_of"], 3);
+    EXPECT_FALSE(channels[0].contains("fine_of"));
+
+    const Outcome problems = Tool({"fixtures", "--problems"});
+    EXPECT_EQ(problems.status, 0);
+    EXPECT_THAT(problems.out, testing::StartsWith(Path("home/data/corvane-editor/fixtures/broken.qxf") +
+                                                  "\tnot well-formed XML"));
 }
 
 }  // namespace

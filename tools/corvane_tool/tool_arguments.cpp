@@ -32,6 +32,8 @@ Commands:
   plot FILE --memory N [-o PATH]     draw how memory N plays, as an SVG picture
   play FILE --memory N [OPTIONS]     play memory N in real time into a universe of
                                      OLA's daemon olad (play --help lists OPTIONS)
+  fixtures [TEXT] [--json]           the fixture definitions whose maker and model
+                                     hold every word of TEXT, with their modes
 
 Options:
   -h, --help     this help; after a command, the help of that command
@@ -160,6 +162,37 @@ Exit status: 0 played to the end; 1 bad input, an empty memory, or olad cannot b
 reached (or went away); 2 wrong usage; 130 stopped with Ctrl+C.
 )";
 
+constexpr char kFixturesHelp[] = R"help(Usage: corvane-tool fixtures [TEXT] [--json] [--problems]
+
+Lists the fixture library's definitions whose maker and model together hold every
+word of TEXT, ignoring case (all of them without TEXT), one line each, sorted by
+maker and model: "Maker<TAB>Model<TAB>Mode (N ch); Mode (N ch)". The library is
+QLC+'s fixture definitions (.qxf files, from the qlcplus-data package) read from
+/usr/share/qlcplus/fixtures, then ~/.qlcplus/fixtures, then
+$XDG_DATA_HOME/corvane-editor/fixtures (by default
+~/.local/share/corvane-editor/fixtures), where a user keeps definitions of their
+own; a later folder wins for the same maker and model, taken from the file itself.
+A file that is no usable definition is skipped and listed by --problems.
+
+  --json       the matches as JSON: maker, model, type and each mode's name,
+               channels and heads; a channel has its "name", its "kind" and, when it
+               is a fine channel linked to the channel it refines, "fine_of": that
+               channel's 1-based place in the mode; a head lists its channels' places
+  --problems   the files skipped instead, one line each: "PATH<TAB>reason" (with
+               --json, "path" and "reason")
+
+A channel's kind is one of: dimmer red green blue white amber uv cyan magenta
+yellow lime pan tilt colour-wheel gobo shutter speed effect maintenance other.
+It comes from the channel's preset (IntensityRed is red, PositionPanFine is a fine
+pan channel) or else from its group (Intensity is dimmer or the colour it names,
+Colour is colour-wheel, Prism and Beam are effect, any other is other). A fine
+channel refines the nearest channel of its kind before it, else after it, within
+its head.
+
+Exit status: 0, also when nothing matches or there is no library at all (then one
+line on standard error names the folders looked in); 2 wrong usage.
+)help";
+
 struct CommandInfo {
     const char* name;
     ToolCommand command;
@@ -174,6 +207,7 @@ constexpr CommandInfo kCommands[] = {
     {"diff", ToolCommand::Diff, kDiffHelp},
     {"plot", ToolCommand::Plot, kPlotHelp},
     {"play", ToolCommand::Play, kPlayHelp},
+    {"fixtures", ToolCommand::Fixtures, kFixturesHelp},
 };
 
 const CommandInfo* FindCommand(const std::string& name)
@@ -272,6 +306,11 @@ bool StoreJson(const std::string&, const std::string&, ToolRequest* request, std
     return request->json = true;
 }
 
+bool StoreProblems(const std::string&, const std::string&, ToolRequest* request, std::string*)
+{
+    return request->problems = true;
+}
+
 bool StoreLoop(const std::string&, const std::string&, ToolRequest* request, std::string*)
 {
     return request->loop = true;
@@ -299,6 +338,8 @@ std::vector<OptionSpec> OptionsOf(ToolCommand command)
     case ToolCommand::Cuebank:
     case ToolCommand::Plot: return {kMemory, kOutput};
     case ToolCommand::Diff: return {{"--json", false, StoreJson}};
+    case ToolCommand::Fixtures:
+        return {{"--json", false, StoreJson}, {"--problems", false, StoreProblems}};
     case ToolCommand::Play:
         return {kMemory,
                 {"-u,--universe", true, StoreUniverse},
@@ -421,6 +462,14 @@ bool ParseCommand(const CommandInfo& command, std::vector<std::string> args, Too
     }
 
     const std::vector<std::string>& files = parser.files;
+    if (request->command == ToolCommand::Fixtures) {
+        // The words of the text may come as one argument or as several.
+        for (const std::string& word : files)
+            request->input += (request->input.empty() ? "" : " ") + word;
+        if (request->problems && !request->input.empty())
+            return CommandUsage(error, parser, "fixtures --problems takes no TEXT");
+        return true;
+    }
     if (request->command == ToolCommand::Diff) {
         if (files.size() != 2)
             return CommandUsage(error, parser,

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-enum class ToolCommand { Help, Version, Info, Dump, Build, Cuebank, Diff, Plot, Play };
+enum class ToolCommand { Help, Version, Info, Dump, Build, Cuebank, Diff, Plot, Play, Fixtures };
 
 // What the command line asks for.
 struct ToolRequest {
     ToolCommand command = ToolCommand::Help;
     std::string helpTopic;  // Help: the command whose help is asked for, empty for the program
-    std::string input;      // the file the command reads
+    std::string input;      // the file the command reads; fixtures: the words to look for
     std::string other;      // diff: the file input is compared with
     std::string output;     // -o: the file to write, empty when not given
     int memory = 0;         // cuebank, plot, play: the memory number 1..30
@@ -21,7 +21,8 @@ struct ToolRequest {
     bool quiet = false;     // play --quiet: no progress line
     bool noWait = false;    // play --no-wait: go on at once after a wait
     bool text = false;      // dump --text: the compact text form instead of JSON
-    bool json = false;      // diff --json: the differences as JSON
+    bool json = false;      // diff, fixtures --json: the output as JSON
+    bool problems = false;  // fixtures --problems: the files skipped instead of the matches
 };
 
 // A usage error: what is wrong, and the command whose help tells the right use (empty when

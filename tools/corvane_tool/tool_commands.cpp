@@ -10,6 +10,7 @@
 
 #include "tool_arguments.h"
 #include "files/cuebank_export.h"
+#include "files/fixture_library.h"
 #include "files/image_encoding.h"
 #include "files/input_file.h"
 #include "files/json_text.h"
@@ -17,6 +18,7 @@
 #include "files/show_json.h"
 #include "show/device_image.h"
 #include "show/memory_player.h"
+#include "fixture_list.h"
 #include "show_diff.h"
 #include "show_info.h"
 #include "show_play.h"
@@ -382,6 +384,10 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     case ToolCommand::Diff: status = Diff(request, out, err); break;
     case ToolCommand::Plot: status = Plot(request, err); break;
     case ToolCommand::Play: status = Play(request, err, showProgress); break;
+    case ToolCommand::Fixtures:
+        status = ListFixtures(InstalledFixtureLibrary(), request.input, request.json,
+                              request.problems, out, err);
+        break;
     }
     out.flush();
     const bool diff = request.command == ToolCommand::Diff;
