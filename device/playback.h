@@ -14,9 +14,11 @@
 // What status field 2 says while the OLA daemon does not acknowledge the frames.
 extern const char kOlaNotResponding[];
 
-// An unchanged frame is sent again this often: olad forgets a client's frames once it has not
-// heard from it for 2.5 s, and the universe would fall back to another source or to nothing.
-constexpr int64_t kOlaKeepAliveMs = 1000;
+// An unchanged frame is sent again this often. olad forgets a client's frames once it has not
+// heard from it for 2.5 s, and the universe would fall back to another source or to nothing;
+// and only a frame sent can go unanswered, so a daemon that stalls under an unchanging show is
+// seen within this and the link's kOlaAnswerMs: under two seconds.
+constexpr int64_t kOlaKeepAliveMs = 500;
 
 // What the window is to change after a tick or a command. Each part is set only when it changed
 // since the last view was taken, so that a window that shows every view repaints nothing twice.

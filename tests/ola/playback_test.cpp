@@ -58,8 +58,8 @@ protected:
     std::unique_ptr<testsupport::OlaReceiver> receiver;
 };
 
-// A frame goes out when it changes or goes to another universe, an unchanged one once a second
-// and no more often.
+// A frame goes out when it changes or goes to another universe, an unchanged one again after
+// the keep-alive's time and no sooner.
 TEST_F(PlaybackTest, SendsAChangedFrameAtOnceAndAnUnchangedOneOnceASecond)
 {
     StartSending();
@@ -67,12 +67,13 @@ TEST_F(PlaybackTest, SendsAChangedFrameAtOnceAndAnUnchangedOneOnceASecond)
     ASSERT_TRUE(receiver->WaitForLevels(Filled(10), 2000));
     EXPECT_EQ(Acknowledged(), 1u);
 
-    // 24 more ticks of the same frame: just under a second since it was sent.
-    for (int tick = 0; tick < 24; ++tick)
+    // The same frame until just before the keep-alive is due.
+    const int64_t sent = now;
+    while (now + kPreviewPeriodMs - sent < kOlaKeepAliveMs)
         TickAndDeliver(Filled(10));
-    EXPECT_EQ(Acknowledged(), 1u) << "an unchanged frame is not sent again within the second";
+    EXPECT_EQ(Acknowledged(), 1u) << "an unchanged frame is not sent again before it is due";
     TickAndDeliver(Filled(10));
-    EXPECT_EQ(Acknowledged(), 2u) << "the keep-alive, a second after the frame";
+    EXPECT_EQ(Acknowledged(), 2u) << "the keep-alive";
     TickAndDeliver(Filled(10));
     EXPECT_EQ(Acknowledged(), 2u);
 
