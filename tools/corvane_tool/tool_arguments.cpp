@@ -5,9 +5,12 @@
 #include <cstdlib>
 #include <iterator>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
+#include "device/ola_target.h"
 #include "show/decimal_number.h"
 #include "show/show_model.h"
 
@@ -148,18 +151,22 @@ input is a terminal and goes on at once otherwise. On a terminal one progress li
 shows the step, the running time and the time to the next wait or the end.
 
   -m, --memory N      the memory to play, 1..30 (required)
-  -u, --universe U    the OLA universe, 0..65535 (default 1)
-      --ola-port P    the port olad listens on (default 9010)
+  -u, --universe U    the OLA universe, {first-universe}..{last-universe} (default {universe})
+      --ola-port P    the port olad listens on (default {port})
       --from STEP     start at this step, fading from the step before it
       --loop          play again from the first step until Ctrl+C
   -q, --quiet         no progress line
       --no-wait       go on at once after a wait, also on a terminal
 
+Each frame waits for olad to acknowledge the one before it. When olad has not
+answered for more than a second, play says once that it is not responding, holds the
+memory where it is and plays on when olad answers again.
+
 At the end the last look stays on the universe, as OLA keeps it; to clear it, send
 512 zeros: ola_set_dmx --universe U --dmx $(yes 0 | head -n 512 | paste -sd, -)
 
 Exit status: 0 played to the end; 1 bad input, an empty memory, or olad cannot be
-reached (or went away); 2 wrong usage; 130 stopped with Ctrl+C.
+reached (or its connection closed); 2 wrong usage; 130 stopped with Ctrl+C.
 )";
 
 constexpr char kFixturesHelp[] = R"help(Usage: corvane-tool fixtures [TEXT] [--json] [--problems]
@@ -192,6 +199,21 @@ its head.
 Exit status: 0, also when nothing matches or there is no library at all (then one
 line on standard error names the folders looked in); 2 wrong usage.
 )help";
+
+// The help texts name OLA's numbers by marks, which become the numbers themselves.
+std::string WithOlaNumbers(std::string text)
+{
+    const std::pair<std::string, std::string> marks[] = {
+        {"{first-universe}", std::to_string(kOlaFirstUniverse)},
+        {"{last-universe}", std::to_string(kOlaLastUniverse)},
+        {"{universe}", std::to_string(kOlaDefaultUniverse)},
+        {"{port}", std::to_string(kOlaDefaultPort)},
+    };
+    for (const auto& [mark, number] : marks)
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+            text.replace(at, mark.size(), number);
+    return text;
+}
 
 struct CommandInfo {
     const char* name;
@@ -281,7 +303,8 @@ bool StoreMemory(const std::string& name, const std::string& value, ToolRequest*
 bool StoreUniverse(const std::string& name, const std::string& value, ToolRequest* request,
                    std::string* error)
 {
-    return NumberValue(name, value, 0, 65535, &request->universe, error);
+    return NumberValue(name, value, kOlaFirstUniverse, kOlaLastUniverse, &request->universe,
+                       error);
 }
 
 bool StoreOlaPort(const std::string& name, const std::string& value, ToolRequest* request,
@@ -565,6 +588,6 @@ std::string UsageErrorText(const ToolUsageError& error)
 std::string HelpText(const std::string& topic)
 {
     if (const CommandInfo* command = FindCommand(topic))
-        return command->help;
+        return WithOlaNumbers(command->help);
     return kProgramHelp;
 }

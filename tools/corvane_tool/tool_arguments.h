@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "device/ola_target.h"
+
 enum class ToolCommand { Help, Version, Info, Dump, Build, Cuebank, Diff, Plot, Play, Fixtures };
 
 // What the command line asks for.
@@ -14,8 +16,8 @@ struct ToolRequest {
     std::string other;      // diff: the file input is compared with
     std::string output;     // -o: the file to write, empty when not given
     int memory = 0;         // cuebank, plot, play: the memory number 1..30
-    unsigned universe = 1;  // play: the OLA universe
-    unsigned olaPort = 9010;  // play: the port olad listens on
+    unsigned universe = kOlaDefaultUniverse;  // play: the OLA universe
+    unsigned olaPort = kOlaDefaultPort;       // play: the port olad listens on
     unsigned from = 1;      // play: the step to start at, 1..100
     bool loop = false;      // play --loop: again from the start until interrupted
     bool quiet = false;     // play --quiet: no progress line
