@@ -1,5 +1,6 @@
 #include "device/ola_link.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -24,6 +25,7 @@ const char kOlaNotRunning[] =
 namespace {
 
 constexpr int kDmxChannels = 512;
+using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
@@ -36,9 +38,12 @@ struct OlaLink::Loop {
     // On the loop's thread: sends the mailbox's frame unless one is in flight.
     void SendNext();
     void OnAcknowledged(const ola::client::Result& result);
-    void OnLate();
     void OnClosed();
     void SetState(State next);
+    // Under the mutex: the state as the caller sees it. A frame that has waited answerMs makes
+    // a sending link not responding; no timer of the loop's is needed for that, so that a frame
+    // costs the loop no more than its send and its answer.
+    State Current(Clock::time_point now) const;
 
     const uint16_t port;
     const int answerMs;
@@ -48,14 +53,14 @@ struct OlaLink::Loop {
     std::thread thread;
     // The loop's own.
     bool closing = false;
-    ola::thread::timeout_id lateTimer = ola::thread::INVALID_TIMEOUT;
     ola::DmxBuffer buffer;
 
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
-    State state = State::Connecting;
+    State state = State::Connecting;  // Connecting, Sending or Gone
     bool pending = false;     // the mailbox holds a frame not yet sent
     bool inFlight = false;    // a frame waits for its acknowledgement
+    Clock::time_point sentAt;  // when the frame in flight was sent
     bool wakeQueued = false;  // the loop has been asked to look at the mailbox
     unsigned int universe = 0;
     uint8_t frame[kDmxChannels] = {};
@@ -65,7 +70,7 @@ struct OlaLink::Loop {
 void OlaLink::Loop::SetState(State next)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    // Gone is final: a late acknowledgement after the close changes nothing.
+    // Gone is final.
     if (state != State::Gone)
         state = next;
     changed.notify_all();
@@ -93,8 +98,6 @@ void OlaLink::Loop::Run()
     server.Run();
 
     closing = true;
-    if (lateTimer != ola::thread::INVALID_TIMEOUT)
-        server.RemoveTimeout(lateTimer);
     server.RemoveReadDescriptor(socket.get());
     client->Stop();
     client.reset();
@@ -113,19 +116,14 @@ void OlaLink::Loop::SendNext()
         target = universe;
         pending = false;
         inFlight = true;
+        sentAt = Clock::now();
     }
-    lateTimer = server.RegisterSingleTimeout(static_cast<unsigned int>(answerMs),
-                                             ola::NewSingleCallback(this, &Loop::OnLate));
     client->SendDMX(target, buffer,
                     ola::client::SendDMXArgs(ola::NewSingleCallback(this, &Loop::OnAcknowledged)));
 }
 
 void OlaLink::Loop::OnAcknowledged(const ola::client::Result& result)
 {
-    if (lateTimer != ola::thread::INVALID_TIMEOUT) {
-        server.RemoveTimeout(lateTimer);
-        lateTimer = ola::thread::INVALID_TIMEOUT;
-    }
     if (closing)
         return;
     {
@@ -134,21 +132,16 @@ void OlaLink::Loop::OnAcknowledged(const ola::client::Result& result)
         // A refusal is an answer all the same: the daemon is there.
         if (result.Success())
             ++acknowledged;
-        if (state == State::NotResponding)
-            state = State::Sending;
         changed.notify_all();
     }
     SendNext();
 }
 
-void OlaLink::Loop::OnLate()
+OlaLink::State OlaLink::Loop::Current(Clock::time_point now) const
 {
-    lateTimer = ola::thread::INVALID_TIMEOUT;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (inFlight && state == State::Sending) {
-        state = State::NotResponding;
-        changed.notify_all();
-    }
+    if (state == State::Sending && inFlight && now - sentAt >= std::chrono::milliseconds(answerMs))
+        return State::NotResponding;
+    return state;
 }
 
 void OlaLink::Loop::OnClosed()
@@ -198,15 +191,24 @@ void OlaLink::Send(unsigned int universe, const uint8_t* levels512)
 OlaLink::State OlaLink::GetState() const
 {
     std::lock_guard<std::mutex> lock(m_loop->mutex);
-    return m_loop->state;
+    return m_loop->Current(Clock::now());
 }
 
 OlaLink::State OlaLink::WaitWhile(State state, int timeoutMs) const
 {
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::unique_lock<std::mutex> lock(m_loop->mutex);
-    m_loop->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                             [&] { return m_loop->state != state; });
-    return m_loop->state;
+    for (;;) {
+        const Clock::time_point now = Clock::now();
+        const State current = m_loop->Current(now);
+        if (current != state || now >= end)
+            return current;
+        // Nothing tells when a frame becomes late: wake then to look.
+        Clock::time_point wake = end;
+        if (m_loop->state == State::Sending && m_loop->inFlight)
+            wake = std::min(wake, m_loop->sentAt + std::chrono::milliseconds(m_loop->answerMs));
+        m_loop->changed.wait_until(lock, wake);
+    }
 }
 
 bool OlaLink::WaitDelivered(int timeoutMs) const

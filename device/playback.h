@@ -17,8 +17,9 @@ extern const char kOlaNotResponding[];
 // An unchanged frame is sent again this often. olad forgets a client's frames once it has not
 // heard from it for 2.5 s, and the universe would fall back to another source or to nothing;
 // and only a frame sent can go unanswered, so a daemon that stalls under an unchanging show is
-// seen within this and the link's kOlaAnswerMs: under two seconds.
-constexpr int64_t kOlaKeepAliveMs = 500;
+// seen within this and the link's kOlaAnswerMs: under two seconds. Each frame costs the editor
+// about half a millisecond of processor time, so not much more often.
+constexpr int64_t kOlaKeepAliveMs = 800;
 
 // What the window is to change after a tick or a command. Each part is set only when it changed
 // since the last view was taken, so that a window that shows every view repaints nothing twice.
