@@ -415,12 +415,12 @@ void ShowDocument::StartOver(std::unique_ptr<ShowData> show, std::string path)
     m_diskBytes.reset();
 }
 
-Outcome ShowDocument::Commit(const char* name, ChangeScope scope, int memory, int step,
+Outcome ShowDocument::Commit(std::string name, ChangeScope scope, int memory, int step,
                              HistoryPayload payload)
 {
     const uint64_t before = m_revision;
     m_revision = ++m_lastRevision;
-    m_history.Add({name, scope, memory, step, before, m_revision, std::move(payload)});
+    m_history.Add({std::move(name), scope, memory, step, before, m_revision, std::move(payload)});
     Outcome outcome{true, true, scope, memory, step, false, {}};
     Notify(outcome);
     return outcome;

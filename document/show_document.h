@@ -14,6 +14,7 @@
 #include "document/show_questions.h"
 #include "document/undo_history.h"
 #include "files/settings_file.h"
+#include "show/device_image.h"
 #include "show/show_model.h"
 
 // What is about to replace or close the show: the end of the "Save Changes" question names it.
@@ -26,6 +27,21 @@ struct StepProposal {
     TimeValue fadeTime = kNoTime;
     TimeValue duration = kNoTime;
 };
+
+// How Set Times changes one of a step's two times.
+struct TimeChange {
+    enum class How { Keep, Set, Scale };
+    How how = How::Keep;
+    TimeValue time = 0;  // Set: the new time; a duration may be STOP or OFF
+    int percent = 100;   // Scale: kShortestScale..kLongestScale
+};
+constexpr int kShortestScale = 10;
+constexpr int kLongestScale = 1000;
+
+// The time change makes of time. A scaled ordinary time is rounded to the nearest 100 ms, which
+// an image keeps as it is, and held to the longest an image holds; none, STOP and OFF (also an
+// older image's STOP) keep their meaning and are never scaled.
+TimeValue ApplyTimeChange(TimeValue time, const TimeChange& change);
 
 // The show as a document: the options, the three tables and the 30 memories, the file they were
 // loaded from or saved to, and the history of changes. Every change is one operation below that
@@ -72,6 +88,41 @@ public:
     Outcome DeleteStep(int memory, int step, ShowQuestions& questions);
     // Asks "Clear Cuelist N" and clears every slot of the memory on Yes.
     Outcome ClearMemory(int memory, ShowQuestions& questions);
+
+    // Steps several at a time. slots are the selected slots of memory, in any order; empty ones
+    // are passed over. Each operation that changes the show is one history entry on the memory.
+    // The operations that add steps (PasteSteps, InsertStep, CopyMemory) refuse with a message
+    // giving the image's pages they need and those left when the show would no longer fit the
+    // image and fitted it before (see Pages).
+
+    // The used slots among slots, in slot order, as the clipboard holds them.
+    StepList CopySteps(int memory, const std::vector<int>& slots) const;
+    // Puts steps, in their order, before slot before, or after the memory's last step when
+    // before is -1; the steps from that slot on move down by as many slots, gaps staying gaps.
+    // A memory that is empty or holds only the image's placeholder takes them as its first
+    // steps, the placeholder replaced. Refused with a message naming how many fit when a step
+    // would pass the last slot.
+    Outcome PasteSteps(int memory, int before, const StepList& steps);
+    // CopySteps into *cut, then the slots emptied, in one entry; asks nothing.
+    Outcome CutSteps(int memory, const std::vector<int>& slots, StepList* cut);
+    // One step put before slot before as PasteSteps puts it; refused when the last slot is used.
+    Outcome InsertStep(int memory, int before, TimeValue fadeTime, TimeValue duration,
+                       const uint8_t* levels);
+    // Moves the selected steps one place up (direction -1) or down (+1) among the used slots
+    // together, each passing over the unselected step next to it; the slots used stay the same.
+    // *moved gets the slots the selected steps are in afterwards, ascending. When a selected step
+    // is already first (up) or last (down), nothing changes.
+    Outcome MoveSteps(int memory, const std::vector<int>& slots, int direction,
+                      std::vector<int>* moved);
+    // The fade and the duration of the selected steps changed as fade and duration say. A
+    // percentage outside kShortestScale..kLongestScale, a fade set to anything but a time, a
+    // duration set to none or a time an image would change are refused with a message.
+    Outcome SetTimes(int memory, const std::vector<int>& slots, const TimeChange& fade,
+                     const TimeChange& duration);
+    // Memory from's slots, all 100, into memory to.
+    Outcome CopyMemory(int from, int to);
+    // The image's step pages the show takes and its limit, counted as the encoder counts them.
+    ImagePages Pages() const;
 
     // The preheat and mask tables from the editor's 512 levels, and cleared. A refused store gives
     // its message; a refused mask store also removes the mask stored before.
@@ -126,8 +177,14 @@ public:
     bool CanUndo() const { return m_history.CanUndo(); }
     bool CanRedo() const { return m_history.CanRedo(); }
     // The name of the operation Undo and Redo would take back or do again; null when none.
-    const char* UndoName() const { return CanUndo() ? m_history.NextUndo().name : nullptr; }
-    const char* RedoName() const { return CanRedo() ? m_history.NextRedo().name : nullptr; }
+    const char* UndoName() const
+    {
+        return CanUndo() ? m_history.NextUndo().name.c_str() : nullptr;
+    }
+    const char* RedoName() const
+    {
+        return CanRedo() ? m_history.NextRedo().name.c_str() : nullptr;
+    }
     // Nothing happens (done false) when there is nothing to undo or redo.
     Outcome Undo();
     Outcome Redo();
@@ -143,7 +200,7 @@ private:
     std::unique_ptr<TableState> CaptureTable(Table table) const;
     uint8_t* TableBytes(Table table);
     // Takes a new revision, keeps entry and tells the listener.
-    Outcome Commit(const char* name, ChangeScope scope, int memory, int step,
+    Outcome Commit(std::string name, ChangeScope scope, int memory, int step,
                    HistoryPayload payload);
     // Swaps the entry's payload with the show: undo and redo are the same exchange.
     void Exchange(HistoryEntry& entry);
@@ -157,6 +214,10 @@ private:
     // saved, and the user did not choose to overwrite it.
     bool MayOverwrite(const std::string& path, ShowQuestions& questions) const;
     void Notify(const Outcome& outcome);
+    // Takes after as memory's slots in one entry named name, or refuses as Pages' rule says when
+    // addsSteps; caption heads the refusal.
+    Outcome ReplaceMemory(std::string name, const char* caption, int memory,
+                          std::unique_ptr<StepSlots> after, bool addsSteps);
 
     std::unique_ptr<ShowData> m_show;
     std::string m_path;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <variant>
 
 #include "document/outcome.h"
@@ -24,7 +25,7 @@ using HistoryPayload = std::variant<CueStep, std::unique_ptr<StepSlots>,
                                     std::unique_ptr<ShowData>>;
 
 struct HistoryEntry {
-    const char* name;  // the operation as the Edit menu names it
+    std::string name;  // the operation as the Edit menu names it ("Paste 4 Steps")
     ChangeScope scope;
     int memory;
     int step;

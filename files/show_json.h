@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -54,10 +53,6 @@ bool ParseShowJson(const std::string& text, const ShowRef& show, std::string* er
                    ShowJsonMode mode = ShowJsonMode::Strict);
 bool ParseShowJson(const std::string& text, ShowData& show, std::string* error,
                    ShowJsonMode mode = ShowJsonMode::Strict);
-
-// The steps of a clipboard: their times and levels in their order, without the slots they came
-// from. Each element is a used step (its fade time is never kNoTime).
-using StepList = std::vector<CueStep>;
 
 // The longest text ParseStepList reads, as the tool's reading of a JSON show: a whole dump of a
 // full show is far shorter.

@@ -296,6 +296,14 @@ ImagePages CountImagePages(const ShowRef& show)
     return pages;
 }
 
+std::string ImagePagesText(const ImagePages& pages)
+{
+    std::string text = "Pages " + std::to_string(pages.used) + " of " + std::to_string(pages.limit);
+    if (pages.used > pages.limit)
+        text += ": will not fit";
+    return text;
+}
+
 bool DecodeImage(ShowRef& show, const uint8_t* image)
 {
     ResetShow(show);

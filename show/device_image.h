@@ -106,6 +106,9 @@ struct ImagePages {
 };
 ImagePages CountImagePages(const ShowRef& show);
 
+// "Pages 47 of 126", or "Pages 131 of 126: will not fit" when more are used than the limit.
+std::string ImagePagesText(const ImagePages& pages);
+
 // Writes the show into the kImageSize bytes at image in the current layout. Each memory's steps
 // from slot 0 up to the first empty slot or a duration of kNoTime go into consecutive pages; a
 // memory with none gets one placeholder page. Returns false for a null image or a show that needs

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "show/time_value.h"
 
@@ -86,6 +87,10 @@ public:
     // The slot's 512 levels, or null for an empty slot or an index outside 0..99.
     virtual const uint8_t* GetLevels(int index) const = 0;
 };
+
+// Steps without their slots, in their order, as the clipboard carries them: times and levels.
+// Each element is a used step (its fade time is never kNoTime).
+using StepList = std::vector<CueStep>;
 
 // The 100 slots of one memory as plain data.
 class StepSlots : public StepMemory {
