@@ -27,7 +27,8 @@ elif [ $# -gt 0 ]; then
 fi
 
 build=build/fuzz
-fuzzers=(image_fuzzer keypad_line_fuzzer show_json_fuzzer parse_time_fuzzer tool_arguments_fuzzer)
+fuzzers=(image_fuzzer keypad_line_fuzzer show_json_fuzzer parse_time_fuzzer tool_arguments_fuzzer
+         fixture_definition_fuzzer)
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2 --target "${fuzzers[@]}"
 
@@ -71,6 +72,8 @@ run_fuzzer show_json_fuzzer 40 -max_len=262144 -dict=fuzz/show_json.dict
 run_fuzzer parse_time_fuzzer 5 -max_len=32 -dict=fuzz/parse_time.dict
 # Up to 24 arguments separated by zero bytes.
 run_fuzzer tool_arguments_fuzzer 10 -max_len=512 -dict=fuzz/tool_arguments.dict
+# Definitions run to 70 KiB; the seeds are real ones of a few KiB.
+run_fuzzer fixture_definition_fuzzer 15 -max_len=65536 -dict=fuzz/qxf.dict
 if [ -n "$minutes" ]; then
   echo "grown corpora: $corpus"
 fi
