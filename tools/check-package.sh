@@ -34,12 +34,15 @@ outside=$(grep -v -e '^/$' -e '^/usr/' "$work/files" || true)
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = corvane-editor ] || fail "package name $(field Package)"
-for lib in libc6 libstdc++6 libusb-1.0-0 'libwxgtk3.2-1' libola1; do
+for lib in libc6 libstdc++6 libusb-1.0-0 'libwxgtk3.2-1' libola1 libpugixml1v5; do
   field Depends | grep -q "$lib" || fail "Depends lacks $lib: $(field Depends)"
 done
 # The daemon starts at boot once installed: recommended, not required.
 field Recommends | grep -qw ola || fail "Recommends lacks ola: $(field Recommends)"
 ! field Depends | grep -qw ola || fail "Depends names the ola daemon: $(field Depends)"
+# The fixture definitions: the programs run without them, with an empty library.
+field Recommends | grep -qw qlcplus-data || fail "Recommends lacks qlcplus-data: $(field Recommends)"
+! field Depends | grep -qw qlcplus-data || fail "Depends names qlcplus-data: $(field Depends)"
 
 for program in corvane-editor corvane-tool; do
   file -b "$work/root/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
