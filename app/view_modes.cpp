@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <wx/aui/auibook.h>
 
 #include "app/command_ids.h"
@@ -24,16 +28,39 @@ ControllerModel ModelFor(int modeId)
 
 void dxEditorFrame::ApplyViewMode(int modeId)
 {
-    while (m_notebook.RemovePage(0)) {
-    }
-    for (dxCueList* list : m_cueLists)
-        list->Show(false);
+    std::vector<std::pair<dxCueList*, wxString>> pages;
+    for (const ViewPage& page : ViewModePages(ModelFor(modeId), m_document.Show().settings))
+        pages.emplace_back(m_cueLists[page.memory], wxString::FromUTF8(page.caption));
 
-    for (const ViewPage& page : ViewModePages(ModelFor(modeId), m_document.Show().settings)) {
-        dxCueList* list = m_cueLists[page.memory];
-        list->Show(true);
-        m_notebook.AddPage(list, wxString::FromUTF8(page.caption), false);
+    // The pages change in place and the notebook never goes without one. An emptied notebook
+    // would discard its tab control and put a new one in its place, while the old one stayed
+    // on screen until the next idle time: clicks reached it, and its page list, opened then,
+    // outlived the control it was shown on.
+    size_t kept = 0;
+    while (kept < pages.size() && kept < m_notebook.GetPageCount() &&
+           m_notebook.GetPage(kept) == pages[kept].first)
+        ++kept;
+    while (m_notebook.GetPageCount() > std::max<size_t>(kept, 1))
+        m_notebook.RemovePage(m_notebook.GetPageCount() - 1);
+    // With nothing kept, the one page left may be one the mode does not show: it goes last.
+    wxWindow* leftover = kept == 0 ? m_notebook.GetPage(0) : nullptr;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i < m_notebook.GetPageCount() && m_notebook.GetPage(i) == pages[i].first) {
+            if (m_notebook.GetPageText(i) != pages[i].second)
+                m_notebook.SetPageText(i, pages[i].second);
+            continue;
+        }
+        m_notebook.InsertPage(i, pages[i].first, pages[i].second, false);
     }
+    if (leftover && m_notebook.GetPageIndex(leftover) >= static_cast<int>(pages.size()))
+        m_notebook.RemovePage(m_notebook.GetPageIndex(leftover));
+
+    for (dxCueList* list : m_cueLists)
+        if (m_notebook.GetPageIndex(list) == wxNOT_FOUND)
+            list->Show(false);
+    // A new view starts on its first page.
+    if (m_notebook.GetSelection() != 0)
+        m_notebook.SetSelection(0);
 }
 
 void dxEditorFrame::ReapplyViewModeKeepingPage()
