@@ -16,6 +16,7 @@
 #include "show/memory_preview.h"
 #include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
+#include "widgets/gtk_workarounds.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
     m_editor->SetSize(wxDefaultCoord, 250);
     m_auiManager.Update();
     SetSize(wxDefaultCoord, wxDefaultCoord, 830, 600);
+    AllocateBeforeFirstShow(this);
 
     BuildAcceleratorTable();
 

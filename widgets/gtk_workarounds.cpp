@@ -9,6 +9,7 @@
 #include <wx/event.h>
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
+#include <wx/toplevel.h>
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
@@ -175,4 +176,18 @@ bool EndModalAsCancelled(wxDialog* dialog)
         return false;
     dialog->EndModal(wxID_CANCEL);
     return true;
+}
+
+void AllocateBeforeFirstShow(wxTopLevelWindow* window)
+{
+#ifdef __WXGTK__
+    GtkWidget* widget = window->GetHandle();
+    if (!widget || gtk_widget_get_realized(widget))
+        return;
+    const wxSize size = window->GetSize();
+    GtkAllocation allocation = {0, 0, size.x, size.y};
+    gtk_widget_set_allocation(widget, &allocation);
+#else
+    (void)window;
+#endif
 }

@@ -10,6 +10,7 @@ class wxDialog;
 class wxKeyEvent;
 class wxMenu;
 class wxSpinCtrl;
+class wxTopLevelWindow;
 
 // The places where GTK does not do what the editor needs, each undone here so the rest of the
 // program stays plain toolkit code. This is the only unit that calls GTK itself.
@@ -61,5 +62,12 @@ wxSize FittedSpinSize(wxSpinCtrl* spin, int plannedWidth);
 // GTK's cancel response; every other dialog ends with EndModal(wxID_CANCEL). False when the
 // dialog is not far enough into its run to be ended yet.
 bool EndModalAsCancelled(wxDialog* dialog);
+
+// Gives window, not yet shown, its own size as its allocation. Under a window manager that
+// reports frame extents, wxWidgets holds the first show back until it knows them and then shows
+// the window at a placeholder allocation two pixels wide, below the menu bar's minimum width:
+// GTK then complains that it has less space than the bar's items need. Call it after the
+// window's size is set and before it is shown.
+void AllocateBeforeFirstShow(wxTopLevelWindow* window);
 
 #endif

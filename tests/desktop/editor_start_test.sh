@@ -2,7 +2,8 @@
 # The editor's command line as a user meets it: --help, --version and wrong usage work without
 # a display and before the toolkit starts; without a display that it can open the editor says
 # so in one line; a show file named on the command line is opened in the window, with its name
-# in the title, and a build with NDEBUG writes no debug messages meanwhile.
+# in the title, under a window manager (openbox), without a critical message of the toolkit on
+# standard error, and a build with NDEBUG writes no debug messages meanwhile.
 # Usage: editor_start_test.sh EDITOR VERSION SHOW ndebug|debug   (the file test needs DISPLAY)
 set -uo pipefail
 editor=$1
@@ -56,12 +57,25 @@ echo "without a display: one line, status 1"
 
 [ -n "${DISPLAY:-}" ] || fail "no X display for the file test (run under xvfb-run)"
 command -v xdotool >/dev/null || fail "xdotool is missing (bash tools/setup.sh test)"
+command -v openbox >/dev/null || fail "openbox is missing (bash tools/setup.sh test)"
 work=$(mktemp -d /tmp/corvane-start-XXXXXX)
 pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; release_display; rm -rf "$work"' EXIT
+wm=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$wm" ] && kill "$wm" 2>/dev/null
+      release_display; rm -rf "$work"' EXIT
 # shellcheck source=../support/hold_display.sh
 . "$(dirname "$0")/../support/hold_display.sh"
 hold_display || fail "the X display took no connection"
+# A window manager, as on a desktop: the toolkit shows a window differently when one manages
+# the screen (it waits for the frame's extents first).
+HOME=$work openbox --sm-disable >"$work/wm.log" 2>&1 &
+wm=$!
+deadline=$((SECONDS + 10))
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  kill -0 "$wm" 2>/dev/null && [ $SECONDS -lt $deadline ] ||
+    { cat "$work/wm.log"; fail "openbox did not start managing the screen"; }
+  sleep 0.1
+done
 cp "$show" "$work/club night.cvn" || fail "cannot copy $show"
 title='Corvane Editor by Varden lighting - club night'
 env -u WAYLAND_DISPLAY GDK_BACKEND=x11 NO_AT_BRIDGE=1 "$editor" "$work/club night.cvn" \
@@ -70,7 +84,7 @@ pid=$!
 deadline=$((SECONDS + 30))
 shown=""
 while [ $SECONDS -lt $deadline ]; do
-  xdotool search --name "^$title\$" >/dev/null 2>&1 && { shown=yes; break; }
+  xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && { shown=yes; break; }
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.2
 done
@@ -81,6 +95,10 @@ echo "title: $title"
 kill "$pid"
 wait "$pid" 2>/dev/null
 pid=""
+if grep -E -- '-CRITICAL \*\*' "$work/log"; then
+  fail "the toolkit reported a critical fault at start"
+fi
+echo "no critical message of the toolkit at start"
 if [ "$build" = ndebug ]; then
   ! grep -q 'Debug: ' "$work/log" || { cat "$work/log"; fail "a build with NDEBUG logged debug messages"; }
   echo "no debug messages"
