@@ -75,7 +75,7 @@ protected:
         guitest::SendCommand(frame, mode);
         int shown = 0;
         for (wxWindow* child : frame->Notebook().GetChildren())
-            if (wxDynamicCast(child, wxAuiTabCtrl) && child->IsShown())
+            if (dynamic_cast<wxAuiTabCtrl*>(child) && child->IsShown())
                 ++shown;
         ASSERT_EQ(shown, 1) << "tab controls on screen after the view mode rebuilt the pages";
     }

@@ -393,7 +393,7 @@ TEST_F(SettingsDialogTest, KeepsTheControllersOwnTexts)
             EXPECT_EQ(Choice(dialog, Dlg::ID_MasterEnable)->GetString(0), "-");
             wxStaticBox* box = nullptr;
             for (wxWindow* child : dialog.GetChildren())
-                if (auto* found = wxDynamicCast(child, wxStaticBox))
+                if (auto* found = dynamic_cast<wxStaticBox*>(child))
                     box = found;
             ASSERT_NE(box, nullptr);
             EXPECT_EQ(box->GetLabel(),
