@@ -44,6 +44,20 @@ void HueColour(double hue, double rgb[3])
     }
 }
 
+// x mod d for a 32-bit x, by multiplication with a constant made once for d (d >= 1): a chase
+// over hundreds of items takes a remainder for each item of each step, and a division for each
+// would take most of its time. Exact for every x and d (Lemire, Kaser and Kurz's fastmod).
+struct Remainder {
+    explicit Remainder(uint32_t divisor) : d(divisor), m(~uint64_t{0} / divisor + 1) {}
+    uint32_t Of(uint32_t x) const
+    {
+        const uint64_t low = m * x;
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(low) * d) >> 64);
+    }
+    uint64_t d;
+    uint64_t m;
+};
+
 // The number of steps the pattern makes of n items and the count asked for.
 int StepCount(const ChaseParameters& p, int n)
 {
@@ -130,6 +144,18 @@ ChaseSteps BuildChase(const ChaseParameters& p)
     uint32_t x = p.seed == 0 ? 1 : p.seed;
     std::vector<int> order(n);
     std::vector<char> lit(n);
+    std::vector<Remainder> remainders;
+    if (p.pattern == ChasePattern::Random)
+        for (int i = 0; i < n; ++i)
+            remainders.emplace_back(static_cast<uint32_t>(i + 1));
+    // Wave's sin 2 pi (k/s - i/n) as sin a cos b - cos a sin b, from the sine and cosine of each
+    // step's and each item's angle: two per item and step instead of one per item of each step.
+    std::vector<double> itemSin, itemCos;
+    if (p.pattern == ChasePattern::Wave)
+        for (int i = 0; i < n; ++i) {
+            itemSin.push_back(std::sin(2.0 * kPi * i / n));
+            itemCos.push_back(std::cos(2.0 * kPi * i / n));
+        }
     result.steps.resize(s);
     for (int k = 0; k < s; ++k) {
         CueStep& step = result.steps[k];
@@ -153,12 +179,14 @@ ChaseSteps BuildChase(const ChaseParameters& p)
             std::iota(order.begin(), order.end(), 0);
             for (int i = n - 1; i >= 1; --i) {
                 x = NextXorshift(x);
-                std::swap(order[i], order[x % static_cast<uint32_t>(i + 1)]);
+                std::swap(order[i], order[remainders[i].Of(x)]);
             }
             for (int i = 0; i < (n + 1) / 2; ++i)
                 lit[order[i]] = 1;
         }
 
+        const double stepSin = std::sin(2.0 * kPi * k / s);
+        const double stepCos = std::cos(2.0 * kPi * k / s);
         for (int i = 0; i < n; ++i) {
             const ChaseItem& item = p.items[i];
             if (p.pattern == ChasePattern::Rainbow) {
@@ -172,9 +200,8 @@ ChaseSteps BuildChase(const ChaseParameters& p)
             }
             uint8_t level = lit[i] ? p.on : p.off;
             if (p.pattern == ChasePattern::Wave) {
-                const double phase =
-                    static_cast<double>(k) / s - static_cast<double>(i) / n;
-                level = Rounded(p.off + (p.on - p.off) * (1.0 + std::sin(2.0 * kPi * phase)) / 2.0);
+                const double sine = stepSin * itemCos[i] - stepCos * itemSin[i];
+                level = Rounded(p.off + (p.on - p.off) * (1.0 + sine) / 2.0);
             }
             for (int channel : item.channels)
                 step.levels[channel] = level;

@@ -119,6 +119,36 @@ TEST(ChasePattern, EachPatternsStepsForSmallCases)
     }
 }
 
+// Random over many items, against the shuffle written plainly: every divisor up to 400 and
+// generator values far above them.
+TEST(ChasePattern, RandomOverManyItemsIsTheShuffleOfItsSeed)
+{
+    constexpr int kItems = 400;
+    ChaseParameters p = Items(ChasePattern::Random, kItems, 3);
+    for (int i = 0; i < kItems; ++i)
+        p.items[i].channels = {100 + i};
+    p.seed = 0xDEADBEEF;
+    const ChaseSteps built = BuildChase(p);
+    ASSERT_TRUE(built.built) << built.error;
+    uint32_t x = p.seed;
+    for (int k = 0; k < 3; ++k) {
+        std::vector<int> order(kItems);
+        for (int i = 0; i < kItems; ++i)
+            order[i] = i;
+        for (int i = kItems - 1; i >= 1; --i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            std::swap(order[i], order[x % static_cast<uint32_t>(i + 1)]);
+        }
+        std::vector<int> expected(kItems, 0);
+        for (int i = 0; i < kItems / 2; ++i)
+            expected[order[i]] = 255;
+        const std::vector<int> got(built.steps[k].levels + 100, built.steps[k].levels + 100 + kItems);
+        EXPECT_EQ(got, expected) << "step " << k;
+    }
+}
+
 TEST(ChasePattern, AnItemOfSeveralChannelsMovesThemTogether)
 {
     ChaseParameters p = Items(ChasePattern::Chase, 2);
