@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 #include <pugixml.hpp>
@@ -165,11 +164,62 @@ struct ChannelInfo {
     std::shared_ptr<const std::vector<FixtureCapability>> capabilities;
 };
 
-// The channels of a definition by name; the names are views into the parsed document.
-using ChannelsByName = std::unordered_map<std::string_view, ChannelInfo>;
+// The channels of a definition in the file's order, found by name; the names are views into the
+// parsed document. A name defined twice means its first definition. Modes mostly list the
+// channels in the order they are defined, so a lookup tries the channel after the last one found
+// first, and only then searches an index by name.
+class ChannelsByName {
+public:
+    void Add(std::string_view name, ChannelInfo info)
+    {
+        m_channels.push_back({name, std::move(info), true});
+    }
 
-// scratch: a vector kept from channel to channel, so that each channel's capabilities are built
-// without growing a vector of their own.
+    // The channel of that name, or null.
+    const ChannelInfo* Find(std::string_view name)
+    {
+        if (m_byName.size() != m_channels.size())
+            MakeIndex();
+        if (m_next < m_channels.size() && m_channels[m_next].first &&
+            m_channels[m_next].name == name)
+            return &m_channels[m_next++].info;
+        const auto at = std::lower_bound(
+            m_byName.begin(), m_byName.end(), name,
+            [&](std::size_t i, std::string_view wanted) { return m_channels[i].name < wanted; });
+        if (at == m_byName.end() || m_channels[*at].name != name)
+            return nullptr;
+        m_next = *at + 1;
+        return &m_channels[*at].info;
+    }
+
+    // Starts the next mode's lookups at the first channel.
+    void Rewind() { m_next = 0; }
+
+private:
+    struct Entry {
+        std::string_view name;
+        ChannelInfo info;
+        bool first;  // the first channel defined with its name
+    };
+
+    void MakeIndex()
+    {
+        m_byName.resize(m_channels.size());
+        for (std::size_t i = 0; i < m_byName.size(); ++i)
+            m_byName[i] = i;
+        std::stable_sort(m_byName.begin(), m_byName.end(), [&](std::size_t a, std::size_t b) {
+            return m_channels[a].name < m_channels[b].name;
+        });
+        for (std::size_t i = 1; i < m_byName.size(); ++i)
+            if (m_channels[m_byName[i]].name == m_channels[m_byName[i - 1]].name)
+                m_channels[m_byName[i]].first = false;
+    }
+
+    std::vector<Entry> m_channels;
+    std::vector<std::size_t> m_byName;
+    std::size_t m_next = 0;
+};
+
 bool ReadChannel(const pugi::xml_node& node, std::string_view* name, ChannelInfo* info,
                  std::vector<FixtureCapability>* scratch, std::string* problem)
 {
@@ -215,12 +265,17 @@ bool ReadChannel(const pugi::xml_node& node, std::string_view* name, ChannelInfo
         info->fine = fineByte;
         info->kind = KindOfGroup(group, colour);
     }
-    info->capabilities = std::make_shared<const std::vector<FixtureCapability>>(
-        std::make_move_iterator(scratch->begin()), std::make_move_iterator(scratch->end()));
+    // Most channels with a preset list no capabilities: they share one empty list.
+    static const auto kNone = std::make_shared<const std::vector<FixtureCapability>>();
+    info->capabilities =
+        scratch->empty() ? kNone
+                         : std::make_shared<const std::vector<FixtureCapability>>(
+                               std::make_move_iterator(scratch->begin()),
+                               std::make_move_iterator(scratch->end()));
     return true;
 }
 
-bool ReadMode(const pugi::xml_node& node, const ChannelsByName& channels, FixtureMode* mode,
+bool ReadMode(const pugi::xml_node& node, ChannelsByName& channels, FixtureMode* mode,
               std::string* problem)
 {
     mode->name = Trimmed(node.attribute("Name").value());
@@ -264,9 +319,10 @@ bool ReadMode(const pugi::xml_node& node, const ChannelsByName& channels, Fixtur
     std::stable_sort(numbered.begin(), numbered.end(),
                      [](const Numbered& a, const Numbered& b) { return a.number < b.number; });
     mode->channels.reserve(numbered.size());
+    channels.Rewind();
     for (std::size_t i = 0; i < numbered.size(); ++i) {
-        const auto found = channels.find(numbered[i].name);
-        if (found == channels.end()) {
+        const ChannelInfo* found = channels.Find(numbered[i].name);
+        if (!found) {
             *problem = where + " names channel " + Quoted(numbered[i].name) +
                        ", which the file does not define";
             return false;
@@ -277,9 +333,9 @@ bool ReadMode(const pugi::xml_node& node, const ChannelsByName& channels, Fixtur
         }
         FixtureChannel channel;
         channel.name = numbered[i].name;
-        channel.kind = found->second.kind;
-        channel.fine = found->second.fine;
-        channel.capabilities = found->second.capabilities;
+        channel.kind = found->kind;
+        channel.fine = found->fine;
+        channel.capabilities = found->capabilities;
         mode->channels.push_back(std::move(channel));
     }
     for (const pugi::xml_node& head : heads) {
@@ -352,8 +408,7 @@ bool ReadDefinition(char* data, std::size_t size, FixtureDefinition* definition,
             ChannelInfo info;
             if (!ReadChannel(child, &name, &info, &scratch, problem))
                 return false;
-            // A name defined twice means its first definition, as a mode can name only one.
-            channels.emplace(name, std::move(info));
+            channels.Add(name, std::move(info));
         } else if (Named(child, "Mode")) {
             modes.push_back(child);
         } else if (Named(child, "Manufacturer")) {
@@ -394,13 +449,6 @@ std::string Lowered(std::string text)
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-bool LessIgnoringCase(const std::string& a, const std::string& b)
-{
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-    });
 }
 
 // The .qxf files of a folder and its subfolders, sorted, so that the outcome does not depend on
@@ -483,17 +531,22 @@ void FixtureLibrary::Load() const
                     m_definitions[at->second] = std::move(definition);
             }
         }
-        std::sort(m_definitions.begin(), m_definitions.end(),
-                  [](const FixtureDefinition& a, const FixtureDefinition& b) {
-                      if (LessIgnoringCase(a.maker, b.maker))
-                          return true;
-                      if (LessIgnoringCase(b.maker, a.maker))
-                          return false;
-                      return LessIgnoringCase(a.model, b.model);
-                  });
-        m_searchKeys.reserve(m_definitions.size());
-        for (const FixtureDefinition& definition : m_definitions)
-            m_searchKeys.push_back(Lowered(definition.maker + " " + definition.model));
+        // Sorted by maker, then model, ignoring case: each key is lowered once, not at every
+        // comparison.
+        std::vector<std::pair<std::string, std::size_t>> order;
+        order.reserve(m_definitions.size());
+        for (std::size_t i = 0; i < m_definitions.size(); ++i)
+            order.emplace_back(Lowered(m_definitions[i].maker + '\n' + m_definitions[i].model), i);
+        std::sort(order.begin(), order.end());
+        std::vector<FixtureDefinition> sorted;
+        sorted.reserve(order.size());
+        m_searchKeys.reserve(order.size());
+        for (auto& [key, index] : order) {
+            key[key.find('\n')] = ' ';
+            m_searchKeys.push_back(std::move(key));
+            sorted.push_back(std::move(m_definitions[index]));
+        }
+        m_definitions = std::move(sorted);
     });
 }
 

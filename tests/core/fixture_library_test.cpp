@@ -218,6 +218,21 @@ TEST(FixtureDefinitionReader, OrdersAModeByItsChannelNumbers)
     EXPECT_EQ(definition.modes[0].heads, (std::vector<std::vector<int>>{{2}}));
 }
 
+TEST(FixtureDefinitionReader, AChannelNameDefinedTwiceMeansItsFirstDefinitionWhereverAModeNamesIt)
+{
+    // As some shipped definitions do: "Mode" is an effect channel and again a maintenance one.
+    const std::string text = Definition(
+        " <Channel Name=\"Mode\"><Group Byte=\"0\">Effect</Group></Channel>\n"
+        " <Channel Name=\"Red\" Preset=\"IntensityRed\"/>\n"
+        " <Channel Name=\"Mode\"><Group Byte=\"0\">Maintenance</Group></Channel>\n"
+        " <Mode Name=\"M\">\n  <Channel Number=\"0\">Red</Channel>\n"
+        "  <Channel Number=\"1\">Mode</Channel>\n  <Channel Number=\"2\">Mode</Channel>\n </Mode>\n");
+    FixtureDefinition definition;
+    std::string problem;
+    ASSERT_TRUE(ReadFixtureDefinition(text.data(), text.size(), &definition, &problem)) << problem;
+    EXPECT_EQ(KindsOf(definition.modes[0]), "red effect effect");
+}
+
 struct BadFile {
     const char* name;
     std::string text;
