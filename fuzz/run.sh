@@ -4,7 +4,7 @@
 # fuzzer (executions, coverage); exits non-zero when a fuzzer finds a crash, a leak, a sanitizer
 # report, a hang or a broken property, and leaves the input that did it in build/fuzz/.
 #
-#   fuzz/run.sh               the bounded run of the test command: 90 s of fuzzing in all
+#   fuzz/run.sh               the bounded run of the test command: about two minutes of fuzzing in all
 #   fuzz/run.sh --long MIN    each fuzzer for MIN minutes; what it adds to its corpus is kept in
 #                             build/fuzz/corpus/<fuzzer>; to keep it, fold it into the seeds with
 #                             build/fuzz/<fuzzer> -merge=1 -use_counters=0 fuzz/corpus/<fuzzer>
