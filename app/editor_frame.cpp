@@ -76,6 +76,16 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
     m_auiManager.Update();
     SetSize(wxDefaultCoord, wxDefaultCoord, 830, 600);
     AllocateBeforeFirstShow(this);
+    // The cue lists not on screen yet are realized once the window is, so that whichever page
+    // the user brings up first can take the keyboard at once.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] {
+                for (dxCueList* list : m_cueLists)
+                    RealizeWithChildren(list);
+            });
+    });
 
     BuildAcceleratorTable();
 

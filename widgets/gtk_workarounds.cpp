@@ -191,3 +191,15 @@ void AllocateBeforeFirstShow(wxTopLevelWindow* window)
     (void)window;
 #endif
 }
+
+void RealizeWithChildren(wxWindow* window)
+{
+#ifdef __WXGTK__
+    if (GtkWidget* widget = window->GetHandle())
+        gtk_widget_realize(widget);
+    for (wxWindow* child : window->GetChildren())
+        RealizeWithChildren(child);
+#else
+    (void)window;
+#endif
+}

@@ -11,6 +11,7 @@ class wxKeyEvent;
 class wxMenu;
 class wxSpinCtrl;
 class wxTopLevelWindow;
+class wxWindow;
 
 // The places where GTK does not do what the editor needs, each undone here so the rest of the
 // program stays plain toolkit code. This is the only unit that calls GTK itself.
@@ -69,5 +70,11 @@ bool EndModalAsCancelled(wxDialog* dialog);
 // GTK then complains that it has less space than the bar's items need. Call it after the
 // window's size is set and before it is shown.
 void AllocateBeforeFirstShow(wxTopLevelWindow* window);
+
+// Realizes window and the windows inside it, shown or hidden, once its top-level window is
+// shown. GTK realizes a hidden window only when it is first shown; a notebook page shown and
+// given the focus by the key that picked it from the page list is not realized yet when that
+// key's release reaches it, and GTK complains of an event for an unrealized widget.
+void RealizeWithChildren(wxWindow* window);
 
 #endif

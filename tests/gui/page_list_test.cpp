@@ -3,6 +3,7 @@
 // Return, then Add Step. Every view mode rebuilds the pages; the list
 // must open on the tab control that shows them, and that control must live through the list.
 
+#include <glib.h>
 #include <wx/aui/auibook.h>
 #include <wx/uiaction.h>
 
@@ -34,11 +35,25 @@ protected:
     void SetUp() override
     {
         guitest::FocusedFrameTest::SetUp();
+        // GTK's critical messages are counted while the test runs: each names a fault.
+        m_logHandler = g_log_set_handler("Gtk", G_LOG_LEVEL_CRITICAL, CountCritical, &m_criticals);
         frame->Bind(wxEVT_MENU_OPEN, &PageListTest::OnMenuOpen, this);
         frame->Bind(wxEVT_MENU_CLOSE, &PageListTest::OnMenuClose, this);
         // The button stays where it is drawn now, at the right end of the tabs, in every mode.
         ASSERT_TRUE(PumpUntil([&] { return PageTabs() && FindListButton(PageTabs(), &m_button); }))
             << "the page list button was not drawn";
+    }
+
+    void TearDown() override
+    {
+        g_log_remove_handler("Gtk", m_logHandler);
+        guitest::FocusedFrameTest::TearDown();
+    }
+
+    static void CountCritical(const gchar*, GLogLevelFlags, const gchar* message, gpointer count)
+    {
+        ++*static_cast<int*>(count);
+        ADD_FAILURE() << "GTK: " << message;
     }
 
     // The tab control that holds the notebook's pages.
@@ -141,6 +156,8 @@ protected:
     }
 
     wxUIActionSimulator input;
+    guint m_logHandler = 0;
+    int m_criticals = 0;
     std::vector<int> m_keys;
     wxRect m_button;
     int m_clicks = 0;
@@ -168,6 +185,7 @@ TEST_P(PageListTest, EveryModeTakesThePagePickedFromTheListAndAStepAddedThere)
         ASSERT_TRUE(frame->Doc().Memory(step.memory).IsUsed(0))
             << "Add Step did not add to the page picked";
     }
+    EXPECT_EQ(m_criticals, 0) << "critical messages of GTK on the way";
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, PageListTest, testing::Range(1, 21));
