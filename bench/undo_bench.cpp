@@ -75,7 +75,9 @@ void BM_UndoRedoOfStepOperations(benchmark::State& state)
     state.counters["history_peak_bytes"] = static_cast<double>(peak);
     state.counters["step_entry_bytes"] = static_cast<double>(sizeof(HistoryEntry));
 }
-BENCHMARK(BM_UndoRedoOfStepOperations)->Unit(benchmark::kMillisecond);
+// A fixed count: the setup runs with the timer paused, so a faster undo would otherwise make the
+// library ask for ever more iterations, each paying the whole setup.
+BENCHMARK(BM_UndoRedoOfStepOperations)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The largest entries: an Import keeps the whole show; undo and redo swap it back in.
 void BM_UndoRedoOfImport(benchmark::State& state)
