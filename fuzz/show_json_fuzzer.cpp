@@ -4,7 +4,10 @@
 // steps than the encoder keeps, when the show's own dump is not read back as the same show, when
 // an accepted show holds a time that an image would change, or when the text gives a field twice
 // in one object and is accepted all the same. The lenient mode must accept whatever the strict
-// one does, and read back its own dump of every show it accepts.
+// one does, and read back its own dump of every show it accepts. The same bytes are read as a
+// clipboard's list of steps: a refusal has a message and no steps, an accepted list holds at most
+// 100 steps with times an image keeps and reads back from its own text, and a show accepted as a
+// show gives the used slots of the memory asked for.
 
 #include <cstring>
 #include <memory>
@@ -107,9 +110,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                "lenient reading of its own dump");
         Expect(ShowToJson(*reread) == json, kFuzzer, "show read leniently from its own dump");
     }
+    const int memory = static_cast<int>(size % kMemories);
+    StepList steps;
+    std::string stepsError;
+    if (ParseStepList(text, memory, &steps, &stepsError)) {
+        Expect(steps.size() <= kSlots, kFuzzer, "step count of a step list");
+        for (const CueStep& step : steps)
+            Expect(step.fadeTime != kNoTime && ImageKeepsTime(step.fadeTime) &&
+                       ImageKeepsTime(step.duration),
+                   kFuzzer, "time of a step list", memory);
+        StepList again;
+        Expect(ParseStepList(StepListText(steps), 0, &again, &stepsError) &&
+                   StepListToJson(again) == StepListToJson(steps),
+               kFuzzer, "step list read back from its own text");
+    } else {
+        Expect(steps.empty() && !stepsError.empty(), kFuzzer, "refusal of a step list");
+    }
+
     if (!ParseShowJson(text, *first, &error)) {
         Expect(!error.empty(), kFuzzer, "refusal without a message");
         return 0;
+    }
+    {
+        StepList used;
+        for (int j = 0; j < kSlots; ++j)
+            if (first->memories[memory].IsUsed(j))
+                used.push_back(first->memories[memory].Slot(j));
+        Expect(StepListToJson(steps) == StepListToJson(used), kFuzzer,
+               "step list of a show's memory", memory);
     }
     Expect(lenient, kFuzzer, "strict acceptance of a show the lenient mode refuses");
     Expect(!GivesAFieldTwice(text), kFuzzer, "acceptance of a field given twice");
