@@ -60,7 +60,7 @@ protected:
 
 // A frame goes out when it changes or goes to another universe, an unchanged one again after
 // the keep-alive's time and no sooner.
-TEST_F(PlaybackTest, SendsAChangedFrameAtOnceAndAnUnchangedOneOnceASecond)
+TEST_F(PlaybackTest, SendsAChangedFrameAtOnceAndAnUnchangedOneAsAKeepAlive)
 {
     StartSending();
     TickAndDeliver(Filled(10));
