@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/scoped_env.h"
 #include "../support/temp_folder.h"
 
 namespace {
@@ -489,52 +490,24 @@ TEST(InstalledFixtureLibrary, ReadsEveryDefinitionAndListsTheSkippedAndTheUnlink
     }
 }
 
-// Sets an environment variable for one test and puts back what was there.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (m_had)
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_old;
-};
-
 TEST(DefaultFixtureFolders, AreTheSystemTheQlcUserAndTheEditorFolderInThatOrder)
 {
     {
-        const ScopedEnv home("HOME", "/home/op");
-        const ScopedEnv data("XDG_DATA_HOME", "/data/op");
+        const testsupport::ScopedEnv home("HOME", "/home/op");
+        const testsupport::ScopedEnv data("XDG_DATA_HOME", "/data/op");
         EXPECT_EQ(DefaultFixtureFolders(),
                   (std::vector<std::string>{"/usr/share/qlcplus/fixtures",
                                             "/home/op/.qlcplus/fixtures",
                                             "/data/op/corvane-editor/fixtures"}));
     }
     {
-        const ScopedEnv home("HOME", "/home/op");
-        const ScopedEnv data("XDG_DATA_HOME", "relative/data");
+        const testsupport::ScopedEnv home("HOME", "/home/op");
+        const testsupport::ScopedEnv data("XDG_DATA_HOME", "relative/data");
         EXPECT_EQ(DefaultFixtureFolders().back(), "/home/op/.local/share/corvane-editor/fixtures");
     }
     {
-        const ScopedEnv home("HOME", nullptr);
-        const ScopedEnv data("XDG_DATA_HOME", nullptr);
+        const testsupport::ScopedEnv home("HOME", nullptr);
+        const testsupport::ScopedEnv data("XDG_DATA_HOME", nullptr);
         EXPECT_EQ(DefaultFixtureFolders(),
                   std::vector<std::string>{"/usr/share/qlcplus/fixtures"});
     }
@@ -546,8 +519,8 @@ TEST(InstalledFixtureLibrary, TheUsersOwnDefinitionWinsOverTheSystemOne)
         GTEST_SKIP() << "qlcplus-data is not installed";
     testsupport::TempFolder home;
     ASSERT_TRUE(home.Ok());
-    const ScopedEnv homeEnv("HOME", home.Path().c_str());
-    const ScopedEnv dataEnv("XDG_DATA_HOME", home.Path("data").c_str());
+    const testsupport::ScopedEnv homeEnv("HOME", home.Path().c_str());
+    const testsupport::ScopedEnv dataEnv("XDG_DATA_HOME", home.Path("data").c_str());
     const std::string system = ReadText(std::string(kSystemFolder) + "/Stairville/Stairville-LED-PAR56.qxf");
     auto renamed = [&](const std::string& modeName) {
         std::string text = system;

@@ -29,6 +29,7 @@
 #include "sample_show.h"
 #include "show/device_image.h"
 #include "tests/support/show_builders.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -59,31 +60,6 @@ std::vector<std::string> Names(const std::string& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Sets an environment variable for the life of the object, then puts back what was there.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 // Another editor, in a child process: opens a store in folder, runs body on it, tells the parent
 // its id and then waits to be killed, as a crashed or killed editor would end.
@@ -555,11 +531,11 @@ TEST_F(RecoveryTest, TheFoldersFollowXdgStateAndCacheHomeAndDefaultBelowHome)
         {"relative/state", "relative/cache",
          {home + "/.local/state/corvane-editor", home + "/.cache/corvane-editor"}},
     };
-    const ScopedEnv homeEnv("HOME", home.c_str());
+    const testsupport::ScopedEnv homeEnv("HOME", home.c_str());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state ? c.state : "unset");
-        const ScopedEnv stateEnv("XDG_STATE_HOME", c.state);
-        const ScopedEnv cacheEnv("XDG_CACHE_HOME", c.cache);
+        const testsupport::ScopedEnv stateEnv("XDG_STATE_HOME", c.state);
+        const testsupport::ScopedEnv cacheEnv("XDG_CACHE_HOME", c.cache);
         EXPECT_EQ(RecoveryFolders(), c.expected);
         RecoveryStore store;
         EXPECT_EQ(store.Folder(), c.expected[0]);
