@@ -53,6 +53,10 @@ struct OlaLink::Loop {
     std::thread thread;
     // The loop's own.
     bool closing = false;
+    // The close handler given to the client until it runs (it then deletes itself). The client
+    // keeps it inside a wrapper of its own that does not delete it, so one that never ran is
+    // deleted here.
+    ola::SingleUseCallback0<void>* closeHandler = nullptr;
     ola::DmxBuffer buffer;
 
     mutable std::mutex mutex;
@@ -89,7 +93,8 @@ void OlaLink::Loop::Run()
         SetState(State::Gone);
         return;
     }
-    client->SetCloseHandler(ola::NewSingleCallback(this, &Loop::OnClosed));
+    closeHandler = ola::NewSingleCallback(this, &Loop::OnClosed);
+    client->SetCloseHandler(closeHandler);
     server.AddReadDescriptor(socket.get());
     // A frame from here on waits for its answer; input from the daemon (a universe registered
     // with RegisterUniverse and the client's DMX callback) would be served by the same loop.
@@ -98,6 +103,11 @@ void OlaLink::Loop::Run()
     server.Run();
 
     closing = true;
+    if (closeHandler) {
+        client->SetCloseHandler(nullptr);
+        delete closeHandler;
+        closeHandler = nullptr;
+    }
     server.RemoveReadDescriptor(socket.get());
     client->Stop();
     client.reset();
@@ -146,6 +156,7 @@ OlaLink::State OlaLink::Loop::Current(Clock::time_point now) const
 
 void OlaLink::Loop::OnClosed()
 {
+    closeHandler = nullptr;
     SetState(State::Gone);
     server.Terminate();
 }

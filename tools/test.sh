@@ -21,11 +21,10 @@ bash tools/check-package.sh corvane-editor_*.deb
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON -DCORVANE_GUI=ON \
       -DCORVANE_WARNINGS_AS_ERRORS=ON
 cmake --build build/asan -j"$jobs"
-# Left out here: with a stopped olad, the OLA link's send fails in this build once the daemon's
-# socket is full, and Send to OLA turns off (the test runs in the build above); and the page list
-# sequence runs 3 times here, not 20, since each run takes seven seconds under the sanitizers.
+# The page list sequence runs 3 times here, not 20, since each run takes seven seconds under the
+# sanitizers.
 (cd build/asan && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure \
-   -j"$jobs" -E '^OlaSendTest\.AStoppedOladDoesNotFreezeTheWindow$|^Runs/PageListTest\..*/([4-9]|1[0-9]|20)$')
+   -j"$jobs" -E '^Runs/PageListTest\..*/([4-9]|1[0-9]|20)$')
 
 bash fuzz/run.sh
 echo "all test stages passed"
