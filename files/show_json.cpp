@@ -671,6 +671,19 @@ bool ParseShowJson(const std::string& text, const ShowRef& show, std::string* er
     return false;
 }
 
+bool ParseJsonText(const std::string& text, ShowJson* json, std::string* error)
+{
+    ShowJsonBuilder builder(text);
+    ShowJson::sax_parse(text, &builder);
+    if (!builder.Problem().empty()) {
+        if (error)
+            *error = builder.Problem();
+        return false;
+    }
+    *json = std::move(builder.Result());
+    return true;
+}
+
 bool ParseShowJson(const std::string& text, ShowData& show, std::string* error, ShowJsonMode mode)
 {
     return ParseShowJson(text, show.Ref(), error, mode);

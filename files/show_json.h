@@ -54,6 +54,11 @@ bool ParseShowJson(const std::string& text, const ShowRef& show, std::string* er
 bool ParseShowJson(const std::string& text, ShowData& show, std::string* error,
                    ShowJsonMode mode = ShowJsonMode::Strict);
 
+// Parses text once into *json with the checks of ParseShowJson (text that is not JSON, a field
+// given twice in one object, nesting deeper than kMaxShowJsonDepth), for the other files kept as
+// JSON. On a fault the result is false and *error says what and where.
+bool ParseJsonText(const std::string& text, ShowJson* json, std::string* error);
+
 // The longest text ParseStepList reads, as the tool's reading of a JSON show: a whole dump of a
 // full show is far shorter.
 constexpr size_t kMaxStepListText = size_t{64} << 20;

@@ -28,7 +28,7 @@ fi
 
 build=build/fuzz
 fuzzers=(image_fuzzer keypad_line_fuzzer show_json_fuzzer parse_time_fuzzer tool_arguments_fuzzer
-         fixture_definition_fuzzer chase_pattern_fuzzer)
+         fixture_definition_fuzzer chase_pattern_fuzzer rig_file_fuzzer)
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2 --target "${fuzzers[@]}"
 
@@ -74,6 +74,8 @@ run_fuzzer parse_time_fuzzer 5 -max_len=32 -dict=fuzz/parse_time.dict
 run_fuzzer tool_arguments_fuzzer 10 -max_len=512 -dict=fuzz/tool_arguments.dict
 # Definitions run to 70 KiB; the seeds are real ones of a few KiB.
 run_fuzzer fixture_definition_fuzzer 15 -max_len=65536 -dict=fuzz/qxf.dict
+# Rig files of a few fixtures are a few KiB; a full universe of them a few hundred.
+run_fuzzer rig_file_fuzzer 10 -max_len=65536 -dict=fuzz/rig_file.dict
 # The parameters of a chase: a few dozen bytes, more for many items.
 run_fuzzer chase_pattern_fuzzer 10 -max_len=4096
 if [ -n "$minutes" ]; then

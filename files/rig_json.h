@@ -1,0 +1,33 @@
+#ifndef CORVANE_FILES_RIG_JSON_H
+#define CORVANE_FILES_RIG_JSON_H
+
+#include <cstddef>
+#include <string>
+
+#include "files/show_json.h"
+#include "show/rig.h"
+
+// The format version a rig file carries; a file of another version is refused.
+constexpr int kRigFileVersion = 1;
+
+// The longest rig file read: 512 fixtures with long names and channel lists stay far below it.
+constexpr size_t kMaxRigFileText = size_t{16} << 20;
+
+// The fixtures as a JSON array, each {"name", "maker", "model", "mode", "address", "channels":
+// [{"name", "kind", "fine_of"}]}, fine_of the 1-based index in the same list of the channel it
+// refines and left out when there is none. The form of a rig inside other JSON (a dump).
+ShowJson RigToJson(const Rig& rig);
+
+// Reads an array of the form RigToJson writes into *rig. Every field is checked and the rig as a
+// whole (RigProblem): on the first fault the result is false, *rig is empty and *error names the
+// fault and where it is ("fixtures[1]: fixture \"Par 2\" (3-7) overlaps ...").
+bool RigFromJson(const ShowJson& fixtures, Rig* rig, std::string* error);
+
+// The text of a rig file: {"format": "corvane-rig", "version": 1, "fixtures": [...]}.
+std::string RigFileText(const Rig& rig);
+
+// Reads the text of a rig file as RigFromJson reads its fixtures: text that is not JSON, another
+// format or version, any bad field or a rig that is not valid is refused whole.
+bool ParseRigFile(const std::string& text, Rig* rig, std::string* error);
+
+#endif
