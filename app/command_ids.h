@@ -60,6 +60,11 @@ enum {
     ID_Go = 6086,
     ID_SendToOla = 6087,
     ID_OlaUniverse = 6088,
+
+    ID_CutSteps = 6089,
+    ID_CopySteps = 6090,
+    ID_PasteSteps = 6091,
+    ID_PasteLevels = 6092,
 };
 
 #endif

@@ -31,6 +31,10 @@ wxBEGIN_EVENT_TABLE(dxEditorFrame, wxFrame)
     EVT_MENU(ID_RecordStep, dxEditorFrame::OnRecordStep)
     EVT_MENU(ID_AddStep, dxEditorFrame::OnAddStep)
     EVT_MENU(ID_DeleteStep, dxEditorFrame::OnDeleteStep)
+    EVT_MENU(ID_CutSteps, dxEditorFrame::OnCutSteps)
+    EVT_MENU(ID_CopySteps, dxEditorFrame::OnCopySteps)
+    EVT_MENU(ID_PasteSteps, dxEditorFrame::OnPasteSteps)
+    EVT_MENU(ID_PasteLevels, dxEditorFrame::OnPasteLevels)
     EVT_MENU(ID_ClearMemory, dxEditorFrame::OnClearMemory)
     EVT_MENU(ID_ClearEditor, dxEditorFrame::OnClearEditor)
     EVT_MENU(ID_PreheatEdit, dxEditorFrame::OnPreheatEdit)
@@ -107,6 +111,10 @@ void dxEditorFrame::BuildMenuBar()
     edit->Append(ID_RecordStep, "&Record Step", "");
     edit->Append(ID_AddStep, "&Add Step", "");
     edit->Append(ID_DeleteStep, "&Delete Step", "");
+    edit->Append(ID_CutSteps, "Cu&t Steps", "");
+    edit->Append(ID_CopySteps, "C&opy Steps", "");
+    edit->Append(ID_PasteSteps, "&Paste Steps", "");
+    edit->Append(ID_PasteLevels, "Paste Le&vels", "");
     edit->Append(ID_ClearEditor, "&Clear Editor", "");
     edit->AppendSeparator();
     edit->Append(ID_ClearMemory, "C&lear Memory", "");

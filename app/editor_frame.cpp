@@ -1,6 +1,7 @@
 #include "app/editor_frame.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <wx/aboutdlg.h>
 #include <wx/app.h>
@@ -38,15 +39,16 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
     m_timer.Start(ControllerSession::kPollMs, wxTIMER_CONTINUOUS);
     StartTerminationWatch();
 
-    wxStatusBar* statusBar = CreateStatusBar(kRecoveryStatusField + 1);
+    wxStatusBar* statusBar = CreateStatusBar(kPagesStatusField + 1);
     // The device field is 140 pixels wide, or wider where the desktop's font would cut off its
     // longest text; the playback field fits its longest text.
     const int deviceTextWidth = statusBar->GetTextExtent(ControllerSession::kConnectedText).GetWidth() + 40;
     const int playbackTextWidth =
         statusBar->GetTextExtent(wxString::FromUTF8(WaitText(kMemories, kSlots))).GetWidth() + 20;
-    // The recovery field takes room only while it has something to say.
-    const int widths[] = {-1, std::max(140, deviceTextWidth), playbackTextWidth, 0};
-    SetStatusWidths(kRecoveryStatusField + 1, widths);
+    // The recovery field takes room only while it has something to say; the pages field is sized
+    // to its text by ShowPages.
+    const int widths[] = {-1, std::max(140, deviceTextWidth), playbackTextWidth, 0, 0};
+    SetStatusWidths(kPagesStatusField + 1, widths);
 
     m_auiManager.SetManagedWindow(this);
     m_auiManager.SetFlags(m_auiManager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE |
@@ -96,6 +98,23 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
 
     m_document.SetChangeListener([this](const Outcome& change) { OnDocumentChange(change); });
     UpdateTitle();
+    ShowPages();
+}
+
+void dxEditorFrame::ShowPages()
+{
+    const wxString text = wxString::FromUTF8(ImagePagesText(m_document.Pages()));
+    wxStatusBar* statusBar = GetStatusBar();
+    if (statusBar->GetStatusText(kPagesStatusField) == text)
+        return;
+    std::vector<int> widths(statusBar->GetFieldsCount());
+    for (int field = 0; field < statusBar->GetFieldsCount(); ++field)
+        widths[field] = statusBar->GetStatusWidth(field);
+    // The last field shares its room with the size grip, about as wide as the bar is high.
+    widths[kPagesStatusField] =
+        statusBar->GetTextExtent(text).GetWidth() + 20 + statusBar->GetSize().GetHeight();
+    statusBar->SetStatusWidths(static_cast<int>(widths.size()), widths.data());
+    statusBar->SetStatusText(text, kPagesStatusField);
 }
 
 dxEditorFrame::~dxEditorFrame()
@@ -121,6 +140,7 @@ void dxEditorFrame::OnDocumentChange(const Outcome& change)
     // The playback option decides which memories the view mode shows.
     if (change.scope == ChangeScope::Settings)
         ReapplyViewModeKeepingPage();
+    ShowPages();
     // A show that is saved, loaded, new or undone back to its saved state needs no copy.
     if (!m_document.IsModified())
         m_recovery->Remove();

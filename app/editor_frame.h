@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <wx/aboutdlg.h>
 #include <wx/aui/aui.h>
@@ -74,6 +75,8 @@ public:
     // The status field that says, while it lasts, that no recovery file can be written.
     static constexpr int kRecoveryStatusField = 3;
     static constexpr const char* kNotKeptText = "Changes not kept for recovery";
+    // The status field that shows the image's pages the show takes, after every change.
+    static constexpr int kPagesStatusField = 4;
 
     // The OLA universe and daemon port the editor sends to. A universe below 0 keeps the one
     // remembered from the last run (1 when none was).
@@ -162,6 +165,16 @@ private:
     // The recovery status field's text, the field as wide as it needs.
     void SetRecoveryStatus(const wxString& text);
 
+    // The pages field's text from the document, the field as wide as it needs.
+    void ShowPages();
+    // The selected rows of the current memory, in slot order.
+    std::vector<int> SelectedSlots() const;
+    // Puts steps on the desktop's clipboard as text; false (with a message) when it cannot.
+    bool PutOnClipboard(const StepList& steps);
+    // The steps the desktop's clipboard holds as text; false (with a message shown) when it
+    // holds none or the text is not a list of steps.
+    bool ReadClipboard(StepList* steps);
+
     // Shows the session's status text at once, before a transfer blocks the window.
     void ShowTransferStatus();
 
@@ -187,6 +200,10 @@ private:
     void OnAddStep(wxCommandEvent& event);
     void OnDeleteStep(wxCommandEvent& event);
     void OnClearMemory(wxCommandEvent& event);
+    void OnCutSteps(wxCommandEvent& event);
+    void OnCopySteps(wxCommandEvent& event);
+    void OnPasteSteps(wxCommandEvent& event);
+    void OnPasteLevels(wxCommandEvent& event);
     void OnClearEditor(wxCommandEvent& event);
     void OnPreheatEdit(wxCommandEvent& event);
     void OnPreheatStore(wxCommandEvent& event);

@@ -63,6 +63,10 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {wxACCEL_CTRL, 'Z', ID_Undo},
     {wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', ID_Redo},
     {wxACCEL_CTRL, 'Y', ID_Redo},
+    {wxACCEL_CTRL, 'X', ID_CutSteps},
+    {wxACCEL_CTRL, 'C', ID_CopySteps},
+    {wxACCEL_CTRL, 'V', ID_PasteSteps},
+    {wxACCEL_CTRL | wxACCEL_SHIFT, 'V', ID_PasteLevels},
 };
 
 inline constexpr std::size_t kKeyBindingCount = sizeof kKeyBindings / sizeof kKeyBindings[0];

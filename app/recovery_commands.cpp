@@ -204,10 +204,7 @@ void dxEditorFrame::SetRecoveryStatus(const wxString& text)
     std::vector<int> widths(statusBar->GetFieldsCount());
     for (int field = 0; field < statusBar->GetFieldsCount(); ++field)
         widths[field] = statusBar->GetStatusWidth(field);
-    // The last field shares its room with the size grip, about as wide as the bar is high.
-    widths[kRecoveryStatusField] =
-        text.empty() ? 0
-                     : statusBar->GetTextExtent(text).GetWidth() + 20 + statusBar->GetSize().GetHeight();
+    widths[kRecoveryStatusField] = text.empty() ? 0 : statusBar->GetTextExtent(text).GetWidth() + 20;
     // A field is never drawn with text while it has no room: the toolkit's refresh of an empty
     // field would be a rectangle of negative width.
     if (!text.empty())

@@ -9,7 +9,7 @@ packages=(build-essential cmake ninja-build pkg-config libwxgtk3.2-dev libgtk-3-
 if [ "${1:-}" = "test" ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth imagemagick
              umockdev libumockdev-dev clang libclang-rt-14-dev ccache
-             weston xdotool openbox help2man man-db groff-base librsvg2-bin libxml2-dev ola
+             weston xdotool xclip openbox help2man man-db groff-base librsvg2-bin libxml2-dev ola
              qlcplus-data)
 fi
 # The Debian package: CPack needs file to find the programs it strips and scans for libraries;

@@ -35,6 +35,8 @@ const std::map<std::string, int> kCommands = {
     {"New", wxID_NEW},              {"Exit", wxID_EXIT},
     {"Undo", ID_Undo},              {"Redo", ID_Redo},
     {"Play Memory", ID_PlayMemory}, {"Go", ID_Go},
+    {"Cut Steps", ID_CutSteps},     {"Copy Steps", ID_CopySteps},
+    {"Paste Steps", ID_PasteSteps}, {"Paste Levels", ID_PasteLevels},
 };
 
 const std::map<std::string, int> kNamedKeys = {
@@ -120,11 +122,13 @@ std::set<Binding> ManualPageKeys()
 
 TEST(KeyTable, PlainKeysFirstThenTheCtrlFileAndEditCommands)
 {
-    ASSERT_EQ(kKeyBindingCount, kPlainKeyCount + 8);
+    ASSERT_EQ(kKeyBindingCount, kPlainKeyCount + 12);
     for (size_t i = 0; i < kKeyBindingCount; ++i)
         EXPECT_EQ(kKeyBindings[i].flags == wxACCEL_NORMAL, i < kPlainKeyCount) << "entry " << i;
     const std::set<int> ctrlCommands = {wxID_SAVE, wxID_SAVEAS, wxID_OPEN, wxID_NEW,
-                                        wxID_EXIT, ID_Undo,     ID_Redo};
+                                        wxID_EXIT, ID_Undo,     ID_Redo,
+                                        ID_CutSteps, ID_CopySteps, ID_PasteSteps,
+                                        ID_PasteLevels};
     for (const KeyBinding& binding : kKeyBindings)
         EXPECT_EQ(ctrlCommands.count(binding.id) == 1, binding.flags != wxACCEL_NORMAL)
             << "key " << binding.key;
