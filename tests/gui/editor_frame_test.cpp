@@ -71,7 +71,8 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
         "&New|&Open|&Save|Save &As|-|Export to Cuebank|-|E&xit",
         wxString::FromUTF8("&View DMX|&Merge DMX|&Grab DMX|-|&Settings|-|&Import|&Export|-|"
                            "&Play Memory|&Go|Send to &OLA|OLA &Universe…"),
-        "&Undo|Re&do|-|&Record Step|&Add Step|&Delete Step|&Clear Editor|-|C&lear Memory|-|Preheat|"
+        "&Undo|Re&do|-|&Record Step|&Add Step|&Delete Step|Cu&t Steps|C&opy Steps|&Paste Steps|"
+        "Paste Le&vels|&Clear Editor|-|C&lear Memory|-|Preheat|"
         "Mask|16 Bit",
         "Corvane &Pad|Corvane &Slide|Corvane PadSlide|Corvane &Rail|&Ferro Mini|&Orbis",
         "&About",
@@ -88,7 +89,7 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(item->IsCheckable()) << id;
     }
-    wxMenu* preheat = bar->GetMenu(2)->FindItemByPosition(10)->GetSubMenu();
+    wxMenu* preheat = bar->GetMenu(2)->FindItemByPosition(14)->GetSubMenu();
     ASSERT_NE(preheat, nullptr);
     EXPECT_EQ(preheat->FindItemByPosition(1)->GetId(), ID_PreheatStore);
 }
