@@ -91,7 +91,7 @@ public:
 
     // Steps several at a time. slots are the selected slots of memory, in any order; empty ones
     // are passed over. Each operation that changes the show is one history entry on the memory.
-    // The operations that add steps (PasteSteps, InsertStep, CopyMemory) refuse with a message
+    // The operations that add steps (PasteSteps, ReplaceSteps, InsertStep, CopyMemory) refuse with a message
     // giving the image's pages they need and those left when the show would no longer fit the
     // image and fitted it before (see Pages).
 
@@ -103,6 +103,10 @@ public:
     // steps, the placeholder replaced. Refused with a message naming how many fit when a step
     // would pass the last slot.
     Outcome PasteSteps(int memory, int before, const StepList& steps);
+    // Puts steps, in their order, into the slots from first on, replacing what those slots held;
+    // the other slots stay as they are. A memory that holds only the image's placeholder loses
+    // it. Refused with a message naming how many fit when a step would pass the last slot.
+    Outcome ReplaceSteps(int memory, int first, const StepList& steps);
     // CopySteps into *cut, then the slots emptied, in one entry; asks nothing.
     Outcome CutSteps(int memory, const std::vector<int>& slots, StepList* cut);
     // One step put before slot before as PasteSteps puts it; refused when the last slot is used.

@@ -213,6 +213,29 @@ Outcome ShowDocument::PasteSteps(int memory, int before, const StepList& steps)
                          std::move(after), true);
 }
 
+Outcome ShowDocument::ReplaceSteps(int memory, int first, const StepList& steps)
+{
+    if (!ValidMemory(memory) || first < 0 || first >= kSlots || steps.empty())
+        return {};
+    const int count = static_cast<int>(steps.size());
+    const int fit = kSlots - first;
+    if (count > fit)
+        return Refusal("The " + Count(count, "step does", "steps do") + " not fit: only " +
+                           Count(fit, "step fits", "steps fit") + " from step " +
+                           std::to_string(first + 1) + " to step " + std::to_string(kSlots) + ".",
+                       "Replace Steps");
+    const StepSlots& slots = Memory(memory);
+    // A placeholder is no step of the show's own: it goes as soon as the memory has one.
+    auto after = IsEmptyMemory(slots) ? std::make_unique<StepSlots>()
+                                      : std::make_unique<StepSlots>(slots);
+    for (int k = 0; k < count; ++k) {
+        const CueStep& step = steps[k];
+        after->SetStep(first + k, step.fadeTime, step.duration, step.levels);
+    }
+    return ReplaceMemory(StepsName("Replace", steps.size()), "Replace Steps", memory,
+                         std::move(after), true);
+}
+
 Outcome ShowDocument::CutSteps(int memory, const std::vector<int>& slots, StepList* cut)
 {
     cut->clear();

@@ -130,6 +130,11 @@ Run Paste(int before, const std::vector<int>& tags)
     return [=](ShowDocument& d) { return d.PasteSteps(kMemory, before, List(tags)); };
 }
 
+Run Replace(int first, const std::vector<int>& tags)
+{
+    return [=](ShowDocument& d) { return d.ReplaceSteps(kMemory, first, List(tags)); };
+}
+
 Run Move(const std::vector<int>& slots, int direction, const std::vector<int>& expectedMoved)
 {
     return [=](ShowDocument& d) {
@@ -225,6 +230,19 @@ std::vector<OperationCase> Cases()
          "this needs 2 more step pages, and 0 are left of the 125."},
         {"paste over a placeholder takes its page", FullPages, Paste(-1, {8}), {{0, 8}},
          "Paste Step"},
+        // Replace
+        {"replace from a row", Memory(kGapped), Replace(1, {8, 9}),
+         {{0, 1}, {1, 8}, {2, 9}, {5, 3}, {6, 4}}, "Replace 2 Steps"},
+        {"replace past the last step", Memory(kThree), Replace(2, {8, 9}),
+         {{0, 1}, {1, 2}, {2, 8}, {3, 9}}, "Replace 2 Steps"},
+        {"replace over the placeholder", [](ShowData& s) { Placeholder(s.memories[kMemory]); },
+         Replace(0, {8}), {{0, 8}}, "Replace Step"},
+        {"replace up to slot 100", Memory(kThree), Replace(98, {8, 9}),
+         {{0, 1}, {1, 2}, {2, 3}, {98, 8}, {99, 9}}, "Replace 2 Steps"},
+        {"replace past slot 100", Memory(kThree), Replace(98, {8, 9, 7}), kThree, nullptr,
+         "The 3 steps do not fit: only 2 steps fit from step 99 to step 100."},
+        {"replace past the pages", Steps(0, 0, 96, Memory({{0, 1}})), Replace(0, {8, 9}),
+         {{0, 1}}, nullptr, "this needs 1 more step page, and 0 are left of the 126."},
         // Cut
         {"cut", Memory(kThree),
          [](ShowDocument& d) {

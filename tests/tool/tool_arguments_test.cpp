@@ -50,6 +50,35 @@ TEST(ToolArguments, GoodArgumentsMakeTheirRequest)
     fixtures.json = true;
     ToolRequest problems = request(ToolCommand::Fixtures);
     problems.problems = true;
+    ToolRequest chase = request(ToolCommand::Chase);
+    chase.input = "show.cvn";
+    chase.output = "out.cvn";
+    chase.memory = 4;
+    chase.from = 100;
+    chase.channels = {0, 1, 2, 14, 511};
+    chase.pattern = ChasePattern::Wave;
+    chase.steps = 100;
+    chase.on = 0;
+    chase.off = 255;
+    chase.fade = 90000;
+    chase.duration = kTimeStop;
+    chase.seed = 4294967295;
+    chase.base = 1;
+    chase.replace = true;
+    ToolRequest chaseDefaults = request(ToolCommand::Chase);
+    chaseDefaults.input = "show.json";
+    chaseDefaults.output = "out.cvn";
+    chaseDefaults.memory = 1;
+    chaseDefaults.channels = {11, 4, 5};
+    ToolRequest chaseFixtures = request(ToolCommand::Chase);
+    chaseFixtures.input = "show.cvn";
+    chaseFixtures.output = "o";
+    chaseFixtures.memory = 2;
+    chaseFixtures.from = 3;
+    chaseFixtures.fixtures = {"Par 1", "par 2"};
+    chaseFixtures.pattern = ChasePattern::Rainbow;
+    chaseFixtures.duration = 1500;
+    chaseFixtures.seed = 0;
     ToolRequest programHelp = request(ToolCommand::Help);
     ToolRequest playHelp = request(ToolCommand::Help);
     playHelp.helpTopic = "play";
@@ -83,6 +112,18 @@ TEST(ToolArguments, GoodArgumentsMakeTheirRequest)
         {{"fixtures", "led", "--json", "par 56"}, fixtures},
         {{"fixtures"}, request(ToolCommand::Fixtures)},
         {{"fixtures", "--problems"}, problems},
+        {{"chase", "show.cvn", "-m", "4", "--from", "100", "--channels", "1-3,15,512",
+          "--pattern=wave", "--steps", "100", "--on", "0", "--off", "255", "--fade", "1:30",
+          "--duration", "STOP", "--seed", "4294967295", "--base", "1", "--replace", "-o",
+          "out.cvn"},
+         chase},
+        // The channels keep their order; a range of one channel is that channel.
+        {{"chase", "show.json", "--memory=1", "--from", "1", "--channels", "12,5-6",
+          "--pattern", "chase", "-o", "out.cvn"},
+         chaseDefaults},
+        {{"chase", "-o", "o", "--fixtures", "Par 1,par 2", "show.cvn", "-m", "2", "--from",
+          "3", "--pattern", "rainbow", "--duration", "1.5", "--seed", "0"},
+         chaseFixtures},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -108,6 +149,17 @@ TEST(ToolArguments, GoodArgumentsMakeTheirRequest)
         EXPECT_EQ(got.text, want.text);
         EXPECT_EQ(got.json, want.json);
         EXPECT_EQ(got.problems, want.problems);
+        EXPECT_EQ(got.channels, want.channels);
+        EXPECT_EQ(got.fixtures, want.fixtures);
+        EXPECT_EQ(got.pattern, want.pattern);
+        EXPECT_EQ(got.steps, want.steps);
+        EXPECT_EQ(got.on, want.on);
+        EXPECT_EQ(got.off, want.off);
+        EXPECT_EQ(got.fade, want.fade);
+        EXPECT_EQ(got.duration, want.duration);
+        EXPECT_EQ(got.seed, want.seed);
+        EXPECT_EQ(got.base, want.base);
+        EXPECT_EQ(got.replace, want.replace);
     }
 }
 

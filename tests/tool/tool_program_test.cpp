@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -490,6 +491,9 @@ TEST_F(ToolProgram, AnOutputThatIsTheInputIsRefused)
         {{"plot", "link.cvn", "-m", "3", "-o", "show.cvn"}, "show.cvn", "link.cvn"},
         {{"build", "show.json", "-o", "hard.json"}, "hard.json", "show.json"},
         {{"build", "show.json", "-o", "./show.json"}, "./show.json", "show.json"},
+        {{"chase", "show.cvn", "-m", "3", "--from", "1", "--channels", "1-4", "--pattern",
+          "chase", "-o", "link.cvn"},
+         "link.cvn", "show.cvn"},
     };
     for (const auto& c : cases) {
         const auto before = Files();
@@ -614,6 +618,52 @@ TEST_F(ToolProgram, UsageErrorsExitWithTwo)
         {{"play", "a.cvn", "-m", "1", "--text"}, "play has no option \"--text\"", "play --help"},
         {{"fixtures", "par", "--problems"}, "fixtures --problems takes no TEXT", "fixtures --help"},
         {{"fixtures", "--memory", "1"}, "fixtures has no option \"--memory\"", "fixtures --help"},
+        {{"chase", "a.cvn", "--from", "1", "--channels", "1", "--pattern", "chase", "-o", "b"},
+         "chase needs the memory to build into: --memory N", "chase --help"},
+        {{"chase", "a.cvn", "-m", "1", "--channels", "1", "--pattern", "chase", "-o", "b"},
+         "chase needs the slot of its first step: --from SLOT", "chase --help"},
+        {{"chase", "a.cvn", "-m", "1", "--from", "1", "--pattern", "chase", "-o", "b"},
+         "chase takes either --channels LIST or --fixtures NAMES", "chase --help"},
+        {{"chase", "a.cvn", "-m", "1", "--from", "1", "--channels", "1", "--fixtures", "p",
+          "--pattern", "chase", "-o", "b"},
+         "chase takes either --channels LIST or --fixtures NAMES", "chase --help"},
+        {{"chase", "a.cvn", "-m", "1", "--from", "1", "--channels", "1", "-o", "b"},
+         "chase needs a pattern: --pattern NAME", "chase --help"},
+        {{"chase", "a.cvn", "-m", "1", "--from", "1", "--channels", "1", "--pattern", "chase"},
+         "chase needs the show file to write: -o FILE.cvn", "chase --help"},
+        {{"chase", "a.cvn", "-m", "1", "--from", "0"}, "--from takes a number 1..100, not \"0\"",
+         "chase --help"},
+        {{"chase", "a.cvn", "--pattern", "zigzag"},
+         "--pattern takes chase, bounce, build, alternate, random, wave or rainbow, not "
+         "\"zigzag\"",
+         "chase --help"},
+        {{"chase", "a.cvn", "--channels", "1-12,15,513"},
+         "--channels takes channels 1..512 as \"1-12,15\", not \"1-12,15,513\"", "chase --help"},
+        {{"chase", "a.cvn", "--channels", "5-3"},
+         "--channels takes channels 1..512 as \"1-12,15\", not \"5-3\"", "chase --help"},
+        {{"chase", "a.cvn", "--channels", "1,,2"},
+         "--channels takes channels 1..512 as \"1-12,15\", not \"1,,2\"", "chase --help"},
+        {{"chase", "a.cvn", "--channels", "0"},
+         "--channels takes channels 1..512 as \"1-12,15\", not \"0\"", "chase --help"},
+        {{"chase", "a.cvn", "--channels", "1-4,3"}, "--channels names channel 3 twice",
+         "chase --help"},
+        {{"chase", "a.cvn", "--fixtures", "par,"},
+         "--fixtures takes fixture names separated by commas, not \"par,\"", "chase --help"},
+        {{"chase", "a.cvn", "--steps", "0"}, "--steps takes a number 1..100, not \"0\"",
+         "chase --help"},
+        {{"chase", "a.cvn", "--on", "256"}, "--on takes a number 0..255, not \"256\"",
+         "chase --help"},
+        {{"chase", "a.cvn", "--fade", "STOP"},
+         "--fade takes a time of at most 1h49:13.2, not \"STOP\"", "chase --help"},
+        {{"chase", "a.cvn", "--duration", "1.05"},
+         "--duration takes a time, STOP or OFF of at most 1h49:13.2, not \"1.05\"",
+         "chase --help"},
+        {{"chase", "a.cvn", "--seed", "4294967296"},
+         "--seed takes a number 0..4294967295, not \"4294967296\"", "chase --help"},
+        {{"chase", "a.cvn", "--base", "101"}, "--base takes a number 1..100, not \"101\"",
+         "chase --help"},
+        {{"chase", "a.cvn", "--replace", "--replace"}, "--replace is given more than once",
+         "chase --help"},
     };
     for (const auto& c : cases) {
         const Outcome run = Tool(c.args);
@@ -802,7 +852,7 @@ TEST_F(ToolProgram, HelpMatchesTheReadmeAndEveryCommandHasItsOwn)
     EXPECT_EQ(Tool({"-h"}).out, help.out);
 
     for (const std::string command :
-         {"info", "dump", "build", "cuebank", "diff", "plot", "play", "fixtures"}) {
+         {"info", "dump", "build", "cuebank", "diff", "plot", "play", "fixtures", "chase"}) {
         const Outcome own = Tool({command, "--help"});
         EXPECT_EQ(own.status, 0);
         EXPECT_THAT(own.out, testing::StartsWith("Usage: corvane-tool " + command + " "));
@@ -825,6 +875,136 @@ std::unique_ptr<ShowData> ThreeStepShow()
     show->memories[2].SetStep(1, 2000, 5000, levels);
     show->memories[2].SetStep(2, 1000, kTimeStop, levels);
     return show;
+}
+
+// Memory 2 of two steps: channels 5-8 at 100, then channel 1 at 50 waiting on STOP.
+std::unique_ptr<ShowData> TwoStepShow()
+{
+    auto show = EmptyShow();
+    uint8_t levels[kChannels] = {};
+    std::fill(levels + 4, levels + 8, 100);
+    show->memories[1].SetStep(0, 0, 3000, levels);
+    std::fill(levels, levels + kChannels, 0);
+    levels[0] = 50;
+    show->memories[1].SetStep(1, 1000, kTimeStop, levels);
+    return show;
+}
+
+// The lines of a show's dump --text: those of memory prefix, and all the others.
+void SplitDump(const std::string& dump, const std::string& prefix, std::string* memory,
+               std::string* others)
+{
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);)
+        (line.compare(0, prefix.size(), prefix) == 0 ? *memory : *others) += line + "\n";
+}
+
+TEST_F(ToolProgram, ChaseWritesItsStepsIntoTheMemoryAndLeavesTheRest)
+{
+    SaveShow(*TwoStepShow(), "show.cvn");
+    const std::string input = Tool({"dump", "show.cvn", "--text"}).out;
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int memory;
+        const char* steps;  // the memory's lines in the output's dump --text
+    } cases[] = {
+        {"a bounce goes in before step 2, which moves down",
+         {"-m", "2", "--from", "2", "--channels", "1-3", "--pattern", "bounce", "--on", "200",
+          "--off", "10", "--fade", "0.5", "--duration", "2"},
+         2,
+         "memory 2 step 1 fade 0s duration 3.0s levels 5-8:100\n"
+         "memory 2 step 2 fade 0.5s duration 2.0s levels 1:200 2-3:10\n"
+         "memory 2 step 3 fade 0.5s duration 2.0s levels 1:10 2:200 3:10\n"
+         "memory 2 step 4 fade 0.5s duration 2.0s levels 1-2:10 3:200\n"
+         "memory 2 step 5 fade 0.5s duration 2.0s levels 1:10 2:200 3:10\n"
+         "memory 2 step 6 fade 1.0s duration STOP levels 1:50\n"},
+        {"an alternate replaces steps 1 and 2 over the look of step 1",
+         {"-m", "2", "--from", "1", "--channels", "4,3,2,1", "--pattern", "alternate",
+          "--replace", "--base", "1", "--duration", "OFF"},
+         2,
+         "memory 2 step 1 fade 0s duration OFF levels 2:255 4:255 5-8:100\n"
+         "memory 2 step 2 fade 0s duration OFF levels 1:255 3:255 5-8:100\n"},
+        {"a wave in a memory without steps takes its first slots",
+         {"-m", "5", "--from", "5", "--channels", "1-2", "--pattern", "wave", "--steps", "4",
+          "--on", "254"},
+         5,
+         "memory 5 step 1 fade 0s duration 1.0s levels 1-2:127\n"
+         "memory 5 step 2 fade 0s duration 1.0s levels 1:254\n"
+         "memory 5 step 3 fade 0s duration 1.0s levels 1-2:127\n"
+         "memory 5 step 4 fade 0s duration 1.0s levels 2:254\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"chase", "show.cvn", "-o", "out.cvn"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome run = Tool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const Outcome dump = Tool({"dump", "out.cvn", "--text"});
+        ASSERT_EQ(dump.status, 0) << dump.err;
+        const std::string prefix = "memory " + std::to_string(c.memory) + " ";
+        std::string memory, others, inputMemory, inputOthers;
+        SplitDump(dump.out, prefix, &memory, &others);
+        SplitDump(input, prefix, &inputMemory, &inputOthers);
+        EXPECT_EQ(memory, c.steps);
+        EXPECT_EQ(others, inputOthers) << "every other memory, option and table stays";
+        fs::remove(Path("out.cvn"));
+        fs::remove(Path("out.cvn~"));
+    }
+}
+
+TEST_F(ToolProgram, AChaseThatCannotBeBuiltWritesNothing)
+{
+    SaveShow(*TwoStepShow(), "show.cvn");
+    // Memory 1 holds 97 steps: with every other memory's placeholder the pages are used up.
+    auto full = EmptyShow();
+    uint8_t levels[kChannels] = {};
+    for (int slot = 0; slot < 97; ++slot)
+        full->memories[0].SetStep(slot, 0, 1000, levels);
+    ASSERT_EQ(CountImagePages(full->Ref()).used, kStepPages);
+    SaveShow(*full, "full.cvn");
+    WriteFile(Path("out.cvn"), "an older file");
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"show.cvn", "-m", "2", "--from", "100", "--channels", "1-3", "--pattern", "chase"},
+         "show.cvn: The 3 steps do not fit: only 1 step fits before the memory passes step 100."},
+        {{"show.cvn", "-m", "2", "--from", "99", "--channels", "1-3", "--pattern", "chase",
+          "--replace"},
+         "show.cvn: The 3 steps do not fit: only 2 steps fit from step 99 to step 100."},
+        {{"show.cvn", "-m", "2", "--from", "1", "--channels", "1-101", "--pattern", "chase"},
+         "show.cvn: The chase would have 101 steps, more than the 100 a memory holds."},
+        {{"full.cvn", "-m", "3", "--from", "1", "--channels", "1-2", "--pattern", "chase"},
+         "full.cvn: The show would no longer fit the controller: this needs 1 more step page, "
+         "and 0 are left of the 126."},
+        {{"show.cvn", "-m", "2", "--from", "1", "--fixtures", "Par 1", "--pattern", "chase"},
+         "show.cvn: this show has no rig: use --channels"},
+        {{"show.cvn", "-m", "2", "--from", "1", "--channels", "1", "--pattern", "chase",
+          "--base", "3"},
+         "show.cvn: memory 2 has no step 3 to take the levels of --base from"},
+        {{"show.cvn", "-m", "4", "--from", "1", "--channels", "1", "--pattern", "chase",
+          "--base", "1"},
+         "show.cvn: memory 4 has no step 1 to take the levels of --base from"},
+        {{"show.cvn", "-m", "2", "--from", "1", "--channels", "1-4", "--pattern", "rainbow"},
+         "show.cvn: rainbow takes the channels as red, green and blue of one light each: 4 "
+         "channels are no whole number of lights"},
+        {{"show.cvn", "-m", "2", "--from", "1", "--channels", "1", "--pattern", "bounce"},
+         "show.cvn: A bounce needs at least two items."},
+        {{"missing.cvn", "-m", "2", "--from", "1", "--channels", "1", "--pattern", "chase"},
+         "missing.cvn: "},
+    };
+    const auto before = Files();
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"chase", "-o", "out.cvn"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome run = Tool(args);
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_THAT(run.err, testing::StartsWith("corvane-tool: " + c.message));
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(Files(), before) << "no file is written or replaced";
+    }
 }
 
 TEST_F(ToolProgram, DiffPrintsTheChangesAndExitsAsDiffDoes)

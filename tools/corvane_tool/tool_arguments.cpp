@@ -1,6 +1,7 @@
 #include "tool_arguments.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "device/ola_target.h"
 #include "show/decimal_number.h"
 #include "show/show_model.h"
+#include "show/time_value.h"
 
 namespace {
 
@@ -37,6 +39,8 @@ Commands:
                                      OLA's daemon olad (play --help lists OPTIONS)
   fixtures [TEXT] [--json]           the fixture definitions whose maker and model
                                      hold every word of TEXT, with their modes
+  chase SHOW --memory N [OPTIONS]    build a chase into memory N and write the show
+                                     to -o FILE.cvn (chase --help lists OPTIONS)
 
 Options:
   -h, --help     this help; after a command, the help of that command
@@ -200,6 +204,59 @@ Exit status: 0, also when nothing matches or there is no library at all (then on
 line on standard error names the folders looked in); 2 wrong usage.
 )help";
 
+constexpr char kChaseHelp[] =
+    R"(Usage: corvane-tool chase SHOW --memory N --from SLOT (--channels LIST | --fixtures NAMES)
+                           --pattern NAME [--steps N] [--on L] [--off L] [--fade T]
+                           [--duration T] [--seed S] [--base STEP] [--replace] -o FILE.cvn
+
+Builds a chase into memory N of SHOW (a show file, or a JSON show when its name ends
+in ".json") and writes the show with it to FILE.cvn as build writes a show file. Each
+channel of LIST is one item; for n items the pattern sets the items' levels, step by
+step:
+
+  chase       n steps: each item on in turn
+  bounce      2n-2 steps: each item on in turn, then back again (two items at least)
+  build       n+1 steps: one more item on in each, then a last step with all off
+  alternate   2 steps: the first, third, fifth ... items on, then the others
+  random      half the items (rounded up) on in each step, shuffled from the seed
+  wave        each item follows a sine wave from off to on and back, one step later
+              than the item before it by 1/n of the wave
+  rainbow     LIST taken as consecutive triples of red, green and blue channels,
+              one light each: the lights' hues go round the colour wheel, spread
+              over the lights and turning with the steps, at the on level
+
+The chase goes in before slot SLOT, the steps from there on moving down by as many
+slots (gaps stay gaps); a memory without steps takes it as its first steps. The
+channels that are no item are 0 in every step, or with --base the levels of that
+step of memory N.
+
+  -m, --memory N        the memory, 1..30 (required)
+      --from SLOT       where the chase goes, 1..100 (required)
+      --channels LIST   the items' channels, 1..512: "1-12,15" is channels 1 to 12,
+                        then 15
+      --fixtures NAMES  the rig's fixtures, comma-separated, instead of channels;
+                        refused while the show has no rig
+      --pattern NAME    chase, bounce, build, alternate, random, wave or rainbow
+                        (required)
+      --steps N         the steps of random, wave and rainbow, 1..100 (default: one
+                        per item; the other patterns have their own count)
+      --on L            an item's level when on, 0..255 (default 255)
+      --off L           an item's level when off, 0..255 (default 0)
+      --fade T          every step's fade, typed as in the editor's store step dialog:
+                        "2", "1.5", "1:30", "1h" (default 0)
+      --duration T      every step's duration: a time, STOP or OFF (default 1 s)
+      --seed S          random's seed, 0..4294967295 (default 1): the same seed gives
+                        the same chase
+      --base STEP       the step of memory N whose levels the other channels keep
+      --replace         the chase's steps replace the slots from SLOT on; no step moves
+  -o, --output FILE.cvn the show file to write (required)
+
+A chase that does not fit (past step 100 of the memory, or more step pages than the
+show has left) is refused with one line, and nothing is written. The file is
+replaced only once it is complete, the file replaced kept as FILE.cvn~. The output
+cannot be the input.
+)";
+
 // The help texts name OLA's numbers by marks, which become the numbers themselves.
 std::string WithOlaNumbers(std::string text)
 {
@@ -230,6 +287,7 @@ constexpr CommandInfo kCommands[] = {
     {"plot", ToolCommand::Plot, kPlotHelp},
     {"play", ToolCommand::Play, kPlayHelp},
     {"fixtures", ToolCommand::Fixtures, kFixturesHelp},
+    {"chase", ToolCommand::Chase, kChaseHelp},
 };
 
 const CommandInfo* FindCommand(const std::string& name)
@@ -349,6 +407,137 @@ bool StoreNoWait(const std::string&, const std::string&, ToolRequest* request, s
     return request->noWait = true;
 }
 
+// "1-12,15": channels and ranges of them, 1..kChannels, each channel once.
+bool StoreChannels(const std::string& name, const std::string& value, ToolRequest* request,
+                   std::string* error)
+{
+    const std::string refusal = name + " takes channels 1.." + std::to_string(kChannels) +
+                                " as \"1-12,15\", not " + Quoted(value);
+    std::vector<bool> given(kChannels, false);
+    size_t start = 0;
+    while (true) {
+        const size_t comma = std::min(value.find(',', start), value.size());
+        const std::string part = value.substr(start, comma - start);
+        const size_t dash = part.find('-');
+        const auto first = ParseDecimal(part.substr(0, dash), 1, kChannels);
+        const auto last =
+            dash == std::string::npos ? first : ParseDecimal(part.substr(dash + 1), 1, kChannels);
+        if (!first || !last || *last < *first) {
+            *error = refusal;
+            return false;
+        }
+        for (auto channel = *first; channel <= *last; ++channel) {
+            if (given[channel - 1]) {
+                *error = name + " names channel " + std::to_string(channel) + " twice";
+                return false;
+            }
+            given[channel - 1] = true;
+            request->channels.push_back(static_cast<int>(channel - 1));
+        }
+        if (comma == value.size())
+            return true;
+        start = comma + 1;
+    }
+}
+
+bool StoreFixtures(const std::string& name, const std::string& value, ToolRequest* request,
+                   std::string* error)
+{
+    size_t start = 0;
+    while (true) {
+        const size_t comma = std::min(value.find(',', start), value.size());
+        if (comma == start) {
+            *error = name + " takes fixture names separated by commas, not " + Quoted(value);
+            return false;
+        }
+        request->fixtures.push_back(value.substr(start, comma - start));
+        if (comma == value.size())
+            return true;
+        start = comma + 1;
+    }
+}
+
+bool StorePattern(const std::string& name, const std::string& value, ToolRequest* request,
+                  std::string* error)
+{
+    if (ChasePatternFromName(value, &request->pattern))
+        return true;
+    *error = name +
+             " takes chase, bounce, build, alternate, random, wave or rainbow, not " +
+             Quoted(value);
+    return false;
+}
+
+bool StoreSteps(const std::string& name, const std::string& value, ToolRequest* request,
+                std::string* error)
+{
+    return NumberValue(name, value, 1, kSlots, &request->steps, error);
+}
+
+bool StoreOn(const std::string& name, const std::string& value, ToolRequest* request,
+             std::string* error)
+{
+    return NumberValue(name, value, 0, 255, &request->on, error);
+}
+
+bool StoreOff(const std::string& name, const std::string& value, ToolRequest* request,
+              std::string* error)
+{
+    return NumberValue(name, value, 0, 255, &request->off, error);
+}
+
+// A time as the store step dialog reads it, of at most what an image holds; a duration may
+// also be STOP or OFF.
+bool TimeValueOf(const std::string& name, const std::string& value, bool fade, TimeValue* target,
+                 std::string* error)
+{
+    const TimeValue time = ParseTimeText(value);
+    const bool special = time == kTimeStop || time == kTimeOff;
+    if ((special && !fade) || (time >= 0 && time <= kMaxWordTime)) {
+        *target = time;
+        return true;
+    }
+    *error = name + (fade ? " takes a time" : " takes a time, STOP or OFF") + " of at most " +
+             TimeFieldText(kMaxWordTime) + ", not " + Quoted(value);
+    return false;
+}
+
+bool StoreFade(const std::string& name, const std::string& value, ToolRequest* request,
+               std::string* error)
+{
+    return TimeValueOf(name, value, true, &request->fade, error);
+}
+
+bool StoreDuration(const std::string& name, const std::string& value, ToolRequest* request,
+                   std::string* error)
+{
+    return TimeValueOf(name, value, false, &request->duration, error);
+}
+
+bool StoreSeed(const std::string& name, const std::string& value, ToolRequest* request,
+               std::string* error)
+{
+    const auto seed = ParseDecimal(value, 0, UINT32_MAX);
+    if (!seed) {
+        *error = name + " takes a number 0.." + std::to_string(UINT32_MAX) + ", not " +
+                 Quoted(value);
+        return false;
+    }
+    request->seed = static_cast<unsigned long>(*seed);
+    return true;
+}
+
+bool StoreBase(const std::string& name, const std::string& value, ToolRequest* request,
+               std::string* error)
+{
+    return NumberValue(name, value, 1, kSlots, &request->base, error);
+}
+
+bool StoreReplace(const std::string&, const std::string&, ToolRequest* request, std::string*)
+{
+    return request->replace = true;
+}
+
 constexpr OptionSpec kOutput{"-o,--output", true, StoreOutput};
 constexpr OptionSpec kMemory{"-m,--memory", true, StoreMemory};
 
@@ -371,6 +560,21 @@ std::vector<OptionSpec> OptionsOf(ToolCommand command)
                 {"--loop", false, StoreLoop},
                 {"-q,--quiet", false, StoreQuiet},
                 {"--no-wait", false, StoreNoWait}};
+    case ToolCommand::Chase:
+        return {kMemory,
+                {"--from", true, StoreFrom},
+                {"--channels", true, StoreChannels},
+                {"--fixtures", true, StoreFixtures},
+                {"--pattern", true, StorePattern},
+                {"--steps", true, StoreSteps},
+                {"--on", true, StoreOn},
+                {"--off", true, StoreOff},
+                {"--fade", true, StoreFade},
+                {"--duration", true, StoreDuration},
+                {"--seed", true, StoreSeed},
+                {"--base", true, StoreBase},
+                {"--replace", false, StoreReplace},
+                kOutput};
     default: return {};
     }
 }
@@ -433,6 +637,24 @@ bool CommandUsage(ToolUsageError* error, const CommandParser& parser, const std:
     error->message = message;
     error->command = parser.info.name;
     return false;
+}
+
+// What chase needs beside its file: the memory, the slot, the items, the pattern, the output.
+bool CheckChase(const CommandParser& parser, const ToolRequest* request, ToolUsageError* error)
+{
+    const auto given = [&parser](const char* name) { return parser.app.count(name) > 0; };
+    if (request->memory == 0)
+        return CommandUsage(error, parser, "chase needs the memory to build into: --memory N");
+    if (!given("--from"))
+        return CommandUsage(error, parser, "chase needs the slot of its first step: --from SLOT");
+    if (given("--channels") == given("--fixtures"))
+        return CommandUsage(error, parser,
+                            "chase takes either --channels LIST or --fixtures NAMES");
+    if (!given("--pattern"))
+        return CommandUsage(error, parser, "chase needs a pattern: --pattern NAME");
+    if (request->output.empty())
+        return CommandUsage(error, parser, "chase needs the show file to write: -o FILE.cvn");
+    return true;
 }
 
 // Reads the arguments after a command's name into request, checking what CLI11 leaves to the
@@ -509,6 +731,8 @@ bool ParseCommand(const CommandInfo& command, std::vector<std::string> args, Too
     request->input = files[0];
     if (request->command == ToolCommand::Build && request->output.empty())
         return CommandUsage(error, parser, "build needs the show file to write: -o FILE.cvn");
+    if (request->command == ToolCommand::Chase)
+        return CheckChase(parser, request, error);
     if (request->memory == 0) {
         const char* what = request->command == ToolCommand::Cuebank ? "record"
                            : request->command == ToolCommand::Plot  ? "draw"

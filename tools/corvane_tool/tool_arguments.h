@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "device/ola_target.h"
+#include "show/chase_pattern.h"
+#include "show/time_value.h"
 
-enum class ToolCommand { Help, Version, Info, Dump, Build, Cuebank, Diff, Plot, Play, Fixtures };
+enum class ToolCommand {
+    Help, Version, Info, Dump, Build, Cuebank, Diff, Plot, Play, Fixtures, Chase
+};
 
 // What the command line asks for.
 struct ToolRequest {
@@ -15,16 +19,32 @@ struct ToolRequest {
     std::string input;      // the file the command reads; fixtures: the words to look for
     std::string other;      // diff: the file input is compared with
     std::string output;     // -o: the file to write, empty when not given
-    int memory = 0;         // cuebank, plot, play: the memory number 1..30
+    int memory = 0;         // cuebank, plot, play, chase: the memory number 1..30
     unsigned universe = kOlaDefaultUniverse;  // play: the OLA universe
     unsigned olaPort = kOlaDefaultPort;       // play: the port olad listens on
-    unsigned from = 1;      // play: the step to start at, 1..100
+    unsigned from = 1;      // play: the step to start at; chase: the first slot; 1..100
     bool loop = false;      // play --loop: again from the start until interrupted
     bool quiet = false;     // play --quiet: no progress line
     bool noWait = false;    // play --no-wait: go on at once after a wait
     bool text = false;      // dump --text: the compact text form instead of JSON
     bool json = false;      // diff, fixtures --json: the output as JSON
     bool problems = false;  // fixtures --problems: the files skipped instead of the matches
+
+    // chase: its items (channels 0..511, each one item, in the order given, or the rig's
+    // fixtures by name), its pattern and levels, the times of every step, the seed of Random,
+    // the step (1..100, 0 for none) of the same memory whose levels the other channels keep,
+    // and whether the chase's steps replace the slots from --from on instead of moving them down.
+    std::vector<int> channels;
+    std::vector<std::string> fixtures;
+    ChasePattern pattern = ChasePattern::Chase;
+    unsigned steps = 0;
+    unsigned on = 255;
+    unsigned off = 0;
+    TimeValue fade = 0;
+    TimeValue duration = 1000;
+    unsigned long seed = 1;
+    unsigned base = 0;
+    bool replace = false;
 };
 
 // A usage error: what is wrong, and the command whose help tells the right use (empty when

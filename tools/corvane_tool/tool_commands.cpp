@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "tool_arguments.h"
+#include "document/show_document.h"
 #include "files/cuebank_export.h"
 #include "files/fixture_library.h"
 #include "files/image_encoding.h"
@@ -17,6 +18,7 @@
 #include "files/settings_file.h"
 #include "files/show_json.h"
 #include "show/device_image.h"
+#include "show/chase_pattern.h"
 #include "show/memory_player.h"
 #include "fixture_list.h"
 #include "show_diff.h"
@@ -361,6 +363,74 @@ int Play(const ToolRequest& request, std::ostream& err, bool showProgress)
                       showProgress);
 }
 
+// Builds the chase the request describes into its memory through the document's own
+// operations, so that the tool moves steps and counts pages exactly as the editor does, then
+// writes the show as build does. Nothing is written when the chase is refused.
+int Chase(const ToolRequest& request, std::ostream& err)
+{
+    auto show = std::make_unique<ShowData>();
+    if (!ReadShow(request.input, *show, err))
+        return kExitFailed;
+    if (!OutputIsNotInput(request.output, request.input, err))
+        return kExitFailed;
+    if (!request.fixtures.empty())
+        return Fail(err, request.input, "this show has no rig: use --channels");
+    const int memory = request.memory - 1;
+
+    ChaseParameters parameters;
+    for (const int channel : request.channels)
+        parameters.items.push_back({{channel}, false});
+    if (request.pattern == ChasePattern::Rainbow) {
+        if (request.channels.size() % 3 != 0)
+            return Fail(err, request.input,
+                        "rainbow takes the channels as red, green and blue of one light each: " +
+                            std::to_string(request.channels.size()) +
+                            " channels are no whole number of lights");
+        parameters.items.clear();
+        for (size_t i = 0; i < request.channels.size(); i += 3)
+            parameters.items.push_back(
+                {{request.channels[i], request.channels[i + 1], request.channels[i + 2]}, true});
+    }
+    parameters.pattern = request.pattern;
+    parameters.steps = static_cast<int>(request.steps);
+    parameters.on = static_cast<uint8_t>(request.on);
+    parameters.off = static_cast<uint8_t>(request.off);
+    parameters.fade = request.fade;
+    parameters.duration = request.duration;
+    parameters.seed = static_cast<uint32_t>(request.seed);
+    if (request.base > 0) {
+        const StepSlots& slots = show->memories[memory];
+        const int step = static_cast<int>(request.base) - 1;
+        if (!slots.IsUsed(step) || IsEmptyMemory(slots))
+            return Fail(err, request.input,
+                        "memory " + std::to_string(request.memory) + " has no step " +
+                            std::to_string(request.base) + " to take the levels of --base from");
+        std::copy_n(slots.GetLevels(step), kChannels, parameters.base.begin());
+    }
+    const ChaseSteps chase = BuildChase(parameters);
+    if (!chase.built)
+        return Fail(err, request.input, chase.error);
+
+    ShowDocument document;
+    document.Adopt(std::move(show), request.input, false);
+    const int slot = static_cast<int>(request.from) - 1;
+    const Outcome outcome = request.replace ? document.ReplaceSteps(memory, slot, chase.steps)
+                                            : document.PasteSteps(memory, slot, chase.steps);
+    if (!outcome.done)
+        return Fail(err, request.input,
+                    outcome.message ? outcome.message->text : std::string("the chase was not built"));
+
+    const EncodedShow encoded = EncodeShow(document.ReadRef(), ImagePurpose::Write);
+    if (!encoded.fits)
+        return Fail(err, request.input, encoded.tooBig);
+    std::string error;
+    if (!WriteShowImage(encoded, request.output, &error))
+        return Fail(err, request.output, "cannot write: " + error);
+    ReportLeftOutSteps(err, request.output, encoded.leftOut);
+    ReportRoundedTimes(err, request.output, encoded.changedTimes);
+    return kExitDone;
+}
+
 }  // namespace
 
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -384,6 +454,7 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     case ToolCommand::Diff: status = Diff(request, out, err); break;
     case ToolCommand::Plot: status = Plot(request, err); break;
     case ToolCommand::Play: status = Play(request, err, showProgress); break;
+    case ToolCommand::Chase: status = Chase(request, err); break;
     case ToolCommand::Fixtures:
         status = ListFixtures(InstalledFixtureLibrary(), request.input, request.json,
                               request.problems, out, err);
