@@ -969,11 +969,19 @@ TEST_F(ToolProgram, AChaseThatCannotBeBuiltWritesNothing)
         std::vector<std::string> args;
         std::string message;
     } cases[] = {
-        {{"show.cvn", "-m", "2", "--from", "100", "--channels", "1-3", "--pattern", "chase"},
-         "show.cvn: The 3 steps do not fit: only 1 step fits before the memory passes step 100."},
-        {{"show.cvn", "-m", "2", "--from", "99", "--channels", "1-3", "--pattern", "chase",
+        {{"full.cvn", "-m", "1", "--from", "97", "--channels", "1-5", "--pattern", "chase"},
+         "full.cvn: The 5 steps do not fit: only 3 steps fit before the memory passes step 100."},
+        {{"full.cvn", "-m", "1", "--from", "98", "--channels", "1-4", "--pattern", "chase",
           "--replace"},
-         "show.cvn: The 3 steps do not fit: only 2 steps fit from step 99 to step 100."},
+         "full.cvn: The 4 steps do not fit: only 3 steps fit from step 98 to step 100."},
+        // A show file leaves out the steps after a gap, so no chase may start after one.
+        {{"show.cvn", "-m", "2", "--from", "4", "--channels", "1-3", "--pattern", "chase"},
+         "show.cvn: the first empty slot of memory 2 is step 3, and a show file leaves out the "
+         "steps after it: --from takes 1..3 here"},
+        {{"show.cvn", "-m", "4", "--from", "2", "--channels", "1-3", "--pattern", "chase",
+          "--replace"},
+         "show.cvn: the first empty slot of memory 4 is step 1, and a show file leaves out the "
+         "steps after it: --from takes 1..1 here"},
         {{"show.cvn", "-m", "2", "--from", "1", "--channels", "1-101", "--pattern", "chase"},
          "show.cvn: The chase would have 101 steps, more than the 100 a memory holds."},
         {{"full.cvn", "-m", "3", "--from", "1", "--channels", "1-2", "--pattern", "chase"},

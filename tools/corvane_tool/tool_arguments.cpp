@@ -226,9 +226,10 @@ step:
               over the lights and turning with the steps, at the on level
 
 The chase goes in before slot SLOT, the steps from there on moving down by as many
-slots (gaps stay gaps); a memory without steps takes it as its first steps. The
-channels that are no item are 0 in every step, or with --base the levels of that
-step of memory N.
+slots (gaps stay gaps); a memory without steps takes it as its first steps. A show
+file leaves out the steps after a memory's first empty slot, so SLOT is at most that
+slot. The channels that are no item are 0 in every step, or with --base the levels
+of that step of memory N.
 
   -m, --memory N        the memory, 1..30 (required)
       --from SLOT       where the chase goes, 1..100 (required)

@@ -411,9 +411,20 @@ int Chase(const ToolRequest& request, std::ostream& err)
     if (!chase.built)
         return Fail(err, request.input, chase.error);
 
+    // A show file keeps a memory's steps up to its first empty slot: a chase that would start
+    // after one would be written without it.
+    const int slot = static_cast<int>(request.from) - 1;
+    const StepSlots& slots = show->memories[memory];
+    const int kept = IsEmptyMemory(slots) ? 0 : KeptSteps(slots);
+    if (slot > kept && !(IsEmptyMemory(slots) && !request.replace))
+        return Fail(err, request.input,
+                    "the first empty slot of memory " + std::to_string(request.memory) +
+                        " is step " + std::to_string(kept + 1) +
+                        ", and a show file leaves out the steps after it: --from takes 1.." +
+                        std::to_string(kept + 1) + " here");
+
     ShowDocument document;
     document.Adopt(std::move(show), request.input, false);
-    const int slot = static_cast<int>(request.from) - 1;
     const Outcome outcome = request.replace ? document.ReplaceSteps(memory, slot, chase.steps)
                                             : document.PasteSteps(memory, slot, chase.steps);
     if (!outcome.done)
