@@ -174,6 +174,7 @@ void dxEditorFrame::ShowChange(const Outcome& change)
         break;
     case ChangeScope::Tables:
     case ChangeScope::Settings:
+    case ChangeScope::Rig:
     case ChangeScope::None:
         break;
     }

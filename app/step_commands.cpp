@@ -147,6 +147,7 @@ void dxEditorFrame::ShowUndoneStep(const Outcome& outcome)
         break;
     case ChangeScope::Settings:  // the change listener has shown the pages again
     case ChangeScope::Tables:
+    case ChangeScope::Rig:
     case ChangeScope::None:
         break;
     }

@@ -11,7 +11,8 @@ enum class ChangeScope {
     Memory,    // every slot of one memory
     Tables,    // the preheat, mask or 16-bit mask table with its flags
     Settings,  // the options
-    Show,      // everything: New, Open, Import
+    Rig,       // the patched fixtures only
+    Show,      // everything: New, Open, Import, a fixture re-addressed with its levels
 };
 
 // A message for the user: shown with one OK button.

@@ -107,6 +107,7 @@ Selection Selection::AfterChange(const Outcome& change, const ShowData& show) co
         break;
     case ChangeScope::Tables:
     case ChangeScope::Settings:
+    case ChangeScope::Rig:
     case ChangeScope::None:
         break;
     }

@@ -392,9 +392,9 @@ Outcome ShowDocument::EncodeForExport(uint8_t* image, ShowQuestions& questions) 
 }
 
 void ShowDocument::Adopt(std::unique_ptr<ShowData> show, std::string path, bool modified,
-                         FileStamp diskStamp)
+                         FileStamp diskStamp, Rig rig)
 {
-    StartOver(std::move(show), std::move(path));
+    StartOver(std::move(show), std::move(path), std::move(rig));
     RememberDisk(diskStamp);
     if (modified)
         m_revision = ++m_lastRevision;
@@ -404,9 +404,10 @@ void ShowDocument::Adopt(std::unique_ptr<ShowData> show, std::string path, bool 
     Notify(outcome);
 }
 
-void ShowDocument::StartOver(std::unique_ptr<ShowData> show, std::string path)
+void ShowDocument::StartOver(std::unique_ptr<ShowData> show, std::string path, Rig rig)
 {
     m_show = std::move(show);
+    m_rig = std::move(rig);
     m_path = std::move(path);
     m_history.Clear();
     m_revision = ++m_lastRevision;
@@ -450,6 +451,12 @@ void ShowDocument::Exchange(HistoryEntry& entry)
             std::swap(document.m_show->settings, *settings);
         }
         void operator()(std::unique_ptr<ShowData>& show) { std::swap(document.m_show, show); }
+        void operator()(std::unique_ptr<RigState>& state)
+        {
+            std::swap(document.m_rig, state->rig);
+            if (state->show)
+                std::swap(document.m_show, state->show);
+        }
     };
     std::visit(Swapper{*this, entry}, entry.payload);
 }

@@ -15,6 +15,7 @@
 #include "document/undo_history.h"
 #include "files/settings_file.h"
 #include "show/device_image.h"
+#include "show/rig.h"
 #include "show/show_model.h"
 
 // What is about to replace or close the show: the end of the "Save Changes" question names it.
@@ -60,6 +61,9 @@ public:
     const StepSlots& Memory(int memory) const { return m_show->memories[memory]; }
     // The show for code that only reads it (the encoder, the search for left-out steps).
     ShowRef ReadRef() const;
+
+    // The patched fixtures. New empties the rig; Import keeps it.
+    const Rig& CurrentRig() const { return m_rig; }
 
     const std::string& Path() const { return m_path; }
     // ShowName of the show's file.
@@ -139,6 +143,26 @@ public:
     Outcome SetFineChannels(const uint8_t* table, bool present);
     Outcome ChangeSettings(const DeviceSettings& settings);
 
+    // The rig's operations, each one history entry of scope Rig ("Patch 4 Fixtures", "Remove
+    // Fixture", "Rename Fixture", "Re-address Fixture", "Change Mode"). A fixture is given by its
+    // index in the rig. A change the rig cannot take (an index that is none, a name taken or
+    // empty, a fixture overlapping another or passing 512) is refused with a message naming
+    // it, and changes nothing.
+
+    // Appends fixtures, in their order, each checked against the rig and those before it.
+    Outcome PatchFixtures(const std::vector<RigFixture>& fixtures);
+    // Removes the fixtures at indexes, in any order; the show keeps its levels.
+    Outcome RemoveFixtures(const std::vector<int>& indexes);
+    Outcome RenameFixture(int index, const std::string& name);
+    // Moves the fixture to start at address. With moveLevels its levels in every slot of every
+    // memory and its entries of the 16-bit mask table move with it, in the same history entry
+    // (then of scope Show): the channels it leaves are set to 0 and those it takes get its
+    // levels.
+    Outcome ReaddressFixture(int index, int address, bool moveLevels);
+    // Gives the fixture the mode of the same definition, its channels copied in, where it
+    // stands; a mode of another width must fit there.
+    Outcome ChangeFixtureMode(int index, const FixtureMode& mode);
+
     // When the show is modified, asks whether to save it before leaving it; Save saves as Save
     // does. done is true when the caller may go on: unmodified, Don't Save, or a save that
     // succeeded. Any message of a failed save comes with the outcome.
@@ -171,8 +195,9 @@ public:
     // (a show brought back from elsewhere that was never saved as it is). diskStamp is the
     // state of the file at path when the show was last loaded or saved there (DiskStamp() of
     // the document that held it), so that the next save still sees a change made since.
+    // rig is the show's rig.
     void Adopt(std::unique_ptr<ShowData> show, std::string path, bool modified,
-               FileStamp diskStamp = {});
+               FileStamp diskStamp = {}, Rig rig = {});
 
     // The file at Path() as this document last loaded or saved it; exists is false for a show
     // that has no file yet.
@@ -210,7 +235,7 @@ private:
     void Exchange(HistoryEntry& entry);
     // Undo and Redo: the exchange, which brings the show to the entry's revision on one side.
     Outcome Apply(HistoryEntry& entry, uint64_t revision);
-    void StartOver(std::unique_ptr<ShowData> show, std::string path);
+    void StartOver(std::unique_ptr<ShowData> show, std::string path, Rig rig = {});
     // Takes stamp as the state of the file at the show's path, with its bytes read now when the
     // file is still in that state.
     void RememberDisk(const FileStamp& stamp);
@@ -223,7 +248,12 @@ private:
     Outcome ReplaceMemory(std::string name, const char* caption, int memory,
                           std::unique_ptr<StepSlots> after, bool addsSteps);
 
+    // Takes after as the rig in one entry named name, after checking it; with show, the show too.
+    Outcome ReplaceRig(std::string name, const char* caption, Rig after,
+                       std::unique_ptr<ShowData> show = nullptr);
+
     std::unique_ptr<ShowData> m_show;
+    Rig m_rig;
     std::string m_path;
     uint64_t m_lastRevision = 0;
     uint64_t m_revision = 0;

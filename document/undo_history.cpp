@@ -10,6 +10,21 @@ size_t HeldBytes(const std::unique_ptr<T>& held)
     return held ? sizeof(T) : 0;
 }
 
+size_t HeldBytes(const std::unique_ptr<RigState>& held)
+{
+    if (!held)
+        return 0;
+    size_t bytes = sizeof(RigState) + (held->show ? sizeof(ShowData) : 0);
+    for (const RigFixture& fixture : held->rig.fixtures)
+        bytes += sizeof(RigFixture) + fixture.name.size() + fixture.maker.size() +
+                 fixture.model.size() + fixture.mode.size() +
+                 fixture.channels.size() * sizeof(RigChannel);
+    for (const RigFixture& fixture : held->rig.fixtures)
+        for (const RigChannel& channel : fixture.channels)
+            bytes += channel.name.size();
+    return bytes;
+}
+
 size_t HeldBytes(const CueStep&)
 {
     return 0;

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "document/outcome.h"
+#include "show/rig.h"
 #include "show/show_model.h"
 
 // A table with the options that go with it: a mask store also sets or clears mask present.
@@ -18,11 +19,18 @@ struct TableState {
     DeviceSettings settings;
 };
 
+// The rig, and the whole show when an operation changed it with the rig (a fixture re-addressed
+// with its levels); show is null when only the rig changed.
+struct RigState {
+    Rig rig;
+    std::unique_ptr<ShowData> show;
+};
+
 // What one operation changed, kept as the other side of the change: undo and redo both swap it
 // with the show, so an entry holds one copy whichever way it was last applied.
 using HistoryPayload = std::variant<CueStep, std::unique_ptr<StepSlots>,
                                     std::unique_ptr<TableState>, std::unique_ptr<DeviceSettings>,
-                                    std::unique_ptr<ShowData>>;
+                                    std::unique_ptr<ShowData>, std::unique_ptr<RigState>>;
 
 struct HistoryEntry {
     std::string name;  // the operation as the Edit menu names it ("Paste 4 Steps")

@@ -48,6 +48,15 @@ std::string OwnProblem(const RigFixture& fixture)
 
 }  // namespace
 
+std::vector<RigChannel> RigChannelsOf(const FixtureMode& mode)
+{
+    std::vector<RigChannel> channels;
+    channels.reserve(mode.channels.size());
+    for (const FixtureChannel& channel : mode.channels)
+        channels.push_back({channel.name, channel.kind, channel.fineOf});
+    return channels;
+}
+
 RigFixture PatchedFixture(const std::string& name, const FixtureDefinition& definition,
                           const FixtureMode& mode, int address)
 {
@@ -57,13 +66,11 @@ RigFixture PatchedFixture(const std::string& name, const FixtureDefinition& defi
     fixture.model = definition.model;
     fixture.mode = mode.name;
     fixture.address = address;
-    fixture.channels.reserve(mode.channels.size());
-    for (const FixtureChannel& channel : mode.channels)
-        fixture.channels.push_back({channel.name, channel.kind, channel.fineOf});
+    fixture.channels = RigChannelsOf(mode);
     return fixture;
 }
 
-std::string FixtureProblem(const Rig& rig, const RigFixture& fixture, int skip)
+std::string RigFixtureProblem(const Rig& rig, const RigFixture& fixture, int skip)
 {
     std::string problem = OwnProblem(fixture);
     if (!problem.empty())
@@ -86,7 +93,7 @@ std::string RigProblem(const Rig& rig)
 {
     // Each fixture against those before it, so the fault named is the first in the rig's order.
     // The channels taken so far make the overlap check linear; its message comes from
-    // FixtureProblem, which then finds the fixture taking the channel.
+    // RigFixtureProblem, which then finds the fixture taking the channel.
     std::set<std::string> names;
     int owner[kRigChannels + 1];
     for (int& c : owner)
@@ -103,7 +110,7 @@ std::string RigProblem(const Rig& rig)
                 Rig before;
                 before.fixtures.assign(rig.fixtures.begin(),
                                        rig.fixtures.begin() + static_cast<long>(i));
-                problem = FixtureProblem(before, fixture);
+                problem = RigFixtureProblem(before, fixture);
             }
         }
         if (!problem.empty())

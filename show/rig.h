@@ -53,6 +53,9 @@ struct Rig {
     bool operator!=(const Rig& other) const { return !(*this == other); }
 };
 
+// The channels of mode as a rig keeps them: name, kind and fine link.
+std::vector<RigChannel> RigChannelsOf(const FixtureMode& mode);
+
 // A fixture of mode patched as name at address, its channels and fine links copied in.
 RigFixture PatchedFixture(const std::string& name, const FixtureDefinition& definition,
                           const FixtureMode& mode, int address);
@@ -61,7 +64,7 @@ RigFixture PatchedFixture(const std::string& name, const FixtureDefinition& defi
 // replace; -1 for none): an empty name, no channels, more than 512, an address outside 1..512,
 // a channel past 512, a fine link that points nowhere, a name already taken, or a channel of
 // another fixture, named. Empty when it can.
-std::string FixtureProblem(const Rig& rig, const RigFixture& fixture, int skip = -1);
+std::string RigFixtureProblem(const Rig& rig, const RigFixture& fixture, int skip = -1);
 
 // The first fault of rig in its order, led by the fixture's place ("fixtures[2]: ..."); empty
 // for a valid rig.

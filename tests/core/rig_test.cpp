@@ -95,12 +95,12 @@ TEST(Rig, ChecksAFixtureAgainstTheRestSkippingTheOneItReplaces)
     // B moved onto A's channels, or renamed to A, is refused; B moved within its own channels
     // is not, as B stands in for itself.
     RigFixture moved = Fixture("B", 4, 5);
-    EXPECT_EQ(FixtureProblem(rig, moved, 1), "fixture \"B\" (4-8) overlaps fixture \"A\" (1-5)");
-    EXPECT_EQ(FixtureProblem(rig, Fixture("A", 6, 5), 1),
+    EXPECT_EQ(RigFixtureProblem(rig, moved, 1), "fixture \"B\" (4-8) overlaps fixture \"A\" (1-5)");
+    EXPECT_EQ(RigFixtureProblem(rig, Fixture("A", 6, 5), 1),
               "the name \"A\" is taken by the fixture at 1-5");
-    EXPECT_EQ(FixtureProblem(rig, Fixture("B", 7, 5), 1), "");
+    EXPECT_EQ(RigFixtureProblem(rig, Fixture("B", 7, 5), 1), "");
     // Without skipping, the fixture clashes with itself.
-    EXPECT_NE(FixtureProblem(rig, Fixture("B", 7, 5)), "");
+    EXPECT_NE(RigFixtureProblem(rig, Fixture("B", 7, 5)), "");
 }
 
 TEST(Rig, FindsFixturesByNameAndChannelAndTheFirstFreeBlock)

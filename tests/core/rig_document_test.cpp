@@ -1,0 +1,269 @@
+#include "document/show_document.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/show_builders.h"
+
+namespace {
+
+using testsupport::FilledLevels;
+
+// Answers the questions from a list; one not expected fails the test.
+class Answers : public ShowQuestions {
+public:
+    std::deque<Answer> answers;
+    Answer Ask(const Question& question) override
+    {
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << question.text;
+            return Answer::Cancel;
+        }
+        const Answer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::string ChooseSavePath(const std::string&) override { return {}; }
+};
+
+// A fixture of count dimmer channels.
+RigFixture Dimmers(const std::string& name, int address, int count)
+{
+    RigFixture fixture;
+    fixture.name = name;
+    fixture.maker = "Generic";
+    fixture.model = "Dimmer";
+    fixture.mode = std::to_string(count) + " Channel";
+    fixture.address = address;
+    for (int c = 0; c < count; ++c)
+        fixture.channels.push_back({"Dimmer " + std::to_string(c + 1), ChannelKind::Dimmer, -1});
+    return fixture;
+}
+
+// A mode of pan, pan fine and a dimmer: three channels, one fine link.
+FixtureMode SpotMode(const std::string& name, int dimmers)
+{
+    FixtureMode mode;
+    mode.name = name;
+    mode.channels.push_back({"Pan", ChannelKind::Pan, false, -1, -1, nullptr});
+    mode.channels.push_back({"Pan fine", ChannelKind::Pan, true, 0, -1, nullptr});
+    for (int d = 0; d < dimmers; ++d)
+        mode.channels.push_back({"Dimmer", ChannelKind::Dimmer, false, -1, -1, nullptr});
+    return mode;
+}
+
+// Memory 1 has steps 1 and 3 (a gap between) with every channel at its own level
+// (channel c at c % 256), memory 5 one step; the fine-channel table has entries on 10..12.
+std::unique_ptr<ShowData> LevelledShow()
+{
+    auto show = testsupport::EmptyShow();
+    std::vector<uint8_t> levels(kChannels);
+    for (int c = 0; c < kChannels; ++c)
+        levels[static_cast<size_t>(c)] = static_cast<uint8_t>((c + 1) % 256);
+    show->memories[0].SetStep(0, 1000, 2000, levels.data());
+    show->memories[0].SetStep(2, 0, 3000, levels.data());
+    show->memories[4].SetStep(0, 0, kTimeStop, FilledLevels(200).data());
+    show->mask16[9] = 1;
+    show->mask16[10] = 0x80;
+    show->mask16[11] = 7;
+    show->settings.mask16Present = 1;
+    return show;
+}
+
+class RigDocumentTest : public ::testing::Test {
+protected:
+    // A show with levels and a rig of A (1-5), B (10-12) and C (20-23), unmodified.
+    void Start()
+    {
+        Rig rig;
+        rig.fixtures = {Dimmers("A", 1, 5), Dimmers("B", 10, 3), Dimmers("C", 20, 4)};
+        document.Adopt(LevelledShow(), {}, false, {}, rig);
+    }
+
+    ShowDocument document;
+    Answers questions;
+};
+
+TEST_F(RigDocumentTest, EachRigOperationUndoesAndRedoesToTheSameRigAndShow)
+{
+    using Run = std::function<Outcome(ShowDocument&)>;
+    const struct {
+        const char* name;
+        Run run;
+        bool changesShow;
+    } cases[] = {
+        {"Patch 4 Fixtures",
+         [](ShowDocument& d) {
+             return d.PatchFixtures({Dimmers("P 1", 30, 2), Dimmers("P 2", 32, 2),
+                                     Dimmers("P 3", 34, 2), Dimmers("P 4", 510, 3)});
+         },
+         false},
+        {"Patch Fixture", [](ShowDocument& d) { return d.PatchFixtures({Dimmers("D", 6, 4)}); },
+         false},
+        {"Remove 2 Fixtures", [](ShowDocument& d) { return d.RemoveFixtures({2, 0}); }, false},
+        {"Remove Fixture", [](ShowDocument& d) { return d.RemoveFixtures({1}); }, false},
+        {"Rename Fixture", [](ShowDocument& d) { return d.RenameFixture(1, "Back"); }, false},
+        {"Re-address Fixture", [](ShowDocument& d) { return d.ReaddressFixture(1, 100, false); },
+         false},
+        {"Re-address Fixture", [](ShowDocument& d) { return d.ReaddressFixture(1, 13, true); },
+         true},
+        {"Change Mode",
+         [](ShowDocument& d) { return d.ChangeFixtureMode(1, SpotMode("Spot", 3)); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        const Rig rigBefore = document.CurrentRig();
+        const ShowData showBefore = document.Show();
+        const uint64_t revisionBefore = document.Revision();
+
+        const Outcome done = c.run(document);
+        ASSERT_TRUE(done.done) << (done.message ? done.message->text : "");
+        EXPECT_TRUE(done.changed);
+        EXPECT_EQ(done.scope, c.changesShow ? ChangeScope::Show : ChangeScope::Rig);
+        ASSERT_STREQ(document.UndoName(), c.name);
+        EXPECT_NE(document.Revision(), revisionBefore);
+        const Rig rigAfter = document.CurrentRig();
+        const ShowData showAfter = document.Show();
+        EXPECT_NE(rigAfter, rigBefore);
+        EXPECT_TRUE(RigProblem(rigAfter).empty()) << RigProblem(rigAfter);
+        EXPECT_EQ(SameShow(showAfter, showBefore), !c.changesShow);
+
+        EXPECT_TRUE(document.Undo().changed);
+        EXPECT_EQ(document.CurrentRig(), rigBefore);
+        EXPECT_TRUE(SameShow(document.Show(), showBefore));
+        EXPECT_EQ(document.Revision(), revisionBefore);
+        EXPECT_FALSE(document.IsModified());
+        ASSERT_STREQ(document.RedoName(), c.name);
+
+        EXPECT_TRUE(document.Redo().changed);
+        EXPECT_EQ(document.CurrentRig(), rigAfter);
+        EXPECT_TRUE(SameShow(document.Show(), showAfter));
+        EXPECT_TRUE(document.IsModified());
+    }
+}
+
+TEST_F(RigDocumentTest, RefusalsChangeNothingAndSayWhy)
+{
+    using Run = std::function<Outcome(ShowDocument&)>;
+    const struct {
+        const char* what;
+        Run run;
+        std::string message;
+    } cases[] = {
+        {"a patch onto a fixture",
+         [](ShowDocument& d) { return d.PatchFixtures({Dimmers("D", 8, 4)}); },
+         "overlaps fixture \"B\" (10-12)"},
+        {"a patch past 512",
+         [](ShowDocument& d) { return d.PatchFixtures({Dimmers("D", 500, 14)}); },
+         "passes channel 512"},
+        {"a patch under a taken name",
+         [](ShowDocument& d) { return d.PatchFixtures({Dimmers("C", 100, 1)}); },
+         "the name \"C\" is taken"},
+        {"a patch whose new fixtures overlap each other, the first one fitting",
+         [](ShowDocument& d) {
+             return d.PatchFixtures({Dimmers("D", 100, 4), Dimmers("E", 103, 1)});
+         },
+         "fixture \"E\" (103-103) overlaps fixture \"D\" (100-103)"},
+        {"an empty patch", [](ShowDocument& d) { return d.PatchFixtures({}); },
+         "no fixtures to patch"},
+        {"removing a fixture that is none",
+         [](ShowDocument& d) { return d.RemoveFixtures({0, 3}); }, "no fixture 4"},
+        {"a rename to a taken name", [](ShowDocument& d) { return d.RenameFixture(0, "B"); },
+         "the name \"B\" is taken"},
+        {"a rename to nothing", [](ShowDocument& d) { return d.RenameFixture(0, ""); },
+         "no name"},
+        {"a move onto another fixture",
+         [](ShowDocument& d) { return d.ReaddressFixture(0, 8, true); },
+         "overlaps fixture \"B\" (10-12)"},
+        {"a move past 512", [](ShowDocument& d) { return d.ReaddressFixture(2, 510, false); },
+         "passes channel 512"},
+        {"a move of a fixture that is none",
+         [](ShowDocument& d) { return d.ReaddressFixture(-1, 100, false); }, "no fixture 0"},
+        {"a wider mode that does not fit where the fixture stands",
+         [](ShowDocument& d) { return d.ChangeFixtureMode(1, SpotMode("Wide", 9)); },
+         "overlaps fixture \"C\" (20-23)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start();
+        const Rig rigBefore = document.CurrentRig();
+        const ShowData showBefore = document.Show();
+        const uint64_t revisionBefore = document.Revision();
+        const size_t entries = document.History().Size();
+
+        const Outcome refused = c.run(document);
+        EXPECT_FALSE(refused.done);
+        EXPECT_FALSE(refused.changed);
+        ASSERT_TRUE(refused.message.has_value());
+        EXPECT_NE(refused.message->text.find(c.message), std::string::npos)
+            << refused.message->text;
+        EXPECT_EQ(document.CurrentRig(), rigBefore);
+        EXPECT_TRUE(SameShow(document.Show(), showBefore));
+        EXPECT_EQ(document.Revision(), revisionBefore);
+        EXPECT_EQ(document.History().Size(), entries);
+    }
+}
+
+TEST_F(RigDocumentTest, ARenameToItsOwnNameAddsNothing)
+{
+    Start();
+    const uint64_t revision = document.Revision();
+    const Outcome same = document.RenameFixture(1, "B");
+    EXPECT_TRUE(same.done);
+    EXPECT_FALSE(same.changed);
+    EXPECT_EQ(document.Revision(), revision);
+    EXPECT_FALSE(document.CanUndo());
+}
+
+TEST_F(RigDocumentTest, AMoveWithItsLevelsTakesThemToEveryStepAndTheFineTable)
+{
+    Start();
+    // B (10-12) moves to 11-13, over its own channels: 11..13 get the levels 10..12 had,
+    // 10 is left at 0, every other channel keeps its own.
+    ASSERT_TRUE(document.ReaddressFixture(1, 11, true).done);
+    EXPECT_EQ(document.CurrentRig().fixtures[1].address, 11);
+    for (const int slot : {0, 2}) {
+        const uint8_t* levels = document.Memory(0).GetLevels(slot);
+        EXPECT_EQ(levels[9], 0) << "slot " << slot;
+        EXPECT_EQ(levels[10], 10);
+        EXPECT_EQ(levels[11], 11);
+        EXPECT_EQ(levels[12], 12);
+        EXPECT_EQ(levels[8], 9);
+        EXPECT_EQ(levels[13], 14);
+    }
+    EXPECT_FALSE(document.Memory(0).IsUsed(1)) << "a gap stays a gap";
+    const uint8_t* other = document.Memory(4).GetLevels(0);
+    EXPECT_EQ(other[9], 0);
+    EXPECT_EQ(other[12], 200);
+    EXPECT_EQ(document.Show().mask16[9], 0);
+    EXPECT_EQ(document.Show().mask16[10], 1);
+    EXPECT_EQ(document.Show().mask16[11], 0x80);
+    EXPECT_EQ(document.Show().mask16[12], 7);
+}
+
+TEST_F(RigDocumentTest, NewEmptiesTheRigAndImportKeepsIt)
+{
+    Start();
+    const Rig rig = document.CurrentRig();
+    ASSERT_FALSE(rig.empty());
+    std::vector<uint8_t> image(kImageSize);
+    ASSERT_TRUE(EncodeImage(testsupport::TwoStepShow()->Ref(), image.data()));
+    ASSERT_TRUE(document.Import(image.data()).changed);
+    EXPECT_EQ(document.CurrentRig(), rig);
+    ASSERT_TRUE(document.Undo().changed);
+    EXPECT_EQ(document.CurrentRig(), rig);
+
+    questions.answers = {Answer::No};  // "Save Changes" after the Import
+    ASSERT_TRUE(document.Redo().changed);
+    ASSERT_TRUE(document.New(questions).done);
+    EXPECT_TRUE(document.CurrentRig().empty());
+    EXPECT_FALSE(document.CanUndo());
+}
+
+}  // namespace
