@@ -5,13 +5,6 @@
 #include "files/show_json.h"
 #include "widgets/channel_editor.h"
 
-namespace {
-
-// The one caption of what the clipboard itself refuses, as the paste's own refusals have theirs.
-constexpr const char* kPasteCaption = "Paste Steps";
-
-}  // namespace
-
 std::vector<int> dxEditorFrame::SelectedSlots() const
 {
     std::vector<int> slots;
@@ -34,18 +27,18 @@ bool dxEditorFrame::PutOnClipboard(const StepList& steps)
     return true;
 }
 
-bool dxEditorFrame::ReadClipboard(StepList* steps)
+bool dxEditorFrame::ReadClipboard(StepList* steps, const char* caption)
 {
     wxString text;
     {
         wxClipboardLocker locker;
         if (!locker) {
-            ShowMessage(Message{"The clipboard cannot be opened.", kPasteCaption});
+            ShowMessage(Message{"The clipboard cannot be opened.", caption});
             return false;
         }
         wxTextDataObject data;
         if (!wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || !wxTheClipboard->GetData(data)) {
-            ShowMessage(Message{"The clipboard holds no text.", kPasteCaption});
+            ShowMessage(Message{"The clipboard holds no text.", caption});
             return false;
         }
         text = data.GetText();
@@ -53,7 +46,7 @@ bool dxEditorFrame::ReadClipboard(StepList* steps)
     std::string error;
     // A whole show pasted gives its current memory's steps, as the window shows them.
     if (!ParseStepList(text.utf8_string(), std::max(0, m_selection.Memory()), steps, &error)) {
-        ShowMessage(Message{"The clipboard holds no steps: " + error, kPasteCaption});
+        ShowMessage(Message{"The clipboard holds no steps: " + error, caption});
         return false;
     }
     return true;
@@ -88,7 +81,7 @@ void dxEditorFrame::OnPasteSteps(wxCommandEvent&)
     if (!MakeSelectedPageCurrent([](const ShowDocument&, const Selection&, int) { return -1; }))
         return;
     StepList steps;
-    if (!ReadClipboard(&steps))
+    if (!ReadClipboard(&steps, "Paste Steps"))
         return;
     const int memory = m_selection.Memory();
     ShowOutcome(m_document.PasteSteps(memory, m_selection.FirstRow(memory), steps));
@@ -97,7 +90,7 @@ void dxEditorFrame::OnPasteSteps(wxCommandEvent&)
 void dxEditorFrame::OnPasteLevels(wxCommandEvent&)
 {
     StepList steps;
-    if (!ReadClipboard(&steps) || steps.empty())
+    if (!ReadClipboard(&steps, "Paste Levels") || steps.empty())
         return;
     const uint8_t* flags = m_editor->Flags();
     bool anySelected = false;

@@ -171,9 +171,9 @@ private:
     std::vector<int> SelectedSlots() const;
     // Puts steps on the desktop's clipboard as text; false (with a message) when it cannot.
     bool PutOnClipboard(const StepList& steps);
-    // The steps the desktop's clipboard holds as text; false (with a message shown) when it
-    // holds none or the text is not a list of steps.
-    bool ReadClipboard(StepList* steps);
+    // The steps the desktop's clipboard holds as text; false (with a message under caption
+    // shown) when it holds none or the text is not a list of steps.
+    bool ReadClipboard(StepList* steps, const char* caption);
 
     // Shows the session's status text at once, before a transfer blocks the window.
     void ShowTransferStatus();

@@ -283,6 +283,13 @@ TEST_F(ClipboardCommandsTest, PasteLevelsFillsTheSelectedChannelsOrAllOfThemAndL
     EXPECT_TRUE(std::equal(copied.begin(), copied.end(), editor->Levels()));
     EXPECT_EQ(frame->Doc().Revision(), revision) << "the show did not change";
     EXPECT_FALSE(frame->Doc().IsModified());
+
+    // Text that holds no steps leaves the editor as it is.
+    PutClipboardText("{}");
+    editor->SetLevels(base.data());
+    wxTEST_DIALOG(SendCommand(frame, ID_PasteLevels),
+                  ExpectRefusal("The clipboard holds no steps: ", "Paste Levels"));
+    EXPECT_TRUE(std::equal(base.begin(), base.end(), editor->Levels()));
 }
 
 TEST_F(ClipboardCommandsTest, NoMenuRepeatsAMnemonic)

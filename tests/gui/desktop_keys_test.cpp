@@ -84,6 +84,38 @@ TEST_F(DesktopKeysTest, CtrlShiftSSavesUnderANewName)
     EXPECT_EQ(frame->GetTitle(), wxString(kBaseTitle) + " - second");
 }
 
+TEST_F(DesktopKeysTest, CtrlCAndCtrlVInTheCueListCopyAStepToAnotherMemory)
+{
+    StoreStep(0, 0);
+    std::vector<uint8_t> levels(kChannels, 90);
+    guitest::PutStep(frame, 0, 1, 2000, 4000, levels.data());
+    dxCueList* list = frame->CueList(0);
+    frame->Notebook().SetSelection(frame->Notebook().GetPageIndex(list));
+    guitest::Pump();
+    list->SetItemState(list->FindItem(-1, wxUIntPtr{1}), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    list->SetFocus();
+    guitest::Pump();
+    Press('c', wxMOD_CONTROL);
+
+    dxCueList* other = frame->CueList(1);
+    frame->Notebook().SetSelection(frame->Notebook().GetPageIndex(other));
+    other->SetFocus();
+    guitest::Pump();
+    Press('v', wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return frame->Doc().Memory(1).GetLevels(0) != nullptr; }, 3000))
+        << "Ctrl+V pasted nothing";
+    EXPECT_EQ(frame->Doc().Memory(1).GetLevels(0)[0], 90) << "Ctrl+C copied the selected step";
+    EXPECT_EQ(frame->Doc().Memory(1).GetFadeTime(0), 2000);
+
+    // Ctrl+Shift+V: the levels into the editor, the show as it is.
+    const uint64_t revision = frame->Doc().Revision();
+    frame->Editor()->ClearLevels();
+    Press('v', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_TRUE(PumpUntil([&] { return frame->Editor()->Levels()[511] == 90; }, 3000))
+        << "Ctrl+Shift+V put no levels into the editor";
+    EXPECT_EQ(frame->Doc().Revision(), revision);
+}
+
 TEST_F(DesktopKeysTest, CtrlOOpensAShow)
 {
     const wxString path = temp.Path("venue.cvn");
