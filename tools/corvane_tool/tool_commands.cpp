@@ -211,14 +211,11 @@ void ReportRoundedTimes(std::ostream& err, const std::string& path,
             << " ms\n";
 }
 
-int Build(const ToolRequest& request, std::ostream& err)
+// Encodes show and writes it to request.output as Save does, naming on err the steps the image
+// leaves out and the times it rounds; a show too big for the image is refused, naming the input.
+int WriteShowFile(const ShowRef& show, const ToolRequest& request, std::ostream& err)
 {
-    auto show = std::make_unique<ShowData>();
-    if (!ReadJsonShow(request.input, *show, err))
-        return kExitFailed;
-    if (!OutputIsNotInput(request.output, request.input, err))
-        return kExitFailed;
-    const EncodedShow encoded = EncodeShow(show->Ref(), ImagePurpose::Write);
+    const EncodedShow encoded = EncodeShow(show, ImagePurpose::Write);
     if (!encoded.fits)
         return Fail(err, request.input, encoded.tooBig);
     std::string error;
@@ -227,6 +224,16 @@ int Build(const ToolRequest& request, std::ostream& err)
     ReportLeftOutSteps(err, request.output, encoded.leftOut);
     ReportRoundedTimes(err, request.output, encoded.changedTimes);
     return kExitDone;
+}
+
+int Build(const ToolRequest& request, std::ostream& err)
+{
+    auto show = std::make_unique<ShowData>();
+    if (!ReadJsonShow(request.input, *show, err))
+        return kExitFailed;
+    if (!OutputIsNotInput(request.output, request.input, err))
+        return kExitFailed;
+    return WriteShowFile(show->Ref(), request, err);
 }
 
 // Where an output named name goes: into the current folder when no output is given, into a
@@ -431,15 +438,7 @@ int Chase(const ToolRequest& request, std::ostream& err)
         return Fail(err, request.input,
                     outcome.message ? outcome.message->text : std::string("the chase was not built"));
 
-    const EncodedShow encoded = EncodeShow(document.ReadRef(), ImagePurpose::Write);
-    if (!encoded.fits)
-        return Fail(err, request.input, encoded.tooBig);
-    std::string error;
-    if (!WriteShowImage(encoded, request.output, &error))
-        return Fail(err, request.output, "cannot write: " + error);
-    ReportLeftOutSteps(err, request.output, encoded.leftOut);
-    ReportRoundedTimes(err, request.output, encoded.changedTimes);
-    return kExitDone;
+    return WriteShowFile(document.ReadRef(), request, err);
 }
 
 }  // namespace
