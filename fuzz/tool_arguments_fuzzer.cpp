@@ -15,7 +15,8 @@
 namespace {
 
 constexpr size_t kMostArguments = 24;
-constexpr const char* kCommands[] = {"info", "dump", "build", "cuebank", "diff", "plot", "play"};
+constexpr const char* kCommands[] = {"info", "dump",     "build", "cuebank", "diff",
+                                     "plot", "play",     "fixtures", "chase"};
 
 void Expect(bool holds, const char* what)
 {
@@ -43,6 +44,8 @@ const char* NameOf(ToolCommand command)
     case ToolCommand::Diff: return "diff";
     case ToolCommand::Plot: return "plot";
     case ToolCommand::Play: return "play";
+    case ToolCommand::Fixtures: return "fixtures";
+    case ToolCommand::Chase: return "chase";
     default: return "";
     }
 }
@@ -56,6 +59,39 @@ std::vector<std::string> Arguments(const ToolRequest& r)
     if (r.command == ToolCommand::Version)
         return {"--version"};
     std::vector<std::string> args = {NameOf(r.command)};
+    if (r.command == ToolCommand::Fixtures) {
+        if (r.json)
+            args.push_back("--json");
+        if (r.problems)
+            args.push_back("--problems");
+        args.push_back("--");
+        if (!r.input.empty())
+            args.push_back(r.input);
+        return args;
+    }
+    if (r.command == ToolCommand::Chase) {
+        args.insert(args.end(), {"--memory=" + std::to_string(r.memory),
+                                 "--from=" + std::to_string(r.from),
+                                 std::string("--pattern=") + ChasePatternName(r.pattern),
+                                 "--on=" + std::to_string(r.on), "--off=" + std::to_string(r.off),
+                                 "--fade=" + TimeFieldText(r.fade),
+                                 "--duration=" + TimeFieldText(r.duration),
+                                 "--seed=" + std::to_string(r.seed), "--output=" + r.output});
+        std::string items;
+        for (int channel : r.channels)
+            items += (items.empty() ? "" : ",") + std::to_string(channel + 1);
+        for (const std::string& name : r.fixtures)
+            items += (items.empty() ? "" : ",") + name;
+        args.push_back((r.channels.empty() ? "--fixtures=" : "--channels=") + items);
+        if (r.steps != 0)
+            args.push_back("--steps=" + std::to_string(r.steps));
+        if (r.base != 0)
+            args.push_back("--base=" + std::to_string(r.base));
+        if (r.replace)
+            args.push_back("--replace");
+        args.insert(args.end(), {"--", r.input});
+        return args;
+    }
     if (!r.output.empty())
         args.push_back("--output=" + r.output);
     if (r.memory != 0)
@@ -86,19 +122,38 @@ bool Same(const ToolRequest& a, const ToolRequest& b)
            a.other == b.other && a.output == b.output && a.memory == b.memory &&
            a.universe == b.universe && a.olaPort == b.olaPort && a.from == b.from &&
            a.loop == b.loop && a.quiet == b.quiet && a.noWait == b.noWait && a.text == b.text &&
-           a.json == b.json;
+           a.json == b.json && a.problems == b.problems && a.channels == b.channels &&
+           a.fixtures == b.fixtures && a.pattern == b.pattern && a.steps == b.steps &&
+           a.on == b.on && a.off == b.off && TimeToWord(a.fade) == TimeToWord(b.fade) &&
+           TimeToWord(a.duration) == TimeToWord(b.duration) && a.seed == b.seed &&
+           a.base == b.base && a.replace == b.replace;
 }
 
 void ExpectInRange(const ToolRequest& r)
 {
     const bool needsMemory = r.command == ToolCommand::Cuebank || r.command == ToolCommand::Plot ||
-                             r.command == ToolCommand::Play;
+                             r.command == ToolCommand::Play || r.command == ToolCommand::Chase;
     Expect(needsMemory ? r.memory >= 1 && r.memory <= kMemories : r.memory == 0, "memory");
     Expect(r.universe <= 65535, "universe");
     Expect(r.olaPort >= 1 && r.olaPort <= 65535, "OLA port");
     Expect(r.from >= 1 && r.from <= static_cast<unsigned>(kSlots), "first step");
     Expect(r.command != ToolCommand::Build || !r.output.empty(), "build without an output");
     Expect(r.helpTopic.empty() || IsCommand(r.helpTopic), "help topic");
+    if (r.command == ToolCommand::Chase) {
+        Expect(r.channels.empty() != r.fixtures.empty(), "chase of channels and fixtures");
+        for (int channel : r.channels)
+            Expect(channel >= 0 && channel < kChannels, "chase channel");
+        for (const std::string& name : r.fixtures)
+            Expect(!name.empty() && name.find(',') == std::string::npos, "chase fixture name");
+        Expect(r.steps <= static_cast<unsigned>(kSlots) && r.base <= static_cast<unsigned>(kSlots),
+               "chase steps or base");
+        Expect(r.on <= 255 && r.off <= 255, "chase levels");
+        Expect(r.fade >= 0 && r.fade <= kMaxWordTime, "chase fade");
+        Expect((r.duration >= 0 && r.duration <= kMaxWordTime) || r.duration == kTimeStop ||
+                   r.duration == kTimeOff,
+               "chase duration");
+        Expect(!r.output.empty(), "chase without an output");
+    }
     Expect(!HelpText(r.helpTopic).empty(), "help text");
 }
 
