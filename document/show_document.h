@@ -44,6 +44,18 @@ constexpr int kLongestScale = 1000;
 // older image's STOP) keep their meaning and are never scaled.
 TimeValue ApplyTimeChange(TimeValue time, const TimeChange& change);
 
+// The page rule of the operations that add steps: a change is refused when the show would take
+// more step pages than the image holds and more than it takes now (a show that did not fit
+// before may still lose steps). NoLongerFitsText words the refusal: the pages needed and left.
+bool NoLongerFits(const ImagePages& now, const ImagePages& then);
+std::string NoLongerFitsText(const ImagePages& now, const ImagePages& then);
+
+// One memory an import fills: its slots become steps, from slot 0.
+struct ImportedMemory {
+    int memory = 0;  // 0..29
+    StepList steps;
+};
+
 // The show as a document: the options, the three tables and the 30 memories, the file they were
 // loaded from or saved to, and the history of changes. Every change is one operation below that
 // returns an Outcome; nothing here shows anything. Each state of the show has a revision id that
@@ -162,6 +174,14 @@ public:
     // Gives the fixture the mode of the same definition, its channels copied in, where it
     // stands; a mode of another width must fit there.
     Outcome ChangeFixtureMode(int index, const FixtureMode& mode);
+
+    // Memories brought in from elsewhere (a QLC+ workspace), each memory's slots replaced by its
+    // steps, and with rig the rig replaced by it, in one history entry named name (scope Show).
+    // Refused with a message under caption, changing nothing, when a memory is none or given
+    // twice, its steps pass the last slot, the rig is not valid, or the show would no longer
+    // fit the image (NoLongerFits).
+    Outcome ImportMemories(const std::string& name, const char* caption,
+                           const std::vector<ImportedMemory>& memories, const Rig* rig);
 
     // When the show is modified, asks whether to save it before leaving it; Save saves as Save
     // does. done is true when the caller may go on: unmodified, Don't Save, or a save that

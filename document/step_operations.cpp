@@ -149,6 +149,20 @@ TimeValue ApplyTimeChange(TimeValue time, const TimeChange& change)
     return time;
 }
 
+bool NoLongerFits(const ImagePages& now, const ImagePages& then)
+{
+    return then.used > then.limit && then.used > now.used;
+}
+
+std::string NoLongerFitsText(const ImagePages& now, const ImagePages& then)
+{
+    const int left = std::max(0, now.limit - now.used);
+    const std::string leftWords = left == 1 ? std::string("1 is") : std::to_string(left) + " are";
+    return "The show would no longer fit the controller: this needs " +
+           Count(then.used - now.used, "more step page", "more step pages") + ", and " +
+           leftWords + " left of the " + std::to_string(now.limit) + ".";
+}
+
 ImagePages ShowDocument::Pages() const
 {
     return CountImagePages(ReadRef());
@@ -166,16 +180,8 @@ Outcome ShowDocument::ReplaceMemory(std::string name, const char* caption, int m
         changed.memories[memory] = after.get();
         const ImagePages now = Pages();
         const ImagePages then = CountImagePages(changed);
-        if (then.used > then.limit && then.used > now.used) {
-            const int left = std::max(0, now.limit - now.used);
-            const std::string leftWords =
-                left == 1 ? std::string("1 is") : std::to_string(left) + " are";
-            return Refusal("The show would no longer fit the controller: this needs " +
-                               Count(then.used - now.used, "more step page", "more step pages") +
-                               ", and " + leftWords + " left of the " +
-                               std::to_string(now.limit) + ".",
-                           caption);
-        }
+        if (NoLongerFits(now, then))
+            return Refusal(NoLongerFitsText(now, then), caption);
     }
     std::swap(slots, *after);
     return Commit(std::move(name), ChangeScope::Memory, memory, -1, std::move(after));
