@@ -125,13 +125,20 @@ bool dxEditorFrame::OfferLeftBehindShows(wxString* recoveredPath)
             continue;  // closed without an answer: offered again at the next start
         auto show = NewEmptyShow();
         ShowRef ref = show->Ref();
+        Rig rig;
         std::string error;
-        if (!m_recovery->Load(left, ref, &error)) {
+        std::string rigProblem;
+        if (!m_recovery->Load(left, ref, &rig, &error, &rigProblem)) {
             ShowMessage({"The show left for recovery could not be read: " + error + ".",
                          "Recover Show"});
             continue;
         }
-        m_document.Adopt(std::move(show), left.originalPath, true, left.originalStamp);
+        if (!rigProblem.empty())
+            ShowMessage({"The rig of the show left for recovery could not be read: " + rigProblem +
+                             ".\nThe show is recovered with an empty rig.",
+                         "Recover Show"});
+        m_document.Adopt(std::move(show), left.originalPath, true, left.originalStamp,
+                         std::move(rig));
         m_recovery->Discard(left);
         ShowOtherShow();
         *recoveredPath = wxString::FromUTF8(left.originalPath);
@@ -146,7 +153,8 @@ void dxEditorFrame::TickRecovery(std::chrono::steady_clock::time_point now)
     std::string error;
     m_recovery->SetOriginalStamp(m_document.DiskStamp());
     const RecoveryStore::Done done =
-        m_recovery->Tick(m_document.Show(), m_document.Path(), m_document.Revision(),
+        m_recovery->Tick(m_document.Show(), m_document.CurrentRig(), m_document.Path(),
+                         m_document.Revision(),
                          m_document.IsModified(), now, &error);
     if (TerminationRequested() == 0)
         ShowRecoveryState(done, error);
@@ -164,7 +172,8 @@ void dxEditorFrame::EndIfTerminated()
     const std::string& path = m_document.Path();
     m_recovery->SetOriginalStamp(m_document.DiskStamp());
     if (!m_terminationWritten && m_document.IsModified() &&
-        !m_recovery->Write(m_document.ReadRef(), path, std::time(nullptr), &error))
+        !m_recovery->Write(m_document.ReadRef(), m_document.CurrentRig(), path,
+                           std::time(nullptr), &error))
         std::fprintf(stderr,
                      "corvane-editor: the unsaved changes to \"%s\" are lost: they could not be "
                      "kept for recovery (%s)\n",

@@ -42,7 +42,7 @@ void BM_TickOnTheWindowsThread(benchmark::State& state)
     const auto t0 = RecoverySchedule::Clock::time_point{};
     uint64_t revision = 1;
     for (auto _ : state) {
-        const auto done = store.Tick(*show, "/bench.cvn", ++revision, true,
+        const auto done = store.Tick(*show, Rig{}, "/bench.cvn", ++revision, true,
                                      t0 + revision * RecoverySchedule::kInterval);
         benchmark::DoNotOptimize(done);
         state.PauseTiming();

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "files/input_file.h"
+#include "files/rig_json.h"
 #include "files/show_json.h"
 #include "files/settings_file.h"
 #include "show/device_image.h"
@@ -26,6 +27,7 @@ constexpr char kFolderName[] = "corvane-editor";
 constexpr int kMoveAttempts = 100;
 constexpr char kCopySuffix[] = ".json";
 constexpr char kImageSuffix[] = ".cvn";  // the copy as an image, as editors wrote it before
+constexpr char kRigSuffix[] = ".rig";
 constexpr char kInfoSuffix[] = ".info";
 constexpr char kLockSuffix[] = ".lock";
 constexpr char kInfoHeading[] = "Corvane editor recovery 1\n";
@@ -472,7 +474,8 @@ bool RecoveryStore::Open(Place& place, std::string* error)
 
 bool RecoveryStore::WriteIn(Place& place,
                             const std::vector<std::pair<const char*, std::string>>& files,
-                            const std::string& info, std::string* error)
+                            const std::vector<const char*>& stale, const std::string& info,
+                            std::string* error)
 {
     if (!Open(place, error))
         return false;
@@ -480,30 +483,38 @@ bool RecoveryStore::WriteIn(Place& place,
         if (!WriteFileSafely(PathIn(place.folder, place.id, suffix), content.data(),
                              content.size(), error, Backup::None))
             return false;
-    // The older form's image goes once a copy stands beside the info: it is never newer.
-    unlink(PathIn(place.folder, place.id, kImageSuffix).c_str());
+    for (const char* suffix : stale)
+        unlink(PathIn(place.folder, place.id, suffix).c_str());
     return WriteFileSafely(PathIn(place.folder, place.id, kInfoSuffix), info.data(), info.size(),
                            error, Backup::None);
 }
 
-bool RecoveryStore::Write(const ShowRef& show, const std::string& originalPath, time_t savedAt,
-                          std::string* error)
+bool RecoveryStore::Write(const ShowRef& show, const Rig& rig, const std::string& originalPath,
+                          time_t savedAt, std::string* error)
 {
     Finish();
-    return WriteNow(show, InfoText(originalPath, m_originalStamp, savedAt), error);
+    return WriteNow(show, rig, InfoText(originalPath, m_originalStamp, savedAt), error);
 }
 
-bool RecoveryStore::WriteNow(const ShowRef& show, const std::string& info, std::string* error)
+bool RecoveryStore::WriteNow(const ShowRef& show, const Rig& rig, const std::string& info,
+                             std::string* error)
 {
     // The files of one copy, written in this order before the info; a file for each further
-    // part of the document joins this list.
-    const std::vector<std::pair<const char*, std::string>> files = {
+    // part of the document joins this list. The older form's image goes once a copy stands
+    // beside the info (it is never newer), and so does the rig of an earlier copy when the rig
+    // is now empty.
+    std::vector<std::pair<const char*, std::string>> files = {
         {kCopySuffix, ShowToJson(show).dump()},
     };
+    std::vector<const char*> stale = {kImageSuffix};
+    if (rig.empty())
+        stale.push_back(kRigSuffix);
+    else
+        files.emplace_back(kRigSuffix, RigFileText(rig));
     std::string reasons;
     for (size_t i = 0; i < m_places.size(); ++i) {
         std::string reason;
-        if (WriteIn(m_places[i], files, info, &reason)) {
+        if (WriteIn(m_places[i], files, stale, info, &reason)) {
             // One copy at a time: an older one in another folder would be offered beside it.
             for (size_t j = 0; j < m_places.size(); ++j)
                 if (j != i)
@@ -526,6 +537,7 @@ void RecoveryStore::RemoveFrom(const Place& place) const
         return;
     unlink(PathIn(place.folder, place.id, kCopySuffix).c_str());
     unlink(PathIn(place.folder, place.id, kImageSuffix).c_str());
+    unlink(PathIn(place.folder, place.id, kRigSuffix).c_str());
     unlink(PathIn(place.folder, place.id, kInfoSuffix).c_str());
 }
 
@@ -537,8 +549,8 @@ void RecoveryStore::Remove()
         RemoveFrom(place);
 }
 
-RecoveryStore::Done RecoveryStore::Tick(const ShowData& show, const std::string& originalPath,
-                                        uint64_t revision, bool modified,
+RecoveryStore::Done RecoveryStore::Tick(const ShowData& show, const Rig& rig,
+                                        const std::string& originalPath, uint64_t revision, bool modified,
                                         RecoverySchedule::Clock::time_point now,
                                         std::string* error)
 {
@@ -558,12 +570,12 @@ RecoveryStore::Done RecoveryStore::Tick(const ShowData& show, const std::string&
     // Everything the writer needs is taken here, on the tick's thread.
     auto snapshot = std::make_unique<ShowData>(show);
     std::string info = InfoText(originalPath, m_originalStamp, std::time(nullptr));
-    m_writing = std::async(std::launch::async, [this, snapshot = std::move(snapshot),
+    m_writing = std::async(std::launch::async, [this, snapshot = std::move(snapshot), rig,
                                                 info = std::move(info), revision, now] {
         WriteOutcome outcome;
         outcome.revision = revision;
         outcome.startedAt = now;
-        outcome.written = WriteNow(snapshot->Ref(), info, &outcome.error);
+        outcome.written = WriteNow(snapshot->Ref(), rig, info, &outcome.error);
         return outcome;
     });
     return Done::Started;
@@ -634,7 +646,8 @@ std::vector<LeftBehindShow> RecoveryStore::FindLeftBehind(std::vector<std::strin
     return found;
 }
 
-bool RecoveryStore::Load(const LeftBehindShow& left, ShowRef& show, std::string* error) const
+bool RecoveryStore::Load(const LeftBehindShow& left, ShowRef& show, Rig* rig, std::string* error,
+                         std::string* rigProblem) const
 {
     auto copy = std::make_unique<ShowData>();
     std::string reason = "it is not a recovery file";
@@ -644,6 +657,16 @@ bool RecoveryStore::Load(const LeftBehindShow& left, ShowRef& show, std::string*
         return false;
     }
     CopyShow(*copy, show);
+    if (rigProblem)
+        rigProblem->clear();
+    if (rig) {
+        // The show matters most: a rig that cannot be read leaves it with an empty rig.
+        std::string problem;
+        if (ReadRigFile(PathIn(left.folder, left.id, kRigSuffix), rig, &problem) ==
+                RigFileRead::Refused &&
+            rigProblem)
+            *rigProblem = problem;
+    }
     return true;
 }
 

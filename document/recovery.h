@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/file_stamp.h"
+#include "show/rig.h"
 #include "show/show_model.h"
 
 // Keeps a changed show on disk while the editor runs, so that a crash, a kill or the end of the
@@ -19,7 +20,9 @@
 //
 // Each running editor owns the files "<id>.json" (the whole document in the lenient JSON show
 // form: every slot, gaps included, and every time the document holds, which an image could
-// not), "<id>.info" (the show's own path and the time it was written) and "<id>.lock" in a
+// not), "<id>.rig" (the rig as a rig file, when the rig is not empty; a copy without one is a
+// show without a rig), "<id>.info" (the show's own path and the time it was written) and
+// "<id>.lock" in a
 // recovery folder, where id is "<pid>-<token>". A copy of the older form, "<id>.cvn" (the show
 // file a save writes), is still read. The editor holds an flock on its lock file for its whole
 // life; the kernel drops it when the process ends, however it ends, so files whose lock can be
@@ -106,8 +109,14 @@ public:
     // whole: the ones written before, or the new copy beside the info written before when only
     // the info failed. The show is only read. Waits for a write the tick started, then writes
     // on the calling thread.
+    bool Write(const ShowRef& show, const Rig& rig, const std::string& originalPath,
+               time_t savedAt, std::string* error = nullptr);
+    // The same for a show without a rig.
     bool Write(const ShowRef& show, const std::string& originalPath, time_t savedAt,
-               std::string* error = nullptr);
+               std::string* error = nullptr)
+    {
+        return Write(show, Rig{}, originalPath, savedAt, error);
+    }
 
     // The state of the show's own file when the editor last loaded or saved it, written beside
     // the path from the next write on, so that a recovered show's save still sees whether
@@ -119,15 +128,16 @@ public:
     // "Don't Save".
     void Remove();
 
-    // Call from the window's tick with the show's revision and modified flag. When the schedule
-    // asks for a write, the show is copied here (a snapshot, well under a millisecond) and
+    // Call from the window's tick with the show, its rig, its revision and modified flag. When
+    // the schedule asks for a write, the show and the rig are copied here (a snapshot, well under a millisecond) and
     // written on a thread of its own, so that the window never waits for the encoding and the
     // disk; a later tick collects the outcome (Written, or WriteFailed with the reason in
     // *error) and starts nothing else in that tick. savedAt is the wall clock at the snapshot.
     // While a write is in flight the other members (but Finish, Write and Remove, which wait
     // for it) must not be called.
     enum class Done { Nothing, Started, Written, WriteFailed, Removed };
-    Done Tick(const ShowData& show, const std::string& originalPath, uint64_t revision,
+    Done Tick(const ShowData& show, const Rig& rig, const std::string& originalPath,
+              uint64_t revision,
               bool modified, RecoverySchedule::Clock::time_point now,
               std::string* error = nullptr);
 
@@ -145,9 +155,17 @@ public:
     // editors that left no show are removed.
     std::vector<LeftBehindShow> FindLeftBehind(std::vector<std::string>* movedAside = nullptr) const;
 
-    // Loads a show that FindLeftBehind offered into show. False, with the show untouched and the
-    // reason in *error, when its copy is gone or can no longer be read.
-    bool Load(const LeftBehindShow& left, ShowRef& show, std::string* error = nullptr) const;
+    // Loads a show that FindLeftBehind offered into show, and its rig into *rig when given (empty
+    // for a copy without one). False, with the show and the rig untouched and the reason in
+    // *error, when its copy is gone or can no longer be read. A rig file beside the copy that
+    // cannot be read leaves the rig empty and its reason in *rigProblem (else emptied): the show
+    // is recovered all the same.
+    bool Load(const LeftBehindShow& left, ShowRef& show, std::string* error = nullptr) const
+    {
+        return Load(left, show, nullptr, error, nullptr);
+    }
+    bool Load(const LeftBehindShow& left, ShowRef& show, Rig* rig, std::string* error,
+              std::string* rigProblem) const;
 
     // Removes the files of a show that FindLeftBehind offered, unless its editor is running.
     void Discard(const LeftBehindShow& left) const;
@@ -164,11 +182,14 @@ private:
     // Opens place when it is not open (again after its lock file was removed); false with the
     // reason in *error when it cannot be.
     bool Open(Place& place, std::string* error);
-    // Writes the copy's files, then the info, into place.
+    // Writes the copy's files, removes the stale ones (suffixes), then writes the info, into
+    // place.
     bool WriteIn(Place& place, const std::vector<std::pair<const char*, std::string>>& files,
-                 const std::string& info, std::string* error);
+                 const std::vector<const char*>& stale, const std::string& info,
+                 std::string* error);
     // Write without waiting: on the thread that calls it, the tick's own or the writer's.
-    bool WriteNow(const ShowRef& show, const std::string& info, std::string* error);
+    bool WriteNow(const ShowRef& show, const Rig& rig, const std::string& info,
+                  std::string* error);
     void RemoveFrom(const Place& place) const;
     bool IsOwnId(const std::string& folder, const std::string& id) const;
 

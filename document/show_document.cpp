@@ -1,5 +1,7 @@
 #include "document/show_document.h"
 
+#include "files/rig_json.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -277,9 +279,20 @@ Outcome ShowDocument::LoadSettingsFile(const std::string& path)
     const FileStamp loaded = StampOfFile(path);
     if (!LoadShowFile(ref, path, nullptr, &problem))
         return Refused(problem, "Open Error");
-    StartOver(std::move(show), path);
+    // A rig that cannot be read leaves the show to open with an empty rig, and its file alone.
+    Rig rig;
+    const std::string rigPath = RigFilePath(path);
+    const RigFileRead rigRead = ReadRigFile(rigPath, &rig, &problem);
+    StartOver(std::move(show), path, std::move(rig));
     RememberDisk(loaded);
     Outcome outcome = Unchanged();
+    if (rigRead == RigFileRead::Refused) {
+        m_unreadRigFile = true;
+        outcome.message = Message{"The rig file \"" + rigPath + "\" could not be read: " +
+                                      problem + ".\nThe show opens with an empty rig; the file " +
+                                      "is left as it is until a rig is saved.",
+                                  "Open Error"};
+    }
     outcome.changed = true;
     outcome.scope = ChangeScope::Show;
     Notify(outcome);
@@ -321,10 +334,23 @@ Outcome ShowDocument::SaveSettingsFile(const std::string& path, ShowQuestions& q
     if (!MayOverwrite(path, questions))
         return {};
     std::string error;
+    // The rig goes first, so that a show on disk never stands beside an older rig. The file is
+    // written when there is a rig, and also when one is there already (then empty), so that the
+    // file beside a show is always its rig; a file that could not be read is left alone until
+    // there is a rig to put in its place.
+    const std::string rigPath = RigFilePath(path);
+    const bool rigFileThere = StampOfFile(rigPath).exists;
+    if ((!m_rig.empty() || rigFileThere) && !(m_unreadRigFile && m_rig.empty() && path == m_path) &&
+        !WriteRigFile(m_rig, rigPath, &error))
+        return Refused("The rig could not be saved to \"" + rigPath + "\": " + error +
+                           ".\nThe show was not saved; the files on disk were not changed.",
+                       "Save Error");
     if (!WriteShowImage(encoded, path, &error))
         return Refused("The show could not be saved to \"" + path + "\": " + error +
                            ".\nThe file on disk was not changed.",
                        "Save Error");
+    if (path != m_path || !m_rig.empty())
+        m_unreadRigFile = false;
     m_path = path;
     m_savedRevision = m_revision;
     // After the rename, which gives the file a new inode and time.
@@ -408,6 +434,7 @@ void ShowDocument::StartOver(std::unique_ptr<ShowData> show, std::string path, R
 {
     m_show = std::move(show);
     m_rig = std::move(rig);
+    m_unreadRigFile = false;
     m_path = std::move(path);
     m_history.Clear();
     m_revision = ++m_lastRevision;

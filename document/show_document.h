@@ -192,13 +192,17 @@ public:
     // a show file (Open) and Import expect
     // the caller to have asked, because a file dialog or a transfer comes in between.
     Outcome New(ShowQuestions& questions);
-    // Reads a show file; on failure the show, its path and its history stay as they were.
+    // Reads a show file and the rig file beside it (RigFilePath); on failure the show, its path
+    // and its history stay as they were. A rig file that cannot be read opens the show with an
+    // empty rig and one message naming the file and the reason.
     Outcome LoadSettingsFile(const std::string& path);
     // The controller's memory image replaces the show; this one can be undone.
     Outcome Import(const uint8_t* image);
 
     // Save: to the show's path, or for an untitled show to a path the questions choose.
-    // SaveSettingsFile (Save As): to path. A show that does not fit is refused; steps the image leaves out are named and the
+    // SaveSettingsFile (Save As): to path. The rig file beside it is written first when the rig
+    // is not empty or a rig file is there already; a failure of either write is the outcome, the
+    // show staying modified, and its message names the file. A show that does not fit is refused; steps the image leaves out are named and the
     // question answered first. When path is the file this document was last loaded from or
     // saved to and another program wrote it since (its bytes are not the ones loaded or saved;
     // where those are not known, as after a recovery from a file changed since, its stamp
@@ -274,6 +278,9 @@ private:
 
     std::unique_ptr<ShowData> m_show;
     Rig m_rig;
+    // The rig file beside the show could not be read when it was opened: a save leaves it alone
+    // while the rig is empty.
+    bool m_unreadRigFile = false;
     std::string m_path;
     uint64_t m_lastRevision = 0;
     uint64_t m_revision = 0;

@@ -4,7 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+
+#include "files/input_file.h"
 #include "files/json_text.h"
+#include "files/safe_file.h"
 
 namespace {
 
@@ -216,4 +222,30 @@ bool ParseRigFile(const std::string& text, Rig* rig, std::string* error)
     if (error)
         *error = problem;
     return false;
+}
+
+std::string RigFilePath(const std::string& showPath)
+{
+    return showPath + ".rig";
+}
+
+bool WriteRigFile(const Rig& rig, const std::string& path, std::string* error)
+{
+    const std::string text = RigFileText(rig);
+    return WriteFileSafely(path, text.data(), text.size(), error, Backup::Keep);
+}
+
+RigFileRead ReadRigFile(const std::string& path, Rig* rig, std::string* error)
+{
+    rig->fixtures.clear();
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 && errno == ENOENT)
+        return RigFileRead::Missing;
+    const InputFile input = ReadInputFile(path, kMaxRigFileText, InputLimit::WholeFile);
+    if (input.result != InputResult::Read) {
+        if (error)
+            *error = InputProblem(input, kMaxRigFileText);
+        return RigFileRead::Refused;
+    }
+    return ParseRigFile(input.data, rig, error) ? RigFileRead::Read : RigFileRead::Refused;
 }

@@ -30,4 +30,20 @@ std::string RigFileText(const Rig& rig);
 // format or version, any bad field or a rig that is not valid is refused whole.
 bool ParseRigFile(const std::string& text, Rig* rig, std::string* error);
 
+// Where the rig of the show file at showPath is kept: beside it, "Bar.cvn" -> "Bar.cvn.rig".
+std::string RigFilePath(const std::string& showPath);
+
+// Writes the rig file at path through the one safe writer, keeping the file it replaces as
+// "<path>~". False with *error set when it cannot be written; the old file is then as it was.
+bool WriteRigFile(const Rig& rig, const std::string& path, std::string* error);
+
+enum class RigFileRead {
+    Missing,  // no file at path: the show has no rig
+    Read,     // *rig holds the file's rig
+    Refused,  // the file is there but is no rig: *error says why; *rig is empty
+};
+
+// Reads the rig file at path, of at most kMaxRigFileText bytes.
+RigFileRead ReadRigFile(const std::string& path, Rig* rig, std::string* error);
+
 #endif

@@ -367,6 +367,89 @@ TEST_F(RecoveryTest, ShowsThatCannotBeReadAreMovedAsideWhole)
     EXPECT_EQ(ReadRaw(damaged + "/" + id + ".json.1").size(), 10u);
 }
 
+// A rig of two fixtures, the second with a fine link.
+Rig SampleRig()
+{
+    Rig rig;
+    RigFixture dimmers{"Dimmers", "Generic", "Dimmer", "4 Channel", 1, {}};
+    for (int c = 0; c < 4; ++c)
+        dimmers.channels.push_back({"Dimmer " + std::to_string(c + 1), ChannelKind::Dimmer, -1});
+    RigFixture spot{"Spot 1", "Maker", "Spot", "Basic", 40, {}};
+    spot.channels = {{"Pan", ChannelKind::Pan, -1}, {"Pan fine", ChannelKind::Pan, 0},
+                     {"Dimmer", ChannelKind::Dimmer, -1}};
+    rig.fixtures = {dimmers, spot};
+    return rig;
+}
+
+TEST_F(RecoveryTest, TheCopyHoldsTheRigAndOneWithoutARigRecoversAnEmptyRig)
+{
+    const Rig rig = SampleRig();
+    const auto loadRig = [&](std::string* rigProblem) {
+        RecoveryStore store(Folder());
+        const std::vector<LeftBehindShow> found = store.FindLeftBehind();
+        EXPECT_EQ(found.size(), 1u);
+        Rig loaded = SampleRig();
+        loaded.fixtures.pop_back();
+        auto show = testsupport::EmptyShow();
+        ShowRef ref = show->Ref();
+        std::string error;
+        EXPECT_TRUE(!found.empty() && store.Load(found[0], ref, &loaded, &error, rigProblem))
+            << error;
+        EXPECT_TRUE(SameShow(*show, *m_sample));
+        return loaded;
+    };
+
+    std::string id;
+    {
+        ChildEditor editor(Folder(), [&](RecoveryStore& store) {
+            if (!store.Write(m_sample->Ref(), rig, "/rig.cvn", 30))
+                _exit(2);
+        });
+        editor.Kill();
+        id = editor.Id();
+    }
+    const std::string stem = Folder() + "/" + id;
+    ASSERT_TRUE(fs::exists(stem + ".rig"));
+    std::string rigProblem = "stale";
+    EXPECT_EQ(loadRig(&rigProblem), rig);
+    EXPECT_EQ(rigProblem, "");
+
+    // A rig that cannot be read: the show is recovered with an empty rig and the reason.
+    Put(stem + ".rig", "{\"format\": \"corvane-rig\", \"version\": 7, \"fixtures\": []}");
+    EXPECT_TRUE(loadRig(&rigProblem).empty());
+    EXPECT_NE(rigProblem.find("version"), std::string::npos) << rigProblem;
+
+    // A copy without a rig file (an older editor's) recovers with an empty rig.
+    fs::remove(stem + ".rig");
+    EXPECT_TRUE(loadRig(&rigProblem).empty());
+    EXPECT_EQ(rigProblem, "");
+
+    // A later copy of a show whose rig was emptied leaves no rig behind, and Discard removes a
+    // rig file with the rest.
+    {
+        RecoveryStore store(Folder());
+        for (const LeftBehindShow& left : store.FindLeftBehind())
+            store.Discard(left);
+    }
+    ChildEditor editor(Folder(), [&](RecoveryStore& store) {
+        if (!store.Write(m_sample->Ref(), rig, "/rig.cvn", 31) ||
+            !store.Write(m_sample->Ref(), Rig{}, "/rig.cvn", 32))
+            _exit(2);
+    });
+    editor.Kill();
+    EXPECT_FALSE(fs::exists(Folder() + "/" + editor.Id() + ".rig"));
+    EXPECT_TRUE(loadRig(&rigProblem).empty());
+    ChildEditor another(Folder(), [&](RecoveryStore& store) {
+        if (!store.Write(m_sample->Ref(), rig, "/rig.cvn", 33))
+            _exit(2);
+    });
+    another.Kill();
+    RecoveryStore store(Folder());
+    for (const LeftBehindShow& left : store.FindLeftBehind())
+        store.Discard(left);
+    EXPECT_EQ(Names(Folder()), std::vector<std::string>{store.Id() + ".lock"});
+}
+
 // The show is whole and only the note of where it came from is damaged: it is offered under its
 // file's time, without a path, and loads as it was written.
 TEST_F(RecoveryTest, AShowWhoseInfoIsMissingOrDamagedIsOfferedByItsFilesTime)
@@ -648,7 +731,7 @@ TEST_F(RecoveryTest, TheTickWritesASnapshotOnceAndRemovesItWhenSavedOrDropped)
     RecoveryStore store(Folder());
     const std::string copy = Folder() + "/" + store.Id() + ".json";
     const auto tick = [&](uint64_t revision, bool modified, std::chrono::milliseconds at) {
-        return store.Tick(*m_sample, "/i.cvn", revision, modified, t0 + at);
+        return store.Tick(*m_sample, Rig{}, "/i.cvn", revision, modified, t0 + at);
     };
     using Done = RecoveryStore::Done;
 

@@ -1,14 +1,23 @@
 #include "document/show_document.h"
 
+#include <csignal>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "files/rig_json.h"
 #include "tests/support/show_builders.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -264,6 +273,243 @@ TEST_F(RigDocumentTest, NewEmptiesTheRigAndImportKeepsIt)
     ASSERT_TRUE(document.New(questions).done);
     EXPECT_TRUE(document.CurrentRig().empty());
     EXPECT_FALSE(document.CanUndo());
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The image a save writes of show.
+std::vector<uint8_t> ImageOf(const ShowData& show)
+{
+    std::vector<uint8_t> image(kImageSize);
+    EXPECT_TRUE(EncodeImage(const_cast<ShowData&>(show).Ref(), image.data()));
+    return image;
+}
+
+// The rig file at path as read back; fails the test when it is not one.
+Rig RigOnDisk(const std::string& path)
+{
+    Rig rig;
+    std::string error;
+    EXPECT_EQ(ReadRigFile(path, &rig, &error), RigFileRead::Read) << error;
+    return rig;
+}
+
+class RigFileDocumentTest : public RigDocumentTest {
+protected:
+    // The rig of Start() with a show never saved that the image holds whole (no gap, so no
+    // question on a save).
+    void StartSavable()
+    {
+        Start();
+        auto show = std::make_unique<ShowData>(document.Show());
+        show->memories[0].SetStep(1, 500, 1500, FilledLevels(9).data());
+        document.Adopt(std::move(show), {}, true, {}, document.CurrentRig());
+    }
+
+    testsupport::TempFolder folder;
+};
+
+TEST_F(RigFileDocumentTest, SaveAndSaveAsWriteTheRigBesideTheShowAndOpenReadsItBack)
+{
+    ASSERT_TRUE(folder.Ok()) << folder.Error();
+    StartSavable();
+    const std::string path = folder.Path("Bar.cvn");
+    ASSERT_TRUE(document.SaveSettingsFile(path, questions).done);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(RigOnDisk(path + ".rig"), document.CurrentRig());
+
+    ShowDocument opened;
+    const Outcome open = opened.LoadSettingsFile(path);
+    ASSERT_TRUE(open.done);
+    EXPECT_FALSE(open.message.has_value());
+    EXPECT_EQ(opened.CurrentRig(), document.CurrentRig());
+    EXPECT_EQ(ImageOf(opened.Show()), ImageOf(document.Show()));
+    EXPECT_FALSE(opened.IsModified());
+
+    // A rig change alone makes the show unsaved; Save puts it beside the show, keeping the
+    // previous rig as the backup, and Save As takes the rig to the new name too.
+    ASSERT_TRUE(opened.RenameFixture(0, "Front").done);
+    EXPECT_TRUE(opened.IsModified());
+    ASSERT_TRUE(opened.Save(questions).done);
+    EXPECT_EQ(RigOnDisk(path + ".rig").fixtures[0].name, "Front");
+    EXPECT_EQ(RigOnDisk(path + ".rig~").fixtures[0].name, "A");
+    ASSERT_TRUE(opened.SaveSettingsFile(folder.Path("Copy.cvn"), questions).done);
+    EXPECT_EQ(RigOnDisk(folder.Path("Copy.cvn.rig")), opened.CurrentRig());
+
+    // A show without a rig has no rig file; opening it gives an empty rig.
+    ShowDocument plain;
+    plain.Adopt(testsupport::TwoStepShow(), {}, true);
+    ASSERT_TRUE(plain.SaveSettingsFile(folder.Path("Plain.cvn"), questions).done);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("Plain.cvn.rig")));
+    ASSERT_TRUE(opened.LoadSettingsFile(folder.Path("Plain.cvn")).done);
+    EXPECT_TRUE(opened.CurrentRig().empty());
+}
+
+TEST_F(RigFileDocumentTest, SaveAsOntoAStaleRigFileEmptiesIt)
+{
+    ASSERT_TRUE(folder.Ok()) << folder.Error();
+    const std::string path = folder.Path("Old.cvn");
+    Rig stale;
+    stale.fixtures = {Dimmers("Stale", 1, 2)};
+    std::string error;
+    ASSERT_TRUE(WriteRigFile(stale, path + ".rig", &error)) << error;
+
+    document.Adopt(testsupport::TwoStepShow(), {}, true);
+    ASSERT_TRUE(document.SaveSettingsFile(path, questions).done);
+    EXPECT_TRUE(RigOnDisk(path + ".rig").empty()) << "the file beside a show is its rig";
+    // The stale rig is kept as the writer keeps every file it replaces.
+    EXPECT_EQ(RigOnDisk(path + ".rig~"), stale);
+}
+
+TEST_F(RigFileDocumentTest, ARigThatCannotBeWrittenStopsTheSaveNamingItsFile)
+{
+    ASSERT_TRUE(folder.Ok()) << folder.Error();
+    StartSavable();
+    const std::string path = folder.Path("Bar.cvn");
+    std::filesystem::create_directory(path + ".rig");
+    const Outcome save = document.SaveSettingsFile(path, questions);
+    EXPECT_FALSE(save.done);
+    ASSERT_TRUE(save.message.has_value());
+    EXPECT_NE(save.message->text.find("\"" + path + ".rig\""), std::string::npos)
+        << save.message->text;
+    EXPECT_EQ(save.message->caption, "Save Error");
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the show is not written either";
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_TRUE(document.Path().empty());
+}
+
+// A file size limit makes a write fail part way, as a full disk does, for root too. Run in a
+// child, which reports through its exit status: 0 when the save failed as expected.
+int SaveUnderSizeLimit(ShowDocument& document, ShowQuestions& questions, const std::string& path,
+                       rlim_t limit, const std::string& failingFile)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &size);
+        const std::string pathBefore = document.Path();
+        const Outcome save = document.SaveSettingsFile(path, questions);
+        if (save.done)
+            _exit(1);
+        if (!save.message || save.message->caption != "Save Error" ||
+            save.message->text.find("\"" + failingFile + "\"") == std::string::npos)
+            _exit(2);
+        _exit(document.IsModified() && document.Path() == pathBefore ? 0 : 3);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(RigFileDocumentTest, AWriteThatFailsPartWayIsTheOutcomeAndLeavesTheOldFiles)
+{
+    ASSERT_TRUE(folder.Ok()) << folder.Error();
+    StartSavable();
+    const std::string path = folder.Path("Bar.cvn");
+    ASSERT_TRUE(document.SaveSettingsFile(path, questions).done);
+    const std::string rigBefore = FileText(path + ".rig");
+    const std::string showBefore = FileText(path);
+    ASSERT_GT(rigBefore.size(), 400u);
+    ASSERT_TRUE(document.PatchFixtures({Dimmers("Wide", 100, 60)}).done);
+    ASSERT_GT(RigFileText(document.CurrentRig()).size(), 4096u);
+
+    // The rig cannot be written: nothing on disk changes.
+    EXPECT_EQ(SaveUnderSizeLimit(document, questions, path, 4096, path + ".rig"), 0)
+        << "1: the save succeeded, 2: the message, 3: the show looks saved";
+    EXPECT_EQ(FileText(path + ".rig"), rigBefore);
+    EXPECT_EQ(FileText(path), showBefore);
+
+    // The rig is written, the show is not: the show stays unsaved and its file as it was.
+    const std::string other = folder.Path("Other.cvn");
+    EXPECT_EQ(SaveUnderSizeLimit(document, questions, other, 32768, other), 0)
+        << "1: the save succeeded, 2: the message, 3: the show looks saved";
+    EXPECT_FALSE(std::filesystem::exists(other));
+    EXPECT_EQ(RigOnDisk(other + ".rig"), document.CurrentRig());
+}
+
+TEST_F(RigFileDocumentTest, AnUnreadableRigOpensTheShowWithAnEmptyRigAndLeavesTheFile)
+{
+    ASSERT_TRUE(folder.Ok()) << folder.Error();
+    StartSavable();
+    const std::string path = folder.Path("Bar.cvn");
+    ASSERT_TRUE(document.SaveSettingsFile(path, questions).done);
+    const ShowData saved = document.Show();
+    const std::string good = FileText(path + ".rig");
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const size_t at = text.find(from);
+        return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"not JSON", "{\"format\": \"corvane-rig\",", "invalid JSON"},
+        {"another version", replaced("\"version\": 1", "\"version\": 9"), "version"},
+        {"overlapping fixtures", replaced("\"address\": 10", "\"address\": 4"),
+         "overlaps fixture \"A\" (1-5)"},
+        {"a fixture past 512", replaced("\"address\": 20", "\"address\": 510"),
+         "passes channel 512"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.text.empty());
+        WriteText(path + ".rig", c.text);
+        ShowDocument opened;
+        const Outcome open = opened.LoadSettingsFile(path);
+        ASSERT_TRUE(open.done);
+        EXPECT_EQ(ImageOf(opened.Show()), ImageOf(saved));
+        EXPECT_TRUE(opened.CurrentRig().empty());
+        EXPECT_FALSE(opened.IsModified());
+        ASSERT_TRUE(open.message.has_value());
+        EXPECT_EQ(open.message->caption, "Open Error");
+        EXPECT_NE(open.message->text.find("\"" + path + ".rig\""), std::string::npos)
+            << open.message->text;
+        EXPECT_NE(open.message->text.find(c.reason), std::string::npos) << open.message->text;
+    }
+
+    // Saved again without a rig, the file stays as it is; a rig saved takes its place.
+    const std::string overlapping = cases[2].text;
+    WriteText(path + ".rig", overlapping);
+    ShowDocument opened;
+    ASSERT_TRUE(opened.LoadSettingsFile(path).done);
+    DeviceSettings settings = opened.Show().settings;
+    settings.startupMemory = 3;
+    ASSERT_TRUE(opened.ChangeSettings(settings).changed);
+    ASSERT_TRUE(opened.Save(questions).done);
+    EXPECT_EQ(FileText(path + ".rig"), overlapping);
+    ASSERT_TRUE(opened.PatchFixtures({Dimmers("New", 1, 1)}).done);
+    ASSERT_TRUE(opened.Save(questions).done);
+    EXPECT_EQ(RigOnDisk(path + ".rig"), opened.CurrentRig());
+    EXPECT_EQ(FileText(path + ".rig~"), overlapping);
+}
+
+TEST(RigFileRead, TellsAMissingFileFromOneThatIsNoRig)
+{
+    testsupport::TempFolder folder;
+    ASSERT_TRUE(folder.Ok()) << folder.Error();
+    Rig rig;
+    std::string error;
+    EXPECT_EQ(ReadRigFile(folder.Path("none.rig"), &rig, &error), RigFileRead::Missing);
+    std::filesystem::create_directory(folder.Path("folder.rig"));
+    EXPECT_EQ(ReadRigFile(folder.Path("folder.rig"), &rig, &error), RigFileRead::Refused);
+    EXPECT_FALSE(error.empty());
+    WriteText(folder.Path("text.rig"), "not a rig");
+    EXPECT_EQ(ReadRigFile(folder.Path("text.rig"), &rig, &error), RigFileRead::Refused);
+    EXPECT_NE(error.find("invalid JSON"), std::string::npos) << error;
+    EXPECT_EQ(RigFilePath("/shows/Bar.cvn"), "/shows/Bar.cvn.rig");
 }
 
 }  // namespace

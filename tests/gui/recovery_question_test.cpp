@@ -236,6 +236,12 @@ TEST_F(RecoveryFileTest, TheNextStartOffersTheShowLeftBehind)
     ChangeSavedShow();
     // A step after a gap, which no image holds: the copy is the whole document.
     frame->Doc().RecordStep(0, 4, 1234, kNoTime, kLevels.data());
+    // The rig goes with the copy.
+    RigFixture par{"Par 1", "Maker", "Par", "RGB", 7, {}};
+    par.channels = {{"Red", ChannelKind::Red, -1}, {"Green", ChannelKind::Green, -1},
+                    {"Blue", ChannelKind::Blue, -1}};
+    ASSERT_TRUE(frame->Doc().PatchFixtures({par}).done);
+    const Rig rig = frame->Doc().CurrentRig();
     const ShowData changed = frame->Doc().Show();
     frame->PollTick();
     frame->Destroy();
@@ -261,6 +267,7 @@ TEST_F(RecoveryFileTest, TheNextStartOffersTheShowLeftBehind)
         EXPECT_EQ(frame->FilePath(), path) << "the original path, or the file named at start";
         EXPECT_EQ(SameShow(frame->Doc().Show(), changed), c.recovered);
         EXPECT_EQ(frame->Doc().Show().memories[0].IsUsed(4), c.recovered);
+        EXPECT_EQ(frame->Doc().CurrentRig() == rig, c.recovered);
         EXPECT_EQ(frame->GetTitle(), wxString(c.recovered ? "*" : "") +
                                          "Corvane Editor by Varden lighting - club");
         EXPECT_EQ(frame->Recovery().FindLeftBehind().size(), c.offeredAgain ? 1u : 0u);
