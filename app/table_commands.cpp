@@ -34,7 +34,8 @@ void dxEditorFrame::OnMaskClear(wxCommandEvent&)
 
 void dxEditorFrame::OnFineChannels(wxCommandEvent&)
 {
-    dxFineSelectDlg* dialog = new dxFineSelectDlg(m_document.Show().mask16);
+    dxFineSelectDlg* dialog =
+        new dxFineSelectDlg(m_document.Show().mask16, &m_document.CurrentRig());
     if (dialog->ShowModal() == wxID_OK) {
         uint8_t table[kChannels];
         const bool present = dialog->GetChosen(table);

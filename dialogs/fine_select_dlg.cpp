@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/button.h>
+#include <wx/msgdlg.h>
 #include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -11,6 +12,7 @@
 
 #include "dialogs/spin_range_validator.h"
 #include "show/channel_tables.h"
+#include "show/rig_fine_channels.h"
 #include "widgets/gtk_workarounds.h"
 
 namespace {
@@ -31,12 +33,14 @@ const wxSize kClientSize(400, 300);
 
 wxBEGIN_EVENT_TABLE(dxFineSelectDlg, wxDialog)
     EVT_BUTTON(dxFineSelectDlg::ID_Clear, dxFineSelectDlg::OnClear)
+    EVT_BUTTON(dxFineSelectDlg::ID_FromRig, dxFineSelectDlg::OnFromRig)
     EVT_IDLE(dxFineSelectDlg::OnIdle)
 wxEND_EVENT_TABLE()
 
-dxFineSelectDlg::dxFineSelectDlg(const uint8_t* table)
+dxFineSelectDlg::dxFineSelectDlg(const uint8_t* table, const Rig* rig)
     : wxDialog(nullptr, wxID_ANY, "Fine Channel Assignment", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialog")
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, "dialog"),
+      m_rig(rig)
 {
     for (int i = 0; i < kChannels; ++i) {
         const int value = table ? static_cast<int8_t>(table[i]) : 0;
@@ -56,6 +60,9 @@ dxFineSelectDlg::dxFineSelectDlg(const uint8_t* table)
 
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, ID_Clear, "Clear"), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
+    wxButton* fromRig = new wxButton(this, ID_FromRig, "From Rig");
+    fromRig->Enable(m_rig && !m_rig->empty());
+    buttons->Add(fromRig, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 5);
     buttons->AddStretchSpacer(1);
     buttons->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 1, wxEXPAND | wxALL, 5);
 
@@ -166,4 +173,28 @@ void dxFineSelectDlg::OnClear(wxCommandEvent&)
     for (wxSpinCtrl* spin : m_spins)
         if (spin)
             spin->SetValue(0);
+}
+
+void dxFineSelectDlg::SetValue(int i, int value)
+{
+    m_values[i] = value;
+    if (m_spins[i])
+        m_spins[i]->SetValue(value);
+}
+
+void dxFineSelectDlg::OnFromRig(wxCommandEvent&)
+{
+    if (!m_rig)
+        return;
+    const RigFineChannels fine = FineChannelsFromRig(*m_rig);
+    // The values shown now, typed ones included, so that the channels the rig leaves keep them.
+    int values[kChannels];
+    for (int i = 0; i < kChannels; ++i)
+        values[i] = m_spins[i] ? m_spins[i]->GetValue() : m_values[i];
+    ApplyFineChannels(fine, values);
+    for (int i = 0; i < kChannels; ++i)
+        SetValue(i, values[i]);
+    const std::string unwritable = UnwritableFineChannelsText(fine);
+    if (!unwritable.empty())
+        wxMessageBox(wxString::FromUTF8(unwritable), "From Rig", wxOK | wxICON_WARNING, this);
 }

@@ -177,4 +177,61 @@ TEST_F(TableCommandsTest, SixteenBitCancelKeepsTableAndFlag)
     EXPECT_EQ(frame->Doc().Show().settings.mask16Present, 1);
 }
 
+// From Rig fills the rig's channels from its fixtures' fine links and leaves the others; OK's
+// read-back marks the fine channels. A pair too far apart is named and left out.
+TEST_F(TableCommandsTest, SixteenBitFromRigFillsTheRigsChannels)
+{
+    auto noRig = [](dxFineSelectDlg& dialog) {
+        EXPECT_FALSE(dialog.FindWindow(dxFineSelectDlg::ID_FromRig)->IsEnabled());
+    };
+    wxTEST_DIALOG(SendCommand(frame, ID_FineChannels),
+                  wxExpectModal<dxFineSelectDlg>(noRig, wxID_CANCEL));
+
+    RigFixture spot{"Spot 1", "Maker", "Spot", "5 Channel", 37, {}};
+    spot.channels = {{"Pan", ChannelKind::Pan, -1}, {"Pan fine", ChannelKind::Pan, 0},
+                     {"Tilt", ChannelKind::Tilt, -1}, {"Tilt fine", ChannelKind::Tilt, 2},
+                     {"Dimmer", ChannelKind::Dimmer, -1}};
+    RigFixture wide{"Wide 1", "Maker", "Wide", "141 Channel", 300, {}};
+    wide.channels.assign(141, {"Other", ChannelKind::Other, -1});
+    wide.channels[0] = {"Zoom", ChannelKind::Effect, -1};
+    wide.channels[140] = {"Zoom fine", ChannelKind::Effect, 0};
+    guitest::EditShow(frame, [&](ShowData& show) {
+        show.mask16[4] = 3;    // channel 5, unpatched
+        show.mask16[40] = 2;   // channel 41, Spot 1's dimmer
+        show.mask16[304] = 9;  // channel 305, in Wide 1
+    });
+    // After the edit, which takes the show as a new one with an empty rig.
+    ASSERT_TRUE(frame->Doc().PatchFixtures({spot, wide}).done);
+
+    auto fromRig = [](dxFineSelectDlg& dialog) {
+        ASSERT_TRUE(dialog.FindWindow(dxFineSelectDlg::ID_FromRig)->IsEnabled());
+        dialog.Channel(6)->SetValue(-4);  // typed on an unpatched channel: kept
+        wxTEST_DIALOG(Click(&dialog, dxFineSelectDlg::ID_FromRig),
+                      ExpectMessageBox("A fine channel more than 127 channels from its coarse "
+                                       "channel cannot be written in the table; these are left "
+                                       "out:\nWide 1: Zoom fine (ch 440) is 140 channels from "
+                                       "Zoom (ch 300)",
+                                       "From Rig", wxOK, wxID_OK));
+        EXPECT_EQ(dialog.Channel(37)->GetValue(), 1);
+        EXPECT_EQ(dialog.Channel(39)->GetValue(), 1);
+        EXPECT_EQ(dialog.Channel(41)->GetValue(), 0);
+        EXPECT_EQ(dialog.Channel(305)->GetValue(), 0);
+        EXPECT_EQ(dialog.Channel(5)->GetValue(), 3);
+        EXPECT_EQ(dialog.Channel(6)->GetValue(), -4);
+    };
+    wxTEST_DIALOG(SendCommand(frame, ID_FineChannels), wxExpectModal<dxFineSelectDlg>(fromRig));
+    uint8_t expected[kChannels] = {};
+    expected[4] = 3;
+    expected[7] = kMarker;  // 5 + 3
+    expected[5] = static_cast<uint8_t>(-4);
+    expected[1] = kMarker;  // 6 - 4
+    expected[36] = 1;
+    expected[37] = kMarker;
+    expected[38] = 1;
+    expected[39] = kMarker;
+    for (int i = 0; i < kChannels; ++i)
+        EXPECT_EQ(frame->Doc().Show().mask16[i], expected[i]) << "channel " << i + 1;
+    EXPECT_EQ(frame->Doc().Show().settings.mask16Present, 1);
+}
+
 }  // namespace
