@@ -140,6 +140,8 @@ void dxEditorFrame::OnDocumentChange(const Outcome& change)
     // The playback option decides which memories the view mode shows.
     if (change.scope == ChangeScope::Settings)
         ReapplyViewModeKeepingPage();
+    if (change.scope == ChangeScope::Rig || change.scope == ChangeScope::Show)
+        ShowRigOnCells();
     ShowPages();
     // A show that is saved, loaded, new or undone back to its saved state needs no copy.
     if (!m_document.IsModified())

@@ -165,6 +165,10 @@ private:
     // The recovery status field's text, the field as wide as it needs.
     void SetRecoveryStatus(const wxString& text);
 
+    // The document's rig on the Editor's and the Device DMX pane's cells: labels, tints and
+    // tooltips, the capabilities from the installed fixture library.
+    void ShowRigOnCells();
+
     // The pages field's text from the document, the field as wide as it needs.
     void ShowPages();
     // The selected rows of the current memory, in slot order.

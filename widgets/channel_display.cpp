@@ -7,6 +7,7 @@
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
 #include <wx/image.h>
+#include <wx/utils.h>
 
 #include "show/keypad_line.h"
 #include "resources/cell_frame.xpm"
@@ -16,10 +17,14 @@
 namespace {
 
 const wxColour kBackground(64, 64, 64);
+// The cell's ground: plain, and the two tints that alternate from fixture to fixture.
+const wxColour kTints[3] = {kBackground, wxColour(34, 78, 66), wxColour(94, 68, 38)};
 constexpr int kRefreshMs = 50;
 // Below this client height or a cell's width there is no room for one row of cells.
 constexpr int kMinPaintHeight = 80;
 constexpr int kNumberTop = 5;      // top of the channel number inside a cell
+constexpr int kLabelTop = 22;      // top of a patched channel's label inside a cell
+constexpr int kLabelWidth = 26;    // the room for a label: the cell inside its frame
 constexpr int kPercentTop = 45;    // top of the level percentage inside a cell
 constexpr int kLevelsPerPixel = 4; // a level bar grows by one pixel row per 4 levels
 constexpr int kLeftDragFactor = 4; // a left drag moves levels by 4 per pixel, a right drag by 1
@@ -59,7 +64,8 @@ wxEND_EVENT_TABLE()
 dxChannelDisplay::dxChannelDisplay(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                    const wxSize& size)
     : wxWindow(parent, id, pos, size, wxVSCROLL, "panel"),
-      m_font(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, "")
+      m_font(10, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, ""),
+      m_labelFont(7, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "")
 {
     m_lastMouse = wxPoint(0, 0);
     SetMinSize(wxSize(100, 100));
@@ -111,6 +117,55 @@ void dxChannelDisplay::SetFlags(int index, uint8_t flags)
         m_flags[index] = flags;
 }
 
+void dxChannelDisplay::SetRig(const Rig& rig, DefinitionSource definitionOf)
+{
+    m_definitionOf = std::move(definitionOf);
+    if (rig == m_rig)
+        return;
+    m_rig = rig;
+    std::vector<RigCell> cells = RigCells(rig);
+    for (int i = 0; i < kChannels; ++i) {
+        const RigCell& cell = cells[static_cast<size_t>(i)];
+        const RigCell& was = m_cells[static_cast<size_t>(i)];
+        if (cell.tint != was.tint || cell.label != was.label) {
+            m_flags[i] |= ChannelDirty;
+            m_numbers[i] = NumberText();
+        }
+    }
+    m_cells = std::move(cells);
+    m_toolTipChannel = 0;
+    UpdateToolTip(ScreenToClient(wxGetMousePosition()));
+}
+
+wxString dxChannelDisplay::ToolTipText(int channel) const
+{
+    if (channel < 1 || channel > kChannels)
+        return {};
+    const RigCell& cell = m_cells[static_cast<size_t>(channel - 1)];
+    if (cell.fixture < 0 || cell.fixture >= static_cast<int>(m_rig.fixtures.size()))
+        return {};
+    const RigFixture& fixture = m_rig.fixtures[static_cast<size_t>(cell.fixture)];
+    const uint8_t level = m_levels[channel - 1];
+    const FixtureDefinition* definition = m_definitionOf ? m_definitionOf(fixture) : nullptr;
+    const std::string capability =
+        CapabilityText(ChannelCapabilities(definition, fixture, cell.index), level);
+    return wxString::FromUTF8(CellToolTip(fixture, cell.index, channel, level, capability));
+}
+
+void dxChannelDisplay::UpdateToolTip(wxPoint p)
+{
+    const int channel = GetClientRect().Contains(p) ? ChannelAt(p) : 0;
+    m_toolTipChannel = channel >= 1 && channel <= kChannels ? channel : 0;
+    const wxString text = ToolTipText(m_toolTipChannel);
+    if (text == m_toolTip)
+        return;
+    m_toolTip = text;
+    if (text.empty())
+        UnsetToolTip();
+    else
+        SetToolTip(text);
+}
+
 void dxChannelDisplay::PickChannel(int, int) {}
 
 void dxChannelDisplay::AdjustSelected(int) {}
@@ -140,14 +195,16 @@ void dxChannelDisplay::PaintCells(wxDC& dc)
     PaintCells(dc, wxRegion(wxRect(GetClientSize())));
 }
 
-const wxBitmap& dxChannelDisplay::CellImage(int level, bool selected)
+const wxBitmap& dxChannelDisplay::CellImage(int level, bool selected, int tint)
 {
-    wxBitmap& image = m_cellImages[selected][level];
+    wxBitmap& image = m_cellImages[tint][selected][level];
     if (image.IsOk())
         return image;
     image.Create(kCellWidth, kCellHeight, 24);
     wxMemoryDC dc(image);
     PrepareDc(dc, m_font);
+    dc.SetBrush(wxBrush(kTints[tint], wxBRUSHSTYLE_SOLID));
+    dc.SetPen(wxPen(kTints[tint], 1, wxPENSTYLE_SOLID));
     dc.DrawRectangle(0, 0, kCellWidth, kCellHeight);
     dc.DrawBitmap(m_levelBar, 0, 0, true);
     dc.DrawRectangle(0, 0, kCellWidth, kCellHeight - level / kLevelsPerPixel);
@@ -160,25 +217,53 @@ const wxBitmap& dxChannelDisplay::CellImage(int level, bool selected)
     return image;
 }
 
+void dxChannelDisplay::DrawTexts(wxDC& dc, int channel, int x, int y)
+{
+    const NumberText& number = m_numbers[channel - 1];
+    dc.DrawText(wxString::Format("%d", channel), x + kCellWidth / 2 - number.width / 2,
+                y + kNumberTop);
+    if (number.label.empty())
+        return;
+    dc.SetFont(m_labelFont);
+    dc.DrawText(number.label, x + kCellWidth / 2 - number.labelWidth / 2, y + kLabelTop);
+    dc.SetFont(m_font);
+}
+
 void dxChannelDisplay::MakeNumberImage(int channel)
 {
     NumberText& number = m_numbers[channel - 1];
     number.made = true;
+    const int tint = m_cells[static_cast<size_t>(channel - 1)].tint;
     const wxString text = wxString::Format("%d", channel);
     wxBitmap coverage(1, 1, 24);
+    wxRect box;
     {
         wxMemoryDC dc(coverage);
         dc.SetFont(m_font);
-        number.width = dc.GetTextExtent(text).x;
         const wxSize extent = dc.GetTextExtent(text);
+        number.width = extent.x;
+        box = wxRect(kCellWidth / 2 - extent.x / 2, kNumberTop, extent.x, extent.y);
+        // The label, cut a character at a time until it fits inside the cell's frame.
+        number.label = wxString::FromUTF8(m_cells[static_cast<size_t>(channel - 1)].label);
+        dc.SetFont(m_labelFont);
+        while (!number.label.empty() && dc.GetTextExtent(number.label).x > kLabelWidth)
+            number.label.RemoveLast();
+        if (!number.label.empty()) {
+            const wxSize labelExtent = dc.GetTextExtent(number.label);
+            number.labelWidth = labelExtent.x;
+            box.Union(wxRect(kCellWidth / 2 - labelExtent.x / 2, kLabelTop, labelExtent.x,
+                             labelExtent.y));
+        }
+        box.Inflate(kNumberMargin);
+        number.origin = box.GetTopLeft();
         dc.SelectObject(wxNullBitmap);
-        coverage.Create(extent.x + 2 * kNumberMargin, extent.y + 2 * kNumberMargin, 24);
+        coverage.Create(box.width, box.height, 24);
         dc.SelectObject(coverage);
         PrepareDc(dc, m_font);
         dc.SetBrush(*wxBLACK_BRUSH);
         dc.SetPen(*wxBLACK_PEN);
         dc.DrawRectangle(wxPoint(0, 0), coverage.GetSize());
-        dc.DrawText(text, kNumberMargin, kNumberMargin);
+        DrawTexts(dc, channel, -box.x, -box.y);
     }
     // White text over black leaves its coverage in every colour; unequal colours mean smoothing
     // per colour channel, which one alpha value cannot carry.
@@ -196,20 +281,19 @@ void dxChannelDisplay::MakeNumberImage(int channel)
     wxBitmap blended(image);
 
     // The image is used only where it gives exactly the pixels of the text, over the two most
-    // different cells.
+    // different cells of its tint.
     for (const bool full : {false, true}) {
-        const wxBitmap& cell = CellImage(full ? 255 : 0, full);
+        const wxBitmap& cell = CellImage(full ? 255 : 0, full, tint);
         wxBitmap byText(cell.GetSubBitmap(wxRect(0, 0, kCellWidth, kCellHeight)));
         wxBitmap byImage(cell.GetSubBitmap(wxRect(0, 0, kCellWidth, kCellHeight)));
-        const int left = kCellWidth / 2 - number.width / 2;
         {
             wxMemoryDC dc(byText);
             PrepareDc(dc, m_font);
-            dc.DrawText(text, left, kNumberTop);
+            DrawTexts(dc, channel, 0, 0);
         }
         {
             wxMemoryDC dc(byImage);
-            dc.DrawBitmap(blended, left - kNumberMargin, kNumberTop - kNumberMargin, true);
+            dc.DrawBitmap(blended, number.origin, true);
         }
         const wxImage a = byText.ConvertToImage();
         const wxImage b = byImage.ConvertToImage();
@@ -224,11 +308,10 @@ void dxChannelDisplay::DrawNumber(wxDC& dc, int channel, int x, int y)
     NumberText& number = m_numbers[channel - 1];
     if (!number.made)
         MakeNumberImage(channel);
-    const int left = x + kCellWidth / 2 - number.width / 2;
     if (number.image.IsOk())
-        dc.DrawBitmap(number.image, left - kNumberMargin, y + kNumberTop - kNumberMargin, true);
+        dc.DrawBitmap(number.image, x + number.origin.x, y + number.origin.y, true);
     else
-        dc.DrawText(wxString::Format("%d", channel), left, y + kNumberTop);
+        DrawTexts(dc, channel, x, y);
 }
 
 void dxChannelDisplay::PaintCells(wxDC& dc, const wxRegion& area)
@@ -252,8 +335,9 @@ void dxChannelDisplay::PaintCells(wxDC& dc, const wxRegion& area)
             const int y = kTopBand + r * kCellHeight;
             if (area.Contains(wxRect(x, y, kCellWidth, kCellHeight)) == wxOutRegion)
                 continue;
-            dc.DrawBitmap(CellImage(m_levels[i], (m_flags[i] & ChannelSelected) != 0), x, y,
-                          false);
+            dc.DrawBitmap(CellImage(m_levels[i], (m_flags[i] & ChannelSelected) != 0,
+                                    m_cells[static_cast<size_t>(i)].tint),
+                          x, y, false);
             DrawNumber(dc, i + 1, x, y);
         }
     }
@@ -291,6 +375,14 @@ void dxChannelDisplay::RefreshDirtyCells()
             Refresh(false, &cell);
         }
         m_flags[i] &= static_cast<uint8_t>(~ChannelDirty);
+        // The tooltip of the cell under the pointer follows its level.
+        if (i + 1 == m_toolTipChannel && !m_toolTip.empty()) {
+            const wxString text = ToolTipText(m_toolTipChannel);
+            if (text != m_toolTip) {
+                m_toolTip = text;
+                SetToolTip(text);
+            }
+        }
     }
 }
 
@@ -314,6 +406,8 @@ void dxChannelDisplay::OnMouse(wxMouseEvent& event)
     // accelerators wherever the focus was before.
     if ((type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN) && !HasFocus())
         SetFocus();
+    if (type == wxEVT_MOTION)
+        UpdateToolTip(event.GetPosition());
     if (type == wxEVT_LEFT_DOWN) {
         if (m_mouseState == MouseIdle) {
             m_lastMouse = event.GetPosition();

@@ -2,6 +2,8 @@
 #define CORVANE_WIDGETS_CHANNEL_DISPLAY_H
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/font.h>
@@ -9,6 +11,8 @@
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include "show/rig.h"
+#include "show/rig_cells.h"
 #include "show/show_model.h"
 
 class wxDC;
@@ -22,6 +26,9 @@ class wxSizeEvent;
 // channel. Whoever changes levels or flags only marks the channel ChannelDirty; a 50 ms timer
 // repaints the marked cells that are in view. Mouse gestures are turned into PickChannel and
 // AdjustSelected calls, which do nothing here and are given meaning by the channel editor.
+// Given a rig, a patched channel's cell also shows a short label under its number, the cells of
+// one fixture share a tint, and a tooltip names the fixture, the channel, its level and the
+// capability the level falls in.
 class dxChannelDisplay : public wxWindow {
 public:
     static constexpr int kCellWidth = 32;
@@ -44,6 +51,16 @@ public:
     // nothing; other indexes are ignored. For setting up a state to look at.
     void SetLevel(int index, uint8_t level);
     void SetFlags(int index, uint8_t flags);
+
+    // Where a fixture's definition is found for its capabilities; null or empty for none.
+    using DefinitionSource = std::function<const FixtureDefinition*(const RigFixture&)>;
+    // Shows rig on the cells: the labels and tints of its channels, the tooltips; the cells whose
+    // label or tint changed are marked dirty. definitionOf is asked only when a tooltip is shown,
+    // so a rig costs no library until the user points at a cell.
+    void SetRig(const Rig& rig, DefinitionSource definitionOf = {});
+    const Rig& CurrentRig() const { return m_rig; }
+    // The tooltip text of channel (1-based) at its current level; empty for an unpatched one.
+    wxString ToolTipText(int channel) const;
 
     // A left click on channel (1-based, 0 for no cell) or the start of a left drag; mode is
     // one of PickToggle, PickClick, PickAdd, PickOnly.
@@ -75,13 +92,20 @@ private:
     void DragStep(const wxMouseEvent& event, int factor);
     // The cell of a channel at level without its number: bar, frame and percentage, made on
     // first use and kept, since a changed cell is redrawn 20 times a second.
-    const wxBitmap& CellImage(int level, bool selected);
-    // Draws the number of a channel (1-based) centred at the top of the cell at (x, y): from an
-    // image made once where that image gives the very pixels of the text, else as text.
+    // tint 0 is the plain cell, 1 and 2 those of patched channels.
+    const wxBitmap& CellImage(int level, bool selected, int tint = 0);
+    // Draws the number of a channel (1-based) centred at the top of the cell at (x, y), and its
+    // label under it: from an image made once where that image gives the very pixels of the
+    // text, else as text.
     void DrawNumber(wxDC& dc, int channel, int x, int y);
-    // Makes the image of a channel number, or leaves it invalid where blending it would not
-    // give the same pixels as drawing the text (the desktop smooths text per colour channel).
+    // The same as text, with the display's font selected in dc before and after.
+    void DrawTexts(wxDC& dc, int channel, int x, int y);
+    // Makes the image of a channel's number and label, or leaves it invalid where blending it
+    // would not give the same pixels as drawing the text (the desktop smooths text per colour
+    // channel).
     void MakeNumberImage(int channel);
+    // Shows the tooltip of the cell under the pointer at p.
+    void UpdateToolTip(wxPoint p);
 
     void OnPaint(wxPaintEvent& event);
     void OnMouse(wxMouseEvent& event);
@@ -95,13 +119,22 @@ private:
     wxBitmap m_selectedCellFrame;
     wxBitmap m_levelBar;
     wxFont m_font;
-    wxBitmap m_cellImages[2][256];   // by selected, then level
+    wxFont m_labelFont;
+    wxBitmap m_cellImages[3][2][256];   // by tint, selected, then level
     struct NumberText {
         bool made = false;
-        int width = 0;      // of the text
-        wxBitmap image;     // white, the text's coverage as alpha, kNumberMargin pixels around it
+        int width = 0;       // of the number
+        wxString label;      // cut to the cell's inner width
+        int labelWidth = 0;
+        wxBitmap image;      // white, the texts' coverage as alpha, kNumberMargin pixels around
+        wxPoint origin;      // where the image goes in its cell
     };
     NumberText m_numbers[kChannels];
+    Rig m_rig;
+    std::vector<RigCell> m_cells = std::vector<RigCell>(kChannels);
+    DefinitionSource m_definitionOf;
+    int m_toolTipChannel = 0;  // the cell whose tooltip is shown; 0 for none
+    wxString m_toolTip;
     wxTimer m_refreshTimer;
     bool m_updateScrollbar = false;
     int m_mouseState = MouseIdle;
