@@ -229,36 +229,13 @@ void dxChannelDisplay::DrawTexts(wxDC& dc, int channel, int x, int y)
     dc.SetFont(m_font);
 }
 
-void dxChannelDisplay::MakeNumberImage(int channel)
+bool dxChannelDisplay::MakeTextImage(int channel, const wxRect& area)
 {
     NumberText& number = m_numbers[channel - 1];
-    number.made = true;
-    const int tint = m_cells[static_cast<size_t>(channel - 1)].tint;
-    const wxString text = wxString::Format("%d", channel);
-    wxBitmap coverage(1, 1, 24);
-    wxRect box;
+    const wxRect box = wxRect(area).Inflate(kNumberMargin);
+    wxBitmap coverage(box.width, box.height, 24);
     {
         wxMemoryDC dc(coverage);
-        dc.SetFont(m_font);
-        const wxSize extent = dc.GetTextExtent(text);
-        number.width = extent.x;
-        box = wxRect(kCellWidth / 2 - extent.x / 2, kNumberTop, extent.x, extent.y);
-        // The label, cut a character at a time until it fits inside the cell's frame.
-        number.label = wxString::FromUTF8(m_cells[static_cast<size_t>(channel - 1)].label);
-        dc.SetFont(m_labelFont);
-        while (!number.label.empty() && dc.GetTextExtent(number.label).x > kLabelWidth)
-            number.label.RemoveLast();
-        if (!number.label.empty()) {
-            const wxSize labelExtent = dc.GetTextExtent(number.label);
-            number.labelWidth = labelExtent.x;
-            box.Union(wxRect(kCellWidth / 2 - labelExtent.x / 2, kLabelTop, labelExtent.x,
-                             labelExtent.y));
-        }
-        box.Inflate(kNumberMargin);
-        number.origin = box.GetTopLeft();
-        dc.SelectObject(wxNullBitmap);
-        coverage.Create(box.width, box.height, 24);
-        dc.SelectObject(coverage);
         PrepareDc(dc, m_font);
         dc.SetBrush(*wxBLACK_BRUSH);
         dc.SetPen(*wxBLACK_PEN);
@@ -266,22 +243,64 @@ void dxChannelDisplay::MakeNumberImage(int channel)
         DrawTexts(dc, channel, -box.x, -box.y);
     }
     // White text over black leaves its coverage in every colour; unequal colours mean smoothing
-    // per colour channel, which one alpha value cannot carry.
+    // per colour channel.
     const wxImage rendered = coverage.ConvertToImage();
-    wxImage image(rendered.GetSize());
-    image.SetRGB(wxRect(image.GetSize()), 255, 255, 255);
-    image.InitAlpha();
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x) {
+    wxRect ink;
+    for (int y = 0; y < rendered.GetHeight(); ++y)
+        for (int x = 0; x < rendered.GetWidth(); ++x) {
             const unsigned char r = rendered.GetRed(x, y);
             if (r != rendered.GetGreen(x, y) || r != rendered.GetBlue(x, y))
-                return;
-            image.SetAlpha(x, y, r);
+                return false;
+            if (r != 0)
+                ink = ink.IsEmpty() ? wxRect(x, y, 1, 1) : ink.Union(wxRect(x, y, 1, 1));
         }
-    wxBitmap blended(image);
+    number.image = wxBitmap();
+    if (ink.IsEmpty())
+        return true;
+    // Only the pixels with ink are blended: a paint of many cells blends fewer pixels.
+    wxImage image(ink.GetSize());
+    image.SetRGB(wxRect(image.GetSize()), 255, 255, 255);
+    image.InitAlpha();
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x)
+            image.SetAlpha(x, y, rendered.GetRed(ink.x + x, ink.y + y));
+    number.image = wxBitmap(image);
+    number.origin = box.GetTopLeft() + ink.GetTopLeft();
+    return true;
+}
 
-    // The image is used only where it gives exactly the pixels of the text, over the two most
-    // different cells of its tint.
+void dxChannelDisplay::MakeNumberImage(int channel)
+{
+    NumberText& number = m_numbers[channel - 1];
+    number.made = true;
+    number.exact = false;
+    const int tint = m_cells[static_cast<size_t>(channel - 1)].tint;
+    const wxString text = wxString::Format("%d", channel);
+    wxRect numberBox;
+    wxRect labelBox;
+    {
+        wxBitmap scratch(1, 1, 24);
+        wxMemoryDC dc(scratch);
+        dc.SetFont(m_font);
+        const wxSize extent = dc.GetTextExtent(text);
+        number.width = extent.x;
+        numberBox = wxRect(kCellWidth / 2 - extent.x / 2, kNumberTop, extent.x, extent.y);
+        // The label, cut a character at a time until it fits inside the cell's frame.
+        number.label = wxString::FromUTF8(m_cells[static_cast<size_t>(channel - 1)].label);
+        dc.SetFont(m_labelFont);
+        while (!number.label.empty() && dc.GetTextExtent(number.label).x > kLabelWidth)
+            number.label.RemoveLast();
+        const wxSize labelExtent = dc.GetTextExtent(number.label);
+        number.labelWidth = labelExtent.x;
+        labelBox = wxRect(kCellWidth / 2 - labelExtent.x / 2, kLabelTop, labelExtent.x,
+                          labelExtent.y);
+    }
+    // Number and label make one image: a cell blends one image, however many texts it shows.
+    if (!MakeTextImage(channel, number.label.empty() ? numberBox : wxRect(numberBox).Union(labelBox)))
+        return;
+
+    // The images are used only where they give exactly the pixels of the texts, over the two
+    // most different cells of its tint.
     for (const bool full : {false, true}) {
         const wxBitmap& cell = CellImage(full ? 255 : 0, full, tint);
         wxBitmap byText(cell.GetSubBitmap(wxRect(0, 0, kCellWidth, kCellHeight)));
@@ -293,14 +312,15 @@ void dxChannelDisplay::MakeNumberImage(int channel)
         }
         {
             wxMemoryDC dc(byImage);
-            dc.DrawBitmap(blended, number.origin, true);
+            if (number.image.IsOk())
+                dc.DrawBitmap(number.image, number.origin, true);
         }
         const wxImage a = byText.ConvertToImage();
         const wxImage b = byImage.ConvertToImage();
         if (!std::equal(a.GetData(), a.GetData() + kCellWidth * kCellHeight * 3, b.GetData()))
             return;
     }
-    number.image = blended;
+    number.exact = true;
 }
 
 void dxChannelDisplay::DrawNumber(wxDC& dc, int channel, int x, int y)
@@ -308,10 +328,12 @@ void dxChannelDisplay::DrawNumber(wxDC& dc, int channel, int x, int y)
     NumberText& number = m_numbers[channel - 1];
     if (!number.made)
         MakeNumberImage(channel);
+    if (!number.exact) {
+        DrawTexts(dc, channel, x, y);
+        return;
+    }
     if (number.image.IsOk())
         dc.DrawBitmap(number.image, x + number.origin.x, y + number.origin.y, true);
-    else
-        DrawTexts(dc, channel, x, y);
 }
 
 void dxChannelDisplay::PaintCells(wxDC& dc, const wxRegion& area)

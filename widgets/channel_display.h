@@ -123,12 +123,18 @@ private:
     wxBitmap m_cellImages[3][2][256];   // by tint, selected, then level
     struct NumberText {
         bool made = false;
+        bool exact = false;  // the image gives the very pixels of the texts
         int width = 0;       // of the number
         wxString label;      // cut to the cell's inner width
         int labelWidth = 0;
-        wxBitmap image;      // white, the texts' coverage as alpha, kNumberMargin pixels around
-        wxPoint origin;      // where the image goes in its cell
+        // The number and the label as white over their coverage as alpha, cut to their ink
+        // (invalid when they have none), and where it goes in a cell.
+        wxBitmap image;
+        wxPoint origin;
     };
+    // Makes the image of the texts of channel, which lie within area of a cell; false where the
+    // desktop smooths text per colour channel, which one alpha value cannot carry.
+    bool MakeTextImage(int channel, const wxRect& area);
     NumberText m_numbers[kChannels];
     Rig m_rig;
     std::vector<RigCell> m_cells = std::vector<RigCell>(kChannels);

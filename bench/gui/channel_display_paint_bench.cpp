@@ -3,6 +3,11 @@
 // window (invalidated cells, a paint event, the X server) and once straight into a bitmap. The
 // second figure leaves the display server out, so it is the steadier one (for instance counted
 // under callgrind: instructions of dxChannelDisplay::PaintCells per call). Needs a display (Xvfb).
+// Each runs twice side by side: plain cells (argument 0), and cells of a rig that patches all
+// 512 channels (argument 1: a label under every number, two tints), the goal being within 1.1x
+// of the plain ones. ChannelDisplayPaintAllCells paints a grid that shows all 512 at once.
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -18,17 +23,45 @@ namespace {
 // 9 x 5 cells, about what the live display pane shows in the editor's first layout.
 constexpr int kColumns = 9;
 constexpr int kRows = 5;
+// All 512 cells at once.
+constexpr int kAllColumns = 32;
+constexpr int kAllRows = 16;
+
+// A rig of 5-channel pars (red, green, blue, dimmer, a macro channel) over all 512 channels, the
+// last one a 2-channel fixture: every cell labelled, the tints alternating.
+Rig FullRig()
+{
+    Rig rig;
+    for (int address = 1; address <= kChannels; address += 5) {
+        RigFixture fixture;
+        fixture.name = "Par " + std::to_string(address / 5 + 1);
+        fixture.maker = "Stairville";
+        fixture.model = "LED PAR56";
+        fixture.mode = "5 Channel";
+        fixture.address = address;
+        fixture.channels = {{"Red", ChannelKind::Red, -1},
+                            {"Green", ChannelKind::Green, -1},
+                            {"Blue", ChannelKind::Blue, -1},
+                            {"Dimmer", ChannelKind::Dimmer, -1},
+                            {"Colour Macros", ChannelKind::Other, -1}};
+        fixture.channels.resize(std::min<size_t>(5, static_cast<size_t>(kChannels - address + 1)));
+        rig.fixtures.push_back(fixture);
+    }
+    return rig;
+}
 
 class Grid {
 public:
-    Grid()
+    Grid(bool labelled, int columns = kColumns, int rows = kRows) : m_cells(columns * rows)
     {
-        m_frame = new wxFrame(nullptr, wxID_ANY, "cells", wxDefaultPosition, wxSize(600, 500));
+        m_frame = new wxFrame(nullptr, wxID_ANY, "cells", wxDefaultPosition, wxSize(1100, 1100));
         wxPanel* panel = new wxPanel(m_frame);
         m_display = new dxChannelDisplay(panel, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
         m_frame->Show();
-        m_display->SetClientSize(kColumns * dxChannelDisplay::kCellWidth,
-                                 dxChannelDisplay::kTopBand + kRows * dxChannelDisplay::kCellHeight);
+        if (labelled)
+            m_display->SetRig(FullRig());
+        m_display->SetClientSize(columns * dxChannelDisplay::kCellWidth,
+                                 dxChannelDisplay::kTopBand + rows * dxChannelDisplay::kCellHeight);
         for (int i = 0; i < 20; ++i) {
             wxYield();
             wxTheApp->ProcessIdle();
@@ -59,8 +92,10 @@ public:
     }
 
     dxChannelDisplay* Display() const { return m_display; }
+    int Cells() const { return m_cells; }
 
 private:
+    int m_cells;
     wxFrame* m_frame = nullptr;
     dxChannelDisplay* m_display = nullptr;
     std::vector<uint8_t> m_levels = std::vector<uint8_t>(kChannels, 0);
@@ -69,19 +104,18 @@ private:
 
 void ChannelDisplayRepaintWindow(benchmark::State& state)
 {
-    Grid grid;
+    Grid grid(state.range(0) != 0);
     for (auto _ : state) {
         grid.Change();
         grid.Display()->RefreshDirtyCells();
         grid.Display()->Update();
     }
-    state.SetItemsProcessed(state.iterations() * kColumns * kRows);
+    state.SetItemsProcessed(state.iterations() * grid.Cells());
 }
-BENCHMARK(ChannelDisplayRepaintWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ChannelDisplayRepaintWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-void ChannelDisplayPaintBitmap(benchmark::State& state)
+void PaintIntoBitmap(benchmark::State& state, Grid& grid)
 {
-    Grid grid;
     const wxSize size = grid.Display()->GetClientSize();
     wxBitmap bitmap(size.x, size.y, 24);
     wxMemoryDC dc(bitmap);
@@ -89,8 +123,21 @@ void ChannelDisplayPaintBitmap(benchmark::State& state)
         grid.Change();
         grid.Display()->PaintCells(dc);
     }
-    state.SetItemsProcessed(state.iterations() * kColumns * kRows);
+    state.SetItemsProcessed(state.iterations() * grid.Cells());
 }
-BENCHMARK(ChannelDisplayPaintBitmap)->Unit(benchmark::kMicrosecond);
+
+void ChannelDisplayPaintBitmap(benchmark::State& state)
+{
+    Grid grid(state.range(0) != 0);
+    PaintIntoBitmap(state, grid);
+}
+BENCHMARK(ChannelDisplayPaintBitmap)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void ChannelDisplayPaintAllCells(benchmark::State& state)
+{
+    Grid grid(state.range(0) != 0, kAllColumns, kAllRows);
+    PaintIntoBitmap(state, grid);
+}
+BENCHMARK(ChannelDisplayPaintAllCells)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
