@@ -852,7 +852,8 @@ TEST_F(ToolProgram, HelpMatchesTheReadmeAndEveryCommandHasItsOwn)
     EXPECT_EQ(Tool({"-h"}).out, help.out);
 
     for (const std::string command :
-         {"info", "dump", "build", "cuebank", "diff", "plot", "play", "fixtures", "chase"}) {
+         {"info", "dump", "build", "cuebank", "diff", "plot", "play", "fixtures", "chase",
+          "import-qlc"}) {
         const Outcome own = Tool({command, "--help"});
         EXPECT_EQ(own.status, 0);
         EXPECT_THAT(own.out, testing::StartsWith("Usage: corvane-tool " + command + " "));

@@ -41,6 +41,9 @@ Commands:
                                      hold every word of TEXT, with their modes
   chase SHOW --memory N [OPTIONS]    build a chase into memory N and write the show
                                      to -o FILE.cvn (chase --help lists OPTIONS)
+  import-qlc WORKSPACE -o FILE.cvn   a QLC+ workspace's fixtures as the rig and its
+                                     chasers as memories (import-qlc --help lists
+                                     OPTIONS)
 
 Options:
   -h, --help     this help; after a command, the help of that command
@@ -258,6 +261,50 @@ replaced only once it is complete, the file replaced kept as FILE.cvn~. The outp
 cannot be the input.
 )";
 
+constexpr char kImportQlcHelp[] =
+    R"(Usage: corvane-tool import-qlc WORKSPACE -o FILE.cvn [--base SHOW]
+                                [--function NAME_OR_ID]... [--into MEMORY]
+                                [--default-duration TIME]
+
+Imports a QLC+ workspace (.qxw) into a show file. The fixtures of QLC+'s first
+universe become the rig, written beside the show as FILE.cvn.rig: each at its
+address, with its definition from the fixture library (see fixtures --help) when
+its maker, model and mode are there, else as a generic fixture of its channels
+(dimmers for QLC+'s Generic dimmer pack). Each function given (by default every
+chaser and sequence, in the workspace's order; a scene when named) becomes one
+memory, from memory --into on:
+
+  levels     a step's scene values at the fixture's address + channel; a channel
+             the scene does not set is 0 when it makes light (dimmer, colours),
+             else it keeps the step before's level
+  times      fade = QLC+'s fade in, duration = fade in + hold, by the chaser's
+             speed modes; an infinite hold is STOP; a chaser paced from QLC+'s
+             console (common duration 0) gets --default-duration
+  order      Backward reversed, PingPong there and back; Random and SingleShot
+             as they stand
+
+The report, one line for every change and everything left out (other universes,
+overlapping fixtures, fade-outs, EFX and the other functions without an
+equivalent, steps naming what is not a scene), goes to standard error.
+
+      --base SHOW               the show (a show file, or a JSON show when its name
+                                ends in ".json") whose options, tables and other
+                                memories the import goes onto; a reset show by default
+      --function NAME_OR_ID     a function to import, by ID or by name; give it
+                                once for each function
+      --into MEMORY             the memory of the first function, 1..30 (default 1);
+                                the others follow it
+      --default-duration TIME   the duration of a step paced from the console, typed
+                                as in the store step dialog (default 2 s)
+  -o, --output FILE.cvn         the show file to write (required)
+
+Nothing is written when the workspace cannot be read, a function is not there or
+has more than 100 steps, the functions pass memory 30, or the show would need more
+step pages than the controller has (exit status 1, with one line that says why).
+The file is replaced only once it is complete, the file replaced kept as FILE.cvn~.
+The output cannot be the workspace or the base.
+)";
+
 // The help texts name OLA's numbers by marks, which become the numbers themselves.
 std::string WithOlaNumbers(std::string text)
 {
@@ -289,6 +336,7 @@ constexpr CommandInfo kCommands[] = {
     {"play", ToolCommand::Play, kPlayHelp},
     {"fixtures", ToolCommand::Fixtures, kFixturesHelp},
     {"chase", ToolCommand::Chase, kChaseHelp},
+    {"import-qlc", ToolCommand::ImportQlc, kImportQlcHelp},
 };
 
 const CommandInfo* FindCommand(const std::string& name)
@@ -325,6 +373,7 @@ struct OptionSpec {
     // Checks one value and stores it; false with *error set when the value is refused.
     bool (*store)(const std::string& name, const std::string& value, ToolRequest* request,
                   std::string* error);
+    bool repeats = false;  // may be given more than once, each value kept
 };
 
 bool NumberValue(const std::string& name, const std::string& value, unsigned long least,
@@ -539,6 +588,36 @@ bool StoreReplace(const std::string&, const std::string&, ToolRequest* request, 
     return request->replace = true;
 }
 
+bool StoreBaseShow(const std::string&, const std::string& value, ToolRequest* request,
+                   std::string*)
+{
+    request->baseShow = value;
+    return true;
+}
+
+bool StoreFunction(const std::string& name, const std::string& value, ToolRequest* request,
+                   std::string* error)
+{
+    if (value.empty()) {
+        *error = name + " takes a function's name or ID, not \"\"";
+        return false;
+    }
+    request->functions.push_back(value);
+    return true;
+}
+
+bool StoreInto(const std::string& name, const std::string& value, ToolRequest* request,
+               std::string* error)
+{
+    return NumberValue(name, value, 1, kMemories, &request->into, error);
+}
+
+bool StoreDefaultDuration(const std::string& name, const std::string& value,
+                          ToolRequest* request, std::string* error)
+{
+    return TimeValueOf(name, value, true, &request->defaultDuration, error);
+}
+
 constexpr OptionSpec kOutput{"-o,--output", true, StoreOutput};
 constexpr OptionSpec kMemory{"-m,--memory", true, StoreMemory};
 
@@ -575,6 +654,12 @@ std::vector<OptionSpec> OptionsOf(ToolCommand command)
                 {"--seed", true, StoreSeed},
                 {"--base", true, StoreBase},
                 {"--replace", false, StoreReplace},
+                kOutput};
+    case ToolCommand::ImportQlc:
+        return {{"--base", true, StoreBaseShow},
+                {"--function", true, StoreFunction, true},
+                {"--into", true, StoreInto},
+                {"--default-duration", true, StoreDefaultDuration},
                 kOutput};
     default: return {};
     }
@@ -698,7 +783,7 @@ bool ParseCommand(const CommandInfo& command, std::vector<std::string> args, Too
             continue;
         const size_t i = static_cast<size_t>(found - parser.options.begin());
         const std::string optionName = option->get_name();
-        if (++seen[i] > 1)
+        if (++seen[i] > 1 && !parser.specs[i].repeats)
             return CommandUsage(error, parser, optionName + " is given more than once");
         std::string problem;
         const OptionSpec& spec = parser.specs[i];
@@ -732,6 +817,8 @@ bool ParseCommand(const CommandInfo& command, std::vector<std::string> args, Too
     request->input = files[0];
     if (request->command == ToolCommand::Build && request->output.empty())
         return CommandUsage(error, parser, "build needs the show file to write: -o FILE.cvn");
+    if (request->command == ToolCommand::ImportQlc && request->output.empty())
+        return CommandUsage(error, parser, "import-qlc needs the show file to write: -o FILE.cvn");
     if (request->command == ToolCommand::Chase)
         return CheckChase(parser, request, error);
     if (request->memory == 0) {

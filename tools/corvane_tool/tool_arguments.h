@@ -9,7 +9,7 @@
 #include "show/time_value.h"
 
 enum class ToolCommand {
-    Help, Version, Info, Dump, Build, Cuebank, Diff, Plot, Play, Fixtures, Chase
+    Help, Version, Info, Dump, Build, Cuebank, Diff, Plot, Play, Fixtures, Chase, ImportQlc
 };
 
 // What the command line asks for.
@@ -45,6 +45,14 @@ struct ToolRequest {
     unsigned long seed = 1;
     unsigned base = 0;
     bool replace = false;
+
+    // import-qlc: the show the import goes onto (empty: a reset show), the functions by ID or
+    // name in the order given (none: every chaser and sequence), the memory the first one goes
+    // into (1..30), and the duration of a step paced from QLC+'s console.
+    std::string baseShow;
+    std::vector<std::string> functions;
+    unsigned into = 1;
+    TimeValue defaultDuration = 2000;
 };
 
 // A usage error: what is wrong, and the command whose help tells the right use (empty when

@@ -15,6 +15,10 @@
 #include "files/image_encoding.h"
 #include "files/input_file.h"
 #include "files/json_text.h"
+#include "files/qlc_import.h"
+#include "files/qlc_workspace.h"
+#include "files/rig_json.h"
+#include "files/safe_file.h"
 #include "files/settings_file.h"
 #include "files/show_json.h"
 #include "show/device_image.h"
@@ -213,12 +217,22 @@ void ReportRoundedTimes(std::ostream& err, const std::string& path,
 
 // Encodes show and writes it to request.output as Save does, naming on err the steps the image
 // leaves out and the times it rounds; a show too big for the image is refused, naming the input.
-int WriteShowFile(const ShowRef& show, const ToolRequest& request, std::ostream& err)
+// With rig, the rig file beside the output is written first, once the show is known to fit,
+// when the rig is not empty or a rig file is there already.
+int WriteShowFile(const ShowRef& show, const ToolRequest& request, std::ostream& err,
+                  const Rig* rig = nullptr)
 {
     const EncodedShow encoded = EncodeShow(show, ImagePurpose::Write);
     if (!encoded.fits)
         return Fail(err, request.input, encoded.tooBig);
     std::string error;
+    const std::string rigPath = request.output + ".rig";
+    struct stat info;
+    if (rig && (!rig->empty() || lstat(rigPath.c_str(), &info) == 0)) {
+        const std::string text = RigFileText(*rig);
+        if (!WriteFileSafely(rigPath, text.data(), text.size(), &error))
+            return Fail(err, rigPath, "cannot write: " + error);
+    }
     if (!WriteShowImage(encoded, request.output, &error))
         return Fail(err, request.output, "cannot write: " + error);
     ReportLeftOutSteps(err, request.output, encoded.leftOut);
@@ -441,6 +455,66 @@ int Chase(const ToolRequest& request, std::ostream& err)
     return WriteShowFile(document.ReadRef(), request, err);
 }
 
+// Imports a QLC+ workspace's rig and functions onto the base show (a reset show without one)
+// through the document's one operation, so that the tool counts pages as the editor does, then
+// writes the rig and the show. Nothing is written when anything does not fit.
+int ImportQlc(const ToolRequest& request, std::ostream& err)
+{
+    if (!OutputIsNotInput(request.output, request.input, err))
+        return kExitFailed;
+    if (!request.baseShow.empty() && !OutputIsNotInput(request.output, request.baseShow, err))
+        return kExitFailed;
+    QlcWorkspace workspace;
+    std::string problem;
+    if (!ReadQlcWorkspaceFile(request.input, &workspace, &problem))
+        return Fail(err, request.input, problem);
+    auto show = NewEmptyShow();
+    if (!request.baseShow.empty() && !ReadShow(request.baseShow, *show, err))
+        return kExitFailed;
+    const QlcImport import =
+        ImportQlcWorkspace(workspace, &InstalledFixtureLibrary(), request.defaultDuration);
+
+    std::vector<size_t> chosen;
+    for (const std::string& function : request.functions) {
+        const int index = FindQlcMemory(import, function);
+        if (index < 0)
+            return Fail(err, request.input,
+                        "has no chaser, sequence or scene of the name or ID \"" + function + "\"");
+        chosen.push_back(static_cast<size_t>(index));
+    }
+    if (request.functions.empty())
+        for (size_t i = 0; i < import.memories.size(); ++i)
+            if (import.memories[i].byDefault)
+                chosen.push_back(i);
+    if (chosen.empty())
+        return Fail(err, request.input,
+                    "has no chaser or sequence to import: name a scene with --function");
+    std::vector<QlcPlacement> placed;
+    for (size_t k = 0; k < chosen.size(); ++k)
+        placed.push_back({chosen[k], static_cast<int>(request.into) - 1 + static_cast<int>(k)});
+    problem = QlcPlacementProblem(import, placed);
+    if (!problem.empty())
+        return Fail(err, request.input, problem);
+
+    std::vector<ImportedMemory> memories;
+    for (const QlcPlacement& place : placed)
+        memories.push_back({place.target, import.memories[place.index].steps});
+    ShowDocument document;
+    document.Adopt(std::move(show), request.baseShow, false);
+    const Outcome outcome = document.ImportMemories("Import QLC+ Workspace", "Import QLC+ Workspace",
+                                                    memories, &import.rig);
+    if (!outcome.done)
+        return Fail(err, request.input,
+                    outcome.message ? outcome.message->text : std::string("nothing imported"));
+    const int status = WriteShowFile(document.ReadRef(), request, err, &document.CurrentRig());
+    if (status != kExitDone)
+        return status;
+    err << kProgram << ": " << request.input << ": imported into " << request.output << ":\n";
+    for (const std::string& line : QlcImportReport(import, placed))
+        err << "  " << line << '\n';
+    return kExitDone;
+}
+
 }  // namespace
 
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -465,6 +539,7 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     case ToolCommand::Plot: status = Plot(request, err); break;
     case ToolCommand::Play: status = Play(request, err, showProgress); break;
     case ToolCommand::Chase: status = Chase(request, err); break;
+    case ToolCommand::ImportQlc: status = ImportQlc(request, err); break;
     case ToolCommand::Fixtures:
         status = ListFixtures(InstalledFixtureLibrary(), request.input, request.json,
                               request.problems, out, err);
