@@ -99,6 +99,7 @@ private:
     QlcWorkspace* m_workspace;
     std::unordered_set<uint32_t> m_fixtureIds;
     std::unordered_set<uint32_t> m_functionIds;
+    std::vector<int64_t> m_numbers;  // kept from one list to the next
 };
 
 int64_t Reader::Time(const pugi::xml_node& node, const char* attribute, const std::string& where)
@@ -154,35 +155,52 @@ void Reader::Add(std::vector<QlcValue>* values, int64_t fixture, int64_t channel
                        static_cast<int>(value)});
 }
 
-// The numbers of a comma-separated list; false when one of them is no number.
+// The numbers of a comma-separated list, white space around each allowed; false when one of
+// them is no number (Number32's rule). One pass without copies: scenes hold hundreds of values.
 bool Numbers(std::string_view text, std::vector<int64_t>* numbers)
 {
     numbers->clear();
     text = Trimmed(text);
     if (text.empty())
         return true;
-    size_t start = 0;
+    const char* at = text.data();
+    const char* const end = at + text.size();
     while (true) {
-        const size_t comma = std::min(text.find(',', start), text.size());
+        while (at < end && Space(*at))
+            ++at;
+        bool negative = false;
+        if (at < end && (*at == '-' || *at == '+'))
+            negative = *at++ == '-';
+        const char* digits = at;
         int64_t number = 0;
-        if (!Number32(text.substr(start, comma - start), &number))
+        while (at < end && *at >= '0' && *at <= '9' && at - digits < 11)
+            number = number * 10 + (*at++ - '0');
+        const auto count = at - digits;
+        while (at < end && Space(*at))
+            ++at;
+        if (count == 0 || count > 10 || (at < end && *at != ','))
+            return false;
+        if (negative)
+            number = -number;
+        if (number < INT32_MIN || number > int64_t{UINT32_MAX})
             return false;
         numbers->push_back(number);
-        if (comma == text.size())
+        if (at == end)
             return true;
-        start = comma + 1;
+        ++at;
     }
 }
 
 void Reader::FixtureValues(uint32_t fixture, std::string_view text, std::vector<QlcValue>* values,
                            const std::string& where)
 {
-    std::vector<int64_t> numbers;
+    std::vector<int64_t>& numbers = m_numbers;
     if (!Numbers(text, &numbers) || numbers.size() % 2 != 0) {
         Note(where + ": the values of fixture " + std::to_string(fixture) +
              " are no list of channels and values: left out.");
         return;
     }
+    values->reserve(values->size() + numbers.size() / 2);
     for (size_t i = 0; i < numbers.size(); i += 2)
         Add(values, fixture, numbers[i], numbers[i + 1], where);
 }

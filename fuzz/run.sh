@@ -28,7 +28,7 @@ fi
 
 build=build/fuzz
 fuzzers=(image_fuzzer keypad_line_fuzzer show_json_fuzzer parse_time_fuzzer tool_arguments_fuzzer
-         fixture_definition_fuzzer chase_pattern_fuzzer rig_file_fuzzer)
+         fixture_definition_fuzzer chase_pattern_fuzzer rig_file_fuzzer qlc_workspace_fuzzer)
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2 --target "${fuzzers[@]}"
 
@@ -78,6 +78,11 @@ run_fuzzer fixture_definition_fuzzer 15 -max_len=65536 -dict=fuzz/qxf.dict
 run_fuzzer rig_file_fuzzer 10 -max_len=65536 -dict=fuzz/rig_file.dict
 # The parameters of a chase: a few dozen bytes, more for many items.
 run_fuzzer chase_pattern_fuzzer 10 -max_len=4096
+# Workspaces: QLC+'s sample (seeded from qlcplus-data when installed) is 113 KiB, the small
+# seeds a few hundred bytes.
+mkdir -p "$corpus/qlc_workspace_fuzzer"
+[ -f /usr/share/qlcplus/Sample.qxw ] && cp -n /usr/share/qlcplus/Sample.qxw "$corpus/qlc_workspace_fuzzer/"
+run_fuzzer qlc_workspace_fuzzer 15 -max_len=131072 -dict=fuzz/qxw.dict
 if [ -n "$minutes" ]; then
   echo "grown corpora: $corpus"
 fi

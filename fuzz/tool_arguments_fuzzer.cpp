@@ -16,7 +16,7 @@ namespace {
 
 constexpr size_t kMostArguments = 24;
 constexpr const char* kCommands[] = {"info", "dump",     "build", "cuebank", "diff",
-                                     "plot", "play",     "fixtures", "chase"};
+                                     "plot", "play",     "fixtures", "chase", "import-qlc"};
 
 void Expect(bool holds, const char* what)
 {
@@ -46,6 +46,7 @@ const char* NameOf(ToolCommand command)
     case ToolCommand::Play: return "play";
     case ToolCommand::Fixtures: return "fixtures";
     case ToolCommand::Chase: return "chase";
+    case ToolCommand::ImportQlc: return "import-qlc";
     default: return "";
     }
 }
@@ -92,6 +93,16 @@ std::vector<std::string> Arguments(const ToolRequest& r)
         args.insert(args.end(), {"--", r.input});
         return args;
     }
+    if (r.command == ToolCommand::ImportQlc) {
+        args.insert(args.end(), {"--output=" + r.output, "--into=" + std::to_string(r.into),
+                                 "--default-duration=" + TimeFieldText(r.defaultDuration)});
+        if (!r.baseShow.empty())
+            args.push_back("--base=" + r.baseShow);
+        for (const std::string& function : r.functions)
+            args.push_back("--function=" + function);
+        args.insert(args.end(), {"--", r.input});
+        return args;
+    }
     if (!r.output.empty())
         args.push_back("--output=" + r.output);
     if (r.memory != 0)
@@ -126,7 +137,9 @@ bool Same(const ToolRequest& a, const ToolRequest& b)
            a.fixtures == b.fixtures && a.pattern == b.pattern && a.steps == b.steps &&
            a.on == b.on && a.off == b.off && TimeToWord(a.fade) == TimeToWord(b.fade) &&
            TimeToWord(a.duration) == TimeToWord(b.duration) && a.seed == b.seed &&
-           a.base == b.base && a.replace == b.replace;
+           a.base == b.base && a.replace == b.replace && a.baseShow == b.baseShow &&
+           a.functions == b.functions && a.into == b.into &&
+           TimeToWord(a.defaultDuration) == TimeToWord(b.defaultDuration);
 }
 
 void ExpectInRange(const ToolRequest& r)
@@ -153,6 +166,15 @@ void ExpectInRange(const ToolRequest& r)
                    r.duration == kTimeOff,
                "chase duration");
         Expect(!r.output.empty(), "chase without an output");
+    }
+    Expect(r.into >= 1 && r.into <= static_cast<unsigned>(kMemories), "import-qlc memory");
+    Expect(r.defaultDuration >= 0 && r.defaultDuration <= kMaxWordTime, "import-qlc duration");
+    if (r.command == ToolCommand::ImportQlc) {
+        Expect(!r.output.empty(), "import-qlc without an output");
+        for (const std::string& function : r.functions)
+            Expect(!function.empty(), "import-qlc function without a name");
+    } else {
+        Expect(r.functions.empty() && r.baseShow.empty(), "import-qlc's options elsewhere");
     }
     Expect(!HelpText(r.helpTopic).empty(), "help text");
 }
