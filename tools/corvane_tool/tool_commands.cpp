@@ -226,13 +226,11 @@ int WriteShowFile(const ShowRef& show, const ToolRequest& request, std::ostream&
     if (!encoded.fits)
         return Fail(err, request.input, encoded.tooBig);
     std::string error;
-    const std::string rigPath = request.output + ".rig";
+    const std::string rigPath = RigFilePath(request.output);
     struct stat info;
-    if (rig && (!rig->empty() || lstat(rigPath.c_str(), &info) == 0)) {
-        const std::string text = RigFileText(*rig);
-        if (!WriteFileSafely(rigPath, text.data(), text.size(), &error))
-            return Fail(err, rigPath, "cannot write: " + error);
-    }
+    if (rig && (!rig->empty() || lstat(rigPath.c_str(), &info) == 0) &&
+        !WriteRigFile(*rig, rigPath, &error))
+        return Fail(err, rigPath, "cannot write: " + error);
     if (!WriteShowImage(encoded, request.output, &error))
         return Fail(err, request.output, "cannot write: " + error);
     ReportLeftOutSteps(err, request.output, encoded.leftOut);
