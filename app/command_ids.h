@@ -65,6 +65,14 @@ enum {
     ID_CopySteps = 6090,
     ID_PasteSteps = 6091,
     ID_PasteLevels = 6092,
+
+    // Commands on the selected steps and the memory shown, and the Keys window.
+    ID_InsertStep = 6100,
+    ID_MoveStepsUp = 6101,
+    ID_MoveStepsDown = 6102,
+    ID_SetTimes = 6103,
+    ID_CopyMemoryTo = 6104,
+    ID_Keys = 6105,
 };
 
 #endif

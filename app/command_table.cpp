@@ -35,6 +35,11 @@ wxBEGIN_EVENT_TABLE(dxEditorFrame, wxFrame)
     EVT_MENU(ID_CopySteps, dxEditorFrame::OnCopySteps)
     EVT_MENU(ID_PasteSteps, dxEditorFrame::OnPasteSteps)
     EVT_MENU(ID_PasteLevels, dxEditorFrame::OnPasteLevels)
+    EVT_MENU(ID_InsertStep, dxEditorFrame::OnInsertStep)
+    EVT_MENU(ID_MoveStepsUp, dxEditorFrame::OnMoveStepsUp)
+    EVT_MENU(ID_MoveStepsDown, dxEditorFrame::OnMoveStepsDown)
+    EVT_MENU(ID_SetTimes, dxEditorFrame::OnSetTimes)
+    EVT_MENU(ID_CopyMemoryTo, dxEditorFrame::OnCopyMemoryTo)
     EVT_MENU(ID_ClearMemory, dxEditorFrame::OnClearMemory)
     EVT_MENU(ID_ClearEditor, dxEditorFrame::OnClearEditor)
     EVT_MENU(ID_PreheatEdit, dxEditorFrame::OnPreheatEdit)
@@ -51,6 +56,7 @@ wxBEGIN_EVENT_TABLE(dxEditorFrame, wxFrame)
     EVT_UPDATE_UI(ID_SendToOla, dxEditorFrame::OnUpdateSendToOla)
     EVT_MENU(ID_OlaUniverse, dxEditorFrame::OnOlaUniverse)
     EVT_MENU(wxID_ABOUT, dxEditorFrame::OnAbout)
+    EVT_MENU(ID_Keys, dxEditorFrame::OnKeys)
     EVT_TIMER(ID_PollTimer, dxEditorFrame::OnPollTimer)
     EVT_MENU_RANGE(ID_ViewPad, ID_ViewOrbis, dxEditorFrame::OnViewMode)
     EVT_MENU_RANGE(ID_KeypadFirst, ID_KeypadLast, dxEditorFrame::OnKeypad)
@@ -115,6 +121,12 @@ void dxEditorFrame::BuildMenuBar()
     edit->Append(ID_CopySteps, "C&opy Steps", "");
     edit->Append(ID_PasteSteps, "&Paste Steps", "");
     edit->Append(ID_PasteLevels, "Paste Le&vels", "");
+    edit->Append(ID_InsertStep, "&Insert Step", "");
+    edit->Append(ID_MoveStepsUp, "Move Step&s Up", "");
+    edit->Append(ID_MoveStepsDown, "Move Steps Do&wn", "");
+    // 'i' is Insert Step's.
+    edit->Append(ID_SetTimes, wxString::FromUTF8("Set Ti&mes…"), "");
+    edit->Append(ID_CopyMemoryTo, wxString::FromUTF8("Cop&y Memory To…"), "");
     edit->Append(ID_ClearEditor, "&Clear Editor", "");
     edit->AppendSeparator();
     edit->Append(ID_ClearMemory, "C&lear Memory", "");
@@ -143,6 +155,7 @@ void dxEditorFrame::BuildMenuBar()
 
     wxMenu* help = new wxMenu;
     help->Append(wxID_ABOUT, "&About", "");
+    help->Append(ID_Keys, "&Keys", "");
     m_menuBar->Append(help, "&Help");
 
     SetMenuBar(m_menuBar);

@@ -18,6 +18,8 @@ Answer dxEditorFrame::Ask(const Question& question)
         dialog.SetYesNoCancelLabels("&Save", "&Don't Save", "&Cancel");
     if (question.kind == Question::Kind::FileChanged)
         dialog.SetYesNoLabels("&Overwrite", "&Cancel");
+    if (question.kind == Question::Kind::ReplaceMemory)
+        dialog.SetYesNoLabels("&Replace", "&Cancel");
     switch (dialog.ShowModal()) {
     case wxID_YES: return Answer::Yes;
     case wxID_NO: return Answer::No;

@@ -9,8 +9,10 @@
 
 #include <wx/aboutdlg.h>
 #include <wx/aui/aui.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include "app/command_ids.h"
 #include "device/controller_session.h"
@@ -104,6 +106,8 @@ public:
     int CurrentStep() const { return m_selection.Step(); }
     int ViewMode() const { return m_viewMode; }
     wxString FilePath() const { return wxString::FromUTF8(m_document.Path()); }
+    // The Help > Keys window while it is open, or null.
+    wxDialog* KeysWindow() const { return m_keysWindow; }
 
 private:
     // ShowQuestions: the document's questions as message boxes, the save path as a file dialog.
@@ -179,6 +183,10 @@ private:
     // shown) when it holds none or the text is not a list of steps.
     bool ReadClipboard(StepList* steps, const char* caption);
 
+    // Moves the selected rows of the current memory one place up (-1) or down (+1); the rows
+    // and the current step follow their steps.
+    void MoveSelectedSteps(int direction);
+
     // Shows the session's status text at once, before a transfer blocks the window.
     void ShowTransferStatus();
 
@@ -208,6 +216,12 @@ private:
     void OnCopySteps(wxCommandEvent& event);
     void OnPasteSteps(wxCommandEvent& event);
     void OnPasteLevels(wxCommandEvent& event);
+    void OnInsertStep(wxCommandEvent& event);
+    void OnMoveStepsUp(wxCommandEvent& event);
+    void OnMoveStepsDown(wxCommandEvent& event);
+    void OnSetTimes(wxCommandEvent& event);
+    void OnCopyMemoryTo(wxCommandEvent& event);
+    void OnKeys(wxCommandEvent& event);
     void OnClearEditor(wxCommandEvent& event);
     void OnPreheatEdit(wxCommandEvent& event);
     void OnPreheatStore(wxCommandEvent& event);
@@ -252,6 +266,7 @@ private:
     wxMenuBar* m_menuBar = nullptr;
     wxMenu* m_fileMenu = nullptr;
     Playback m_playback{SteadyMilliseconds};
+    wxWeakRef<wxDialog> m_keysWindow;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -15,8 +15,9 @@ struct KeyBinding {
     int id;
 };
 
-// The main window's keys: the keypad of the command line and the single-letter commands, none
-// with a modifier, then the file and edit commands that every desktop program has on Ctrl.
+// The main window's keys: the keypad of the command line, the single-letter commands and Insert,
+// none with a modifier, then the file and edit commands that every desktop program has on Ctrl,
+// then the steps moved with Alt and the arrow keys. Help > Keys lists this table.
 inline constexpr KeyBinding kKeyBindings[] = {
     {wxACCEL_NORMAL, '0', ID_KeypadDigit0 + 0}, {wxACCEL_NORMAL, WXK_NUMPAD0, ID_KeypadDigit0 + 0},
     {wxACCEL_NORMAL, '1', ID_KeypadDigit0 + 1}, {wxACCEL_NORMAL, WXK_NUMPAD1, ID_KeypadDigit0 + 1},
@@ -55,6 +56,8 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {wxACCEL_NORMAL, 's', ID_DeviceSettings},
     {wxACCEL_NORMAL, 'p', ID_PlayMemory},
     {wxACCEL_NORMAL, WXK_SPACE, ID_Go},
+    // Not the keypad's Insert: that key is the keypad's 0 with Num Lock off.
+    {wxACCEL_NORMAL, WXK_INSERT, ID_InsertStep},
     {wxACCEL_CTRL, 'S', wxID_SAVE},
     {wxACCEL_CTRL | wxACCEL_SHIFT, 'S', wxID_SAVEAS},
     {wxACCEL_CTRL, 'O', wxID_OPEN},
@@ -67,10 +70,13 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {wxACCEL_CTRL, 'C', ID_CopySteps},
     {wxACCEL_CTRL, 'V', ID_PasteSteps},
     {wxACCEL_CTRL | wxACCEL_SHIFT, 'V', ID_PasteLevels},
+    {wxACCEL_CTRL, 'T', ID_SetTimes},
+    {wxACCEL_ALT, WXK_UP, ID_MoveStepsUp},
+    {wxACCEL_ALT, WXK_DOWN, ID_MoveStepsDown},
 };
 
 inline constexpr std::size_t kKeyBindingCount = sizeof kKeyBindings / sizeof kKeyBindings[0];
-// The entries without a modifier come first; the Ctrl entries follow them.
-inline constexpr std::size_t kPlainKeyCount = 47;
+// The entries without a modifier come first; the Ctrl entries, then the Alt entries follow them.
+inline constexpr std::size_t kPlainKeyCount = 48;
 
 #endif

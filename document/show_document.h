@@ -43,6 +43,8 @@ constexpr int kLongestScale = 1000;
 // an image keeps as it is, and held to the longest an image holds; none, STOP and OFF (also an
 // older image's STOP) keep their meaning and are never scaled.
 TimeValue ApplyTimeChange(TimeValue time, const TimeChange& change);
+// Why SetTimes refuses fade and duration, the fade's reason first; empty when it takes them.
+std::string TimeChangeProblem(const TimeChange& fade, const TimeChange& duration);
 
 // The page rule of the operations that add steps: a change is refused when the show would take
 // more step pages than the image holds and more than it takes now (a show that did not fit
@@ -128,6 +130,12 @@ public:
     // One step put before slot before as PasteSteps puts it; refused when the last slot is used.
     Outcome InsertStep(int memory, int before, TimeValue fadeTime, TimeValue duration,
                        const uint8_t* levels);
+    // Done when InsertStep can put a step into memory; otherwise its refusal, so that the store
+    // step dialog need not open for nothing. The image's pages are not counted here.
+    Outcome CanInsertStep(int memory) const;
+    // What Insert Step proposes before slot before (-1: after the last step): that slot, or the
+    // one Add Step proposes, with Add Step's times. index is -1 when no step can be inserted.
+    StepProposal ProposeInsertStep(int memory, int before) const;
     // Moves the selected steps one place up (direction -1) or down (+1) among the used slots
     // together, each passing over the unselected step next to it; the slots used stay the same.
     // *moved gets the slots the selected steps are in afterwards, ascending. When a selected step
@@ -141,8 +149,13 @@ public:
                      const TimeChange& duration);
     // Memory from's slots, all 100, into memory to.
     Outcome CopyMemory(int from, int to);
+    // The same, after asking "Replace Memory" (No the default) when memory to has steps of its
+    // own (a placeholder is none); No changes nothing.
+    Outcome CopyMemory(int from, int to, ShowQuestions& questions);
     // The image's step pages the show takes and its limit, counted as the encoder counts them.
     ImagePages Pages() const;
+    // The steps memory holds, its placeholder counting as none.
+    int StepCount(int memory) const;
 
     // The preheat and mask tables from the editor's 512 levels, and cleared. A refused store gives
     // its message; a refused mask store also removes the mask stored before.

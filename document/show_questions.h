@@ -14,6 +14,7 @@ struct Question {
         DeleteStep,
         ClearMemory,
         FileChanged,   // the show's own file was written by another program since
+        ReplaceMemory, // Copy Memory To would replace the steps of the memory it copies into
     };
     Kind kind;
     std::string caption;

@@ -110,7 +110,7 @@ bool SettableTime(TimeValue time, bool fade)
 }
 
 // Why change cannot be made to the fade (or the duration); empty when it can.
-std::string TimeChangeProblem(const TimeChange& change, bool fade)
+std::string OneTimeChangeProblem(const TimeChange& change, bool fade)
 {
     const char* which = fade ? "fade" : "duration";
     switch (change.how) {
@@ -131,7 +131,28 @@ std::string TimeChangeProblem(const TimeChange& change, bool fade)
     return {};
 }
 
+// The steps of memory, a placeholder counting as none.
+int StepsOf(const StepSlots& memory)
+{
+    if (IsEmptyMemory(memory))
+        return 0;
+    return static_cast<int>(UsedSlots(memory).size());
+}
+
+Outcome InsertRefusal()
+{
+    return Refusal("No step can be inserted: step " + std::to_string(kSlots) +
+                       " is in use, and it would move past the last step.",
+                   "Insert Step");
+}
+
 }  // namespace
+
+std::string TimeChangeProblem(const TimeChange& fade, const TimeChange& duration)
+{
+    std::string problem = OneTimeChangeProblem(fade, true);
+    return problem.empty() ? OneTimeChangeProblem(duration, false) : problem;
+}
 
 TimeValue ApplyTimeChange(TimeValue time, const TimeChange& change)
 {
@@ -185,6 +206,11 @@ Outcome ShowDocument::ReplaceMemory(std::string name, const char* caption, int m
     }
     std::swap(slots, *after);
     return Commit(std::move(name), ChangeScope::Memory, memory, -1, std::move(after));
+}
+
+int ShowDocument::StepCount(int memory) const
+{
+    return ValidMemory(memory) ? StepsOf(Memory(memory)) : 0;
 }
 
 StepList ShowDocument::CopySteps(int memory, const std::vector<int>& slots) const
@@ -265,12 +291,31 @@ Outcome ShowDocument::InsertStep(int memory, int before, TimeValue fadeTime, Tim
     const StepSlots& slots = Memory(memory);
     const PastePlace place = PlaceBefore(slots, before);
     if (place.fit == 0)
-        return Refusal("No step can be inserted: step " + std::to_string(kSlots) +
-                           " is in use, and it would move past the last step.",
-                       "Insert Step");
+        return InsertRefusal();
     auto after = Opened(slots, place.first, 1);
     after->SetStep(place.first, fadeTime, duration, levels);
     return ReplaceMemory("Insert Step", "Insert Step", memory, std::move(after), true);
+}
+
+Outcome ShowDocument::CanInsertStep(int memory) const
+{
+    if (!ValidMemory(memory))
+        return {};
+    // A memory whose last slot is used has no room before any slot, nor after its last step.
+    if (PlaceBefore(Memory(memory), -1).fit == 0)
+        return InsertRefusal();
+    return NothingChanged();
+}
+
+StepProposal ShowDocument::ProposeInsertStep(int memory, int before) const
+{
+    if (!ValidMemory(memory) || !CanInsertStep(memory).done)
+        return {};
+    StepProposal proposal = ProposeAddStep(memory);
+    // Before a row of a memory that holds only the placeholder, the new step takes its place.
+    if (before >= 0 && before < kSlots)
+        proposal.index = IsEmptyMemory(Memory(memory)) ? 0 : before;
+    return proposal;
 }
 
 Outcome ShowDocument::MoveSteps(int memory, const std::vector<int>& slots, int direction,
@@ -320,9 +365,7 @@ Outcome ShowDocument::SetTimes(int memory, const std::vector<int>& slots, const 
 {
     if (!ValidMemory(memory))
         return {};
-    std::string problem = TimeChangeProblem(fade, true);
-    if (problem.empty())
-        problem = TimeChangeProblem(duration, false);
+    const std::string problem = TimeChangeProblem(fade, duration);
     if (!problem.empty())
         return Refusal(problem, "Set Times");
     auto after = std::make_unique<StepSlots>(Memory(memory));
@@ -340,4 +383,26 @@ Outcome ShowDocument::CopyMemory(int from, int to)
         return {};
     return ReplaceMemory("Copy Memory", "Copy Memory", to,
                          std::make_unique<StepSlots>(Memory(from)), true);
+}
+
+Outcome ShowDocument::CopyMemory(int from, int to, ShowQuestions& questions)
+{
+    if (!ValidMemory(from) || !ValidMemory(to) || from == to)
+        return {};
+    const int replaced = StepsOf(Memory(to));
+    if (replaced > 0) {
+        const int copied = StepsOf(Memory(from));
+        Question question{Question::Kind::ReplaceMemory, "Replace Memory",
+                          "Memory " + std::to_string(to + 1) + " holds " +
+                              Count(replaced, "step", "steps") + ". Replace " +
+                              (replaced == 1 ? "it" : "them") + " with " +
+                              (copied == 0 ? std::string("the empty memory ")
+                                           : "the " + Count(copied, "step", "steps") +
+                                                 " of memory ") +
+                              std::to_string(from + 1) + "?"};
+        question.noDefault = true;
+        if (questions.Ask(question) != Answer::Yes)
+            return {};
+    }
+    return CopyMemory(from, to);
 }

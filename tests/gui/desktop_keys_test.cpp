@@ -8,8 +8,10 @@
 #include "app/editor_frame.h"
 #include "dialogs/store_cue_dlg.h"
 #include "show/device_image.h"
+#include "tests/gui/dialog_answer.h"
 #include "tests/gui/gui_test.h"
 #include "tests/gui/message_box_expectation.h"
+#include "tests/gui/store_cue_expectation.h"
 #include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
 
@@ -114,6 +116,61 @@ TEST_F(DesktopKeysTest, CtrlCAndCtrlVInTheCueListCopyAStepToAnotherMemory)
     EXPECT_TRUE(PumpUntil([&] { return frame->Editor()->Levels()[511] == 90; }, 3000))
         << "Ctrl+Shift+V put no levels into the editor";
     EXPECT_EQ(frame->Doc().Revision(), revision);
+}
+
+TEST_F(DesktopKeysTest, InsertAltArrowsAndCtrlTWorkAsTypedInACueList)
+{
+    for (int slot = 0; slot < 3; ++slot) {
+        std::vector<uint8_t> levels(kChannels, static_cast<uint8_t>(slot + 1));
+        guitest::PutStep(frame, 0, slot, 1000, 3000, levels.data());
+    }
+    const auto tag = [&](int slot) {
+        const uint8_t* levels = frame->Doc().Memory(0).GetLevels(slot);
+        return levels ? levels[0] : -1;
+    };
+    dxCueList* list = frame->CueList(0);
+    frame->Notebook().SetSelection(frame->Notebook().GetPageIndex(list));
+    guitest::Pump();
+    list->SetItemState(list->FindItem(-1, wxUIntPtr{1}), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    list->SetFocus();
+    guitest::Pump();
+
+    // Alt+Down: step 2 passes over step 3, and its row goes with it.
+    Press(WXK_DOWN, wxMOD_ALT);
+    ASSERT_TRUE(PumpUntil([&] { return tag(2) == 2; }, 3000)) << "Alt+Down moved nothing";
+    EXPECT_EQ(tag(1), 3);
+    EXPECT_EQ(list->SelectedStep(), 2);
+    Press(WXK_UP, wxMOD_ALT);
+    ASSERT_TRUE(PumpUntil([&] { return tag(1) == 2; }, 3000)) << "Alt+Up moved nothing";
+    EXPECT_EQ(list->SelectedStep(), 1);
+
+    // Insert: the store step dialog for a step before the selected one.
+    frame->Editor()->ClearLevels();
+    guitest::StoreDialogView seen;
+    wxTEST_DIALOG(
+        {
+            Press(WXK_INSERT, wxMOD_NONE);
+            EXPECT_TRUE(PumpUntil([&] { return tag(3) == 3; }, 3000)) << "Insert inserted nothing";
+        },
+        wxExpectModal<dxStoreCueDlg>(&seen));
+    EXPECT_EQ(seen.number, 2);
+    EXPECT_EQ(tag(1), 0);
+    EXPECT_EQ(tag(2), 2);
+
+    // Ctrl+T: Set Times on the selected step.
+    wxTEST_DIALOG(
+        {
+            Press('t', wxMOD_CONTROL);
+            EXPECT_TRUE(PumpUntil(
+                [&] { return frame->Doc().Memory(0).GetFadeTime(1) == 4000; }, 3000))
+                << "Ctrl+T set no times";
+        },
+        wxExpectModal<dxSetTimesDlg>([](dxSetTimesDlg& dialog) {
+            dialog.ChooseHow(true, dxSetTimesDlg::SetItem);
+            dynamic_cast<wxComboBox*>(dialog.FindWindow(dxSetTimesDlg::kFadeTimeId))
+                ->SetValue("4");
+        }));
+    EXPECT_EQ(frame->Doc().Memory(0).GetFadeTime(0), 1000) << "only the selected step";
 }
 
 TEST_F(DesktopKeysTest, CtrlOOpensAShow)

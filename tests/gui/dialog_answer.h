@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <wx/testing.h>
 
+#include "dialogs/copy_memory_dlg.h"
 #include "dialogs/corvane_settings_dlg.h"
 #include "dialogs/fine_select_dlg.h"
 #include "dialogs/groups_edit_dlg.h"
+#include "dialogs/set_times_dlg.h"
 #include "dialogs/switch_mode_dlg.h"
 #include "dialogs/switch_time_dlg.h"
 
@@ -83,6 +85,18 @@ public:
 
 template <>
 class wxExpectModal<dxSwitchTimeDlg> : public guitest::DialogAnswer<dxSwitchTimeDlg> {
+public:
+    using DialogAnswer::DialogAnswer;
+};
+
+template <>
+class wxExpectModal<dxSetTimesDlg> : public guitest::DialogAnswer<dxSetTimesDlg> {
+public:
+    using DialogAnswer::DialogAnswer;
+};
+
+template <>
+class wxExpectModal<dxCopyMemoryDlg> : public guitest::DialogAnswer<dxCopyMemoryDlg> {
 public:
     using DialogAnswer::DialogAnswer;
 };

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/key_bindings.h"
+#include "app/key_help.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ const std::map<std::string, int> kCommands = {
     {"Play Memory", ID_PlayMemory}, {"Go", ID_Go},
     {"Cut Steps", ID_CutSteps},     {"Copy Steps", ID_CopySteps},
     {"Paste Steps", ID_PasteSteps}, {"Paste Levels", ID_PasteLevels},
+    {"Insert Step", ID_InsertStep}, {"Set Times", ID_SetTimes},
+    {"Move Steps Up", ID_MoveStepsUp}, {"Move Steps Down", ID_MoveStepsDown},
 };
 
 const std::map<std::string, int> kNamedKeys = {
@@ -44,7 +47,8 @@ const std::map<std::string, int> kNamedKeys = {
     {"keypad /", WXK_NUMPAD_DIVIDE},   {"keypad *", WXK_NUMPAD_MULTIPLY},
     {"keypad .", WXK_NUMPAD_DECIMAL},  {"keypad Enter", WXK_NUMPAD_ENTER},
     {"Return", WXK_RETURN},            {"Backspace", WXK_BACK},
-    {"Space", WXK_SPACE},
+    {"Space", WXK_SPACE},              {"Insert", WXK_INSERT},
+    {"Up", WXK_UP},                    {"Down", WXK_DOWN},
 };
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator)
@@ -57,6 +61,34 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
     }
     parts.push_back(text.substr(start));
     return parts;
+}
+
+// The flags and key code of one key name as the manual page writes it ("Ctrl+Shift+V",
+// "keypad \\-", "Alt+Up"); false when the name is not one.
+bool ParseKeyName(const std::string& name, int* flags, int* code)
+{
+    *flags = wxACCEL_NORMAL;
+    std::string key = name;
+    for (bool found = true; found;) {
+        found = false;
+        for (const auto& [prefix, flag] : {std::pair<std::string, int>{"Ctrl+", wxACCEL_CTRL},
+                                           std::pair<std::string, int>{"Alt+", wxACCEL_ALT},
+                                           std::pair<std::string, int>{"Shift+", wxACCEL_SHIFT}})
+            if (key.rfind(prefix, 0) == 0 && key.size() > prefix.size()) {
+                *flags |= flag;
+                key = key.substr(prefix.size());
+                found = true;
+            }
+    }
+    if (kNamedKeys.count(key))
+        *code = kNamedKeys.at(key);
+    else if (key.rfind("keypad ", 0) == 0 && key.size() == 8 && std::isdigit(key[7]))
+        *code = WXK_NUMPAD0 + (key[7] - '0');
+    else if (key.size() == 1)
+        *code = static_cast<unsigned char>(key[0]);
+    else
+        return false;
+    return true;
 }
 
 // Adds the bindings of one KEYS entry: its key names and its command.
@@ -75,18 +107,10 @@ void AddEntry(const std::string& keys, const std::string& command, std::set<Bind
         }
         ASSERT_FALSE(digits);
         const int id = kCommands.at(command);
-        int flags = wxACCEL_NORMAL;
-        std::string key = name;
-        for (const auto& [prefix, flag] : {std::pair<std::string, int>{"Ctrl+", wxACCEL_CTRL},
-                                           std::pair<std::string, int>{"Shift+", wxACCEL_SHIFT}})
-            if (key.rfind(prefix, 0) == 0 && key.size() > prefix.size()) {
-                flags |= flag;
-                key = key.substr(prefix.size());
-            }
-        if (kNamedKeys.count(key))
-            bindings.emplace(flags, kNamedKeys.at(key), id);
-        else if (key.size() == 1)
-            bindings.emplace(flags, static_cast<unsigned char>(key[0]), id);
+        int flags = 0;
+        int code = 0;
+        if (ParseKeyName(name, &flags, &code))
+            bindings.emplace(flags, code, id);
         else
             FAIL() << "unknown key name";
     }
@@ -120,18 +144,63 @@ std::set<Binding> ManualPageKeys()
     return bindings;
 }
 
-TEST(KeyTable, PlainKeysFirstThenTheCtrlFileAndEditCommands)
+TEST(KeyTable, PlainKeysFirstThenTheCtrlFileAndEditCommandsThenAlt)
 {
-    ASSERT_EQ(kKeyBindingCount, kPlainKeyCount + 12);
+    ASSERT_EQ(kKeyBindingCount, kPlainKeyCount + 15);
     for (size_t i = 0; i < kKeyBindingCount; ++i)
         EXPECT_EQ(kKeyBindings[i].flags == wxACCEL_NORMAL, i < kPlainKeyCount) << "entry " << i;
-    const std::set<int> ctrlCommands = {wxID_SAVE, wxID_SAVEAS, wxID_OPEN, wxID_NEW,
-                                        wxID_EXIT, ID_Undo,     ID_Redo,
-                                        ID_CutSteps, ID_CopySteps, ID_PasteSteps,
-                                        ID_PasteLevels};
-    for (const KeyBinding& binding : kKeyBindings)
-        EXPECT_EQ(ctrlCommands.count(binding.id) == 1, binding.flags != wxACCEL_NORMAL)
+    const std::set<int> ctrlCommands = {wxID_SAVE,    wxID_SAVEAS,  wxID_OPEN,     wxID_NEW,
+                                        wxID_EXIT,    ID_Undo,      ID_Redo,       ID_CutSteps,
+                                        ID_CopySteps, ID_PasteSteps, ID_PasteLevels, ID_SetTimes};
+    const std::set<int> altCommands = {ID_MoveStepsUp, ID_MoveStepsDown};
+    bool altSeen = false;
+    for (const KeyBinding& binding : kKeyBindings) {
+        const bool alt = (binding.flags & wxACCEL_ALT) != 0;
+        EXPECT_EQ(ctrlCommands.count(binding.id) == 1, (binding.flags & wxACCEL_CTRL) != 0)
             << "key " << binding.key;
+        EXPECT_EQ(altCommands.count(binding.id) == 1, alt) << "key " << binding.key;
+        EXPECT_TRUE(alt || !altSeen) << "key " << binding.key << " after the Alt keys";
+        altSeen = altSeen || alt;
+    }
+    // Insert Step is the Insert key of the main block alone: the keypad's Insert is its 0.
+    const auto insert = std::find_if(std::begin(kKeyBindings), std::end(kKeyBindings),
+                                     [](const KeyBinding& b) { return b.id == ID_InsertStep; });
+    ASSERT_NE(insert, std::end(kKeyBindings));
+    EXPECT_EQ(insert->key, WXK_INSERT);
+    EXPECT_EQ(std::count_if(std::begin(kKeyBindings), std::end(kKeyBindings),
+                            [](const KeyBinding& b) {
+                                return b.id == ID_InsertStep || b.key == WXK_NUMPAD_INSERT;
+                            }),
+              1);
+}
+
+TEST(KeyTable, HelpNamesEveryKeyAsTheManualPageDoesAndEveryCommandWithItsWords)
+{
+    std::set<Binding> named;
+    for (const KeyHelpLine& line : KeyHelpLines()) {
+        SCOPED_TRACE(line.keys);
+        ASSERT_NE(line.command, nullptr) << "command " << line.id << " has no words";
+        EXPECT_EQ(line.command->id, line.id);
+        EXPECT_STRNE(line.command->name, "");
+        EXPECT_STRNE(line.command->does, "");
+        for (const std::string& name : Split(line.keys, ", ")) {
+            int flags = 0;
+            int code = 0;
+            ASSERT_TRUE(ParseKeyName(name == "keypad -" ? "keypad \\-" : name, &flags, &code))
+                << "\"" << name << "\" is not written as the manual page writes keys";
+            EXPECT_TRUE(named.emplace(flags, code, line.id).second) << name << " twice";
+        }
+    }
+    // Every key that works is there, and nothing else.
+    std::set<Binding> table;
+    for (const KeyBinding& binding : kKeyBindings)
+        if (std::find(std::begin(kUndeliveredKeys), std::end(kUndeliveredKeys), binding.key) ==
+            std::end(kUndeliveredKeys))
+            table.emplace(binding.flags, binding.flags == wxACCEL_NORMAL
+                                             ? binding.key
+                                             : std::toupper(binding.key),
+                          binding.id);
+    EXPECT_EQ(named, table);
 }
 
 TEST(KeyTable, ManualPageListsEveryKeyThatWorks)

@@ -6,6 +6,7 @@
 #include <wx/uiaction.h>
 
 #include "dialogs/fine_select_dlg.h"
+#include "dialogs/set_times_dlg.h"
 #include "dialogs/spin_range_validator.h"
 #include "dialogs/store_cue_dlg.h"
 #include "dialogs/switch_time_dlg.h"
@@ -85,6 +86,17 @@ std::vector<DialogCase> Dialogs()
          },
          0, 65535, "Universe",
          [](wxDialog* d) { return static_cast<dxUniverseDlg*>(d)->GetChosen(); }},
+        {"set times percentage",
+         [] {
+             auto* dialog = new dxSetTimesDlg(nullptr, {{2000, 5000}});
+             dialog->ChooseHow(false, dxSetTimesDlg::ScaleItem);
+             return dialog;
+         },
+         [](wxDialog* d) {
+             return dynamic_cast<wxSpinCtrl*>(d->FindWindow(dxSetTimesDlg::kDurationPercentId));
+         },
+         10, 1000, "Duration Percentage",
+         [](wxDialog* d) { return static_cast<dxSetTimesDlg*>(d)->DurationChange().percent; }},
     };
 }
 
