@@ -435,4 +435,103 @@ TEST(StepOperations, ThePagesAreTheEncodersCount)
     }
 }
 
+// Answers every question with answer and keeps what was asked.
+class ScriptedQuestions : public ShowQuestions {
+public:
+    explicit ScriptedQuestions(Answer answer) : m_answer(answer) {}
+    Answer Ask(const Question& question) override
+    {
+        asked.push_back(question);
+        return m_answer;
+    }
+    std::string ChooseSavePath(const std::string&) override { return {}; }
+
+    std::vector<Question> asked;
+
+private:
+    Answer m_answer;
+};
+
+TEST(StepOperations, CopyMemoryAsksOnlyBeforeItReplacesStepsAndNoKeepsThem)
+{
+    const struct {
+        const char* what;
+        Prepare target;  // memory kMemory before
+        Answer answer;
+        const char* question;  // null: none asked
+        bool copied;
+    } cases[] = {
+        {"an empty memory", Memory({}), Answer::No, nullptr, true},
+        {"a placeholder", [](ShowData& s) { Placeholder(s.memories[kMemory]); }, Answer::No,
+         nullptr, true},
+        {"steps, Yes", Memory(kThree), Answer::Yes,
+         "Memory 3 holds 3 steps. Replace them with the 4 steps of memory 8?", true},
+        {"one step, No", Memory({{4, 1}}), Answer::No,
+         "Memory 3 holds 1 step. Replace it with the 4 steps of memory 8?", false},
+        {"steps, closed", Memory(kThree), Answer::Cancel, "Memory 3 holds 3 steps.", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowDocument document;
+        auto show = NewEmptyShow();
+        Fill(show->memories[7], kGapped);
+        c.target(*show);
+        document.Adopt(std::move(show), "", false);
+        const ShowData before = document.Show();
+        ScriptedQuestions questions(c.answer);
+        const Outcome outcome = document.CopyMemory(7, kMemory, questions);
+        ASSERT_EQ(questions.asked.size(), c.question ? 1u : 0u);
+        if (c.question) {
+            const Question& asked = questions.asked.front();
+            EXPECT_EQ(asked.kind, Question::Kind::ReplaceMemory);
+            EXPECT_EQ(asked.caption, "Replace Memory");
+            EXPECT_EQ(asked.text.rfind(c.question, 0), 0u) << asked.text;
+            EXPECT_TRUE(asked.noDefault);
+        }
+        EXPECT_EQ(outcome.done, c.copied);
+        EXPECT_EQ(document.IsModified(), c.copied);
+        EXPECT_EQ(Describe(document.Memory(kMemory)),
+                  c.copied ? Describe(kGapped) : Describe(before.memories[kMemory]));
+    }
+}
+
+TEST(StepOperations, InsertStepProposesTheSelectedSlotOrAddStepsAndRefusesAFullMemory)
+{
+    const struct {
+        const char* what;
+        Prepare prepare;
+        int before;
+        int index;  // proposed; -1 when refused
+    } cases[] = {
+        {"before a row", Memory(kGapped), 5, 5},
+        {"no row: after the last step", Memory(kGapped), -1, 7},
+        {"an empty memory", Memory({}), -1, 0},
+        {"before the placeholder", [](ShowData& s) { Placeholder(s.memories[kMemory]); }, 0, 0},
+        {"slot 100 used", Memory({{0, 1}, {99, 2}}), 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowDocument document;
+        auto show = NewEmptyShow();
+        c.prepare(*show);
+        document.Adopt(std::move(show), "", false);
+        const StepProposal proposal = document.ProposeInsertStep(kMemory, c.before);
+        EXPECT_EQ(proposal.index, c.index);
+        const Outcome can = document.CanInsertStep(kMemory);
+        EXPECT_EQ(can.done, c.index >= 0);
+        EXPECT_FALSE(can.changed);
+        if (c.index < 0) {
+            ASSERT_TRUE(can.message.has_value());
+            // The same words InsertStep refuses with.
+            const auto levels = testsupport::FilledLevels(7);
+            const Outcome refused = document.InsertStep(kMemory, 0, 0, 1000, levels.data());
+            ASSERT_TRUE(refused.message.has_value());
+            EXPECT_EQ(can.message->text, refused.message->text);
+        } else {
+            EXPECT_EQ(proposal.fadeTime, 2000);
+            EXPECT_EQ(proposal.duration, 5000);
+        }
+    }
+}
+
 }  // namespace

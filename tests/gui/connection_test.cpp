@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/aui/aui.h>
@@ -185,6 +186,54 @@ TEST_F(ConnectionTest, ImportReplacesTheShowAndExportWritesIt)
     ASSERT_TRUE(EncodeImage(frame->Doc().ReadRef(), expected.data()));
     EXPECT_EQ(controller.Memory(), expected);
     EXPECT_EQ(controller.FinishCount(), 1);
+}
+
+// Steps copied in one memory and pasted in another reach the controller and the show file as
+// the same bytes as the show with those steps stored there by hand.
+TEST_F(ConnectionTest, CopiedAndPastedStepsReachTheControllerAndTheFileAsStoredByHand)
+{
+    ASSERT_GT(ConnectByTicks(), 0);
+    std::vector<uint8_t> levels[3];
+    for (int s = 0; s < 3; ++s) {
+        levels[s].resize(kChannels);
+        for (int c = 0; c < kChannels; ++c)
+            levels[s][c] = static_cast<uint8_t>(c * 3 + s * 50);
+        guitest::PutStep(frame, 0, s, 500 * (s + 1), 2000 + 100 * s, levels[s].data());
+    }
+    guitest::PutStep(frame, 1, 0, 0, 1000, FilledLevels(9).data());
+    const ShowData before = frame->Doc().Show();
+
+    // Rows 1 and 3 of memory 1, Ctrl+C; memory 2 shown with no row selected, Ctrl+V.
+    dxCueList* list = frame->CueList(0);
+    frame->Notebook().SetSelection(frame->Notebook().GetPageIndex(list));
+    Pump();
+    for (const wxUIntPtr slot : {wxUIntPtr{0}, wxUIntPtr{2}})
+        list->SetItemState(list->FindItem(-1, slot), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Pump();
+    SendCommand(frame, ID_CopySteps);
+    frame->Notebook().SetSelection(frame->Notebook().GetPageIndex(frame->CueList(1)));
+    Pump();
+    SendCommand(frame, ID_PasteSteps);
+    ASSERT_TRUE(frame->Doc().Memory(1).IsUsed(2)) << "nothing pasted";
+
+    ShowData byHand = before;
+    for (const auto& [from, to] : {std::pair<int, int>{0, 1}, std::pair<int, int>{2, 2}})
+        byHand.memories[1].SetStep(to, before.memories[0].GetFadeTime(from),
+                                   before.memories[0].GetDuration(from),
+                                   before.memories[0].GetLevels(from));
+    std::vector<uint8_t> expected(kImageSize);
+    ASSERT_TRUE(EncodeImage(byHand.Ref(), expected.data()));
+
+    controller.SetMemory(std::vector<uint8_t>(kImageSize, 0));
+    wxTEST_DIALOG(SendCommand(frame, ID_Export),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Describe("Export Done"));
+    EXPECT_EQ(controller.Memory(), expected) << "the controller got other bytes";
+
+    guitest::TempFolder folder;
+    ASSERT_TRUE(frame->SaveFile(folder.Path("pasted.cvn")));
+    const std::vector<char> file = guitest::ReadFileBytes(folder.Path("pasted.cvn"));
+    EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.end()), expected)
+        << "the file holds other bytes";
 }
 
 TEST_F(ConnectionTest, UnplugDuringImportLeavesTheShowAndReportsFailure)
