@@ -6,16 +6,7 @@ namespace {
 
 // The words of the commands that have keys, as the KEYS section of the manual page has them.
 const CommandHelp kCommandHelp[] = {
-    {ID_KeypadDigit0 + 0, "digit 0", "a channel number or a level"},
-    {ID_KeypadDigit0 + 1, "digit 1", "a channel number or a level"},
-    {ID_KeypadDigit0 + 2, "digit 2", "a channel number or a level"},
-    {ID_KeypadDigit0 + 3, "digit 3", "a channel number or a level"},
-    {ID_KeypadDigit0 + 4, "digit 4", "a channel number or a level"},
-    {ID_KeypadDigit0 + 5, "digit 5", "a channel number or a level"},
-    {ID_KeypadDigit0 + 6, "digit 6", "a channel number or a level"},
-    {ID_KeypadDigit0 + 7, "digit 7", "a channel number or a level"},
-    {ID_KeypadDigit0 + 8, "digit 8", "a channel number or a level"},
-    {ID_KeypadDigit0 + 9, "digit 9", "a channel number or a level"},
+    {ID_KeypadDigit0, "digit", "a channel number or a level; the keypad digits need Num Lock on"},
     {ID_KeypadPlus, "plus", "add the next channels; after @, raise the level"},
     {ID_KeypadMinus, "minus", "leave out the next channels; after @, lower the level"},
     {ID_KeypadThru, "thru", "the channels from the number before to the number after"},
@@ -74,6 +65,11 @@ const char* NamedKey(int key)
     }
 }
 
+bool IsDigit(int id)
+{
+    return id >= ID_KeypadDigit0 && id <= ID_KeypadDigit0 + 9;
+}
+
 }  // namespace
 
 std::string KeyName(const KeyBinding& binding)
@@ -117,15 +113,20 @@ std::vector<KeyHelpLine> KeyHelpLines()
         const std::string name = KeyName(binding);
         if (name.empty())
             continue;
+        // The ten digits are one line, "0 to 9, keypad 0 to 9", as on the manual page.
+        const bool digit = IsDigit(binding.id);
+        const int id = digit ? ID_KeypadDigit0 : binding.id;
         KeyHelpLine* line = nullptr;
         for (KeyHelpLine& existing : lines)
-            if (existing.id == binding.id)
+            if (existing.id == id)
                 line = &existing;
         if (!line) {
-            lines.push_back({binding.id, {}, HelpOf(binding.id)});
+            lines.push_back({id, {}, HelpOf(id)});
             line = &lines.back();
         }
-        line->keys += (line->keys.empty() ? "" : ", ") + name;
+        if (digit && binding.id != ID_KeypadDigit0)
+            continue;
+        line->keys += (line->keys.empty() ? "" : ", ") + name + (digit ? " to 9" : "");
     }
     return lines;
 }

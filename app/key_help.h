@@ -18,7 +18,8 @@ struct CommandHelp {
     const char* does;
 };
 
-// The name and words of the command id, or null for a command without them.
+// The name and words of the command id, or null for a command without them (the digits have
+// theirs under ID_KeypadDigit0 alone).
 const CommandHelp* HelpOf(int id);
 
 // One line of Help > Keys: the keys of one command, in the key table's order.
@@ -29,7 +30,8 @@ struct KeyHelpLine {
 };
 
 // Every command of the key table with its keys, in the order the table first binds each; the
-// keys no key produces are left out.
+// keys no key produces are left out. The ten digits are one line, "0 to 9, keypad 0 to 9", under
+// ID_KeypadDigit0.
 std::vector<KeyHelpLine> KeyHelpLines();
 
 #endif

@@ -71,11 +71,12 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
         "&New|&Open|&Save|Save &As|-|Export to Cuebank|-|E&xit",
         wxString::FromUTF8("&View DMX|&Merge DMX|&Grab DMX|-|&Settings|-|&Import|&Export|-|"
                            "&Play Memory|&Go|Send to &OLA|OLA &Universe…"),
-        "&Undo|Re&do|-|&Record Step|&Add Step|&Delete Step|Cu&t Steps|C&opy Steps|&Paste Steps|"
-        "Paste Le&vels|&Clear Editor|-|C&lear Memory|-|Preheat|"
-        "Mask|16 Bit",
+        wxString::FromUTF8("&Undo|Re&do|-|&Record Step|&Add Step|&Delete Step|Cu&t Steps|"
+                           "C&opy Steps|&Paste Steps|Paste Le&vels|&Insert Step|Move Step&s Up|"
+                           "Move Steps Do&wn|Set Ti&mes…|Cop&y Memory To…|&Clear Editor|-|"
+                           "C&lear Memory|-|Preheat|Mask|16 Bit"),
         "Corvane &Pad|Corvane &Slide|Corvane PadSlide|Corvane &Rail|&Ferro Mini|&Orbis",
-        "&About",
+        "&About|&Keys",
     };
     for (size_t m = 0; m < 5; ++m) {
         EXPECT_EQ(bar->GetMenuLabel(m), titles[m]);
@@ -89,7 +90,7 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(item->IsCheckable()) << id;
     }
-    wxMenu* preheat = bar->GetMenu(2)->FindItemByPosition(14)->GetSubMenu();
+    wxMenu* preheat = bar->GetMenu(2)->FindItemByPosition(19)->GetSubMenu();
     ASSERT_NE(preheat, nullptr);
     EXPECT_EQ(preheat->FindItemByPosition(1)->GetId(), ID_PreheatStore);
 }

@@ -183,6 +183,15 @@ TEST(KeyTable, HelpNamesEveryKeyAsTheManualPageDoesAndEveryCommandWithItsWords)
         EXPECT_EQ(line.command->id, line.id);
         EXPECT_STRNE(line.command->name, "");
         EXPECT_STRNE(line.command->does, "");
+        if (line.id == ID_KeypadDigit0) {
+            // The digits' line names them as the manual page does.
+            EXPECT_EQ(line.keys, "0 to 9, keypad 0 to 9");
+            for (int d = 0; d <= 9; ++d) {
+                named.emplace(wxACCEL_NORMAL, '0' + d, ID_KeypadDigit0 + d);
+                named.emplace(wxACCEL_NORMAL, WXK_NUMPAD0 + d, ID_KeypadDigit0 + d);
+            }
+            continue;
+        }
         for (const std::string& name : Split(line.keys, ", ")) {
             int flags = 0;
             int code = 0;
