@@ -10,6 +10,7 @@
 #include "dialogs/copy_memory_dlg.h"
 #include "dialogs/set_times_dlg.h"
 #include "dialogs/store_cue_dlg.h"
+#include "widgets/cue_list.h"
 #include "widgets/channel_editor.h"
 
 namespace {
@@ -118,7 +119,13 @@ void dxEditorFrame::OnCopyMemoryTo(wxCommandEvent&)
     std::vector<int> counts(kMemories);
     for (int m = 0; m < kMemories; ++m)
         counts[m] = m_document.StepCount(m);
-    dxCopyMemoryDlg dialog(this, counts, from);
+    // Each memory is also named by its page's caption, where the view mode shows one.
+    std::vector<wxString> captions(kMemories);
+    for (size_t page = 0; page < m_notebook.GetPageCount(); ++page)
+        for (int m = 0; m < kMemories; ++m)
+            if (m_notebook.GetPage(page) == m_cueLists[m])
+                captions[m] = m_notebook.GetPageText(page);
+    dxCopyMemoryDlg dialog(this, counts, from, captions);
     if (dialog.ShowModal() != wxID_OK)
         return;
     const int to = dialog.GetChosen();

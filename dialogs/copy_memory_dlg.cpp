@@ -14,9 +14,19 @@ wxString Steps(int count)
     return count == 1 ? wxString("1 step") : wxString::Format("%d steps", count);
 }
 
+// "Memory 3 (Button 3)", or "Memory 3" for a memory without a caption.
+wxString MemoryName(int memory, const std::vector<wxString>& captions)
+{
+    wxString name = wxString::Format("Memory %d", memory + 1);
+    if (memory < static_cast<int>(captions.size()) && !captions[memory].empty())
+        name << " (" << captions[memory] << ")";
+    return name;
+}
+
 }  // namespace
 
-dxCopyMemoryDlg::dxCopyMemoryDlg(wxWindow* parent, const std::vector<int>& stepCounts, int from)
+dxCopyMemoryDlg::dxCopyMemoryDlg(wxWindow* parent, const std::vector<int>& stepCounts, int from,
+                                 const std::vector<wxString>& captions)
     : wxDialog(parent, wxID_ANY, "Copy Memory To", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
@@ -24,8 +34,8 @@ dxCopyMemoryDlg::dxCopyMemoryDlg(wxWindow* parent, const std::vector<int>& stepC
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     const int copied = from >= 0 && from < static_cast<int>(stepCounts.size()) ? stepCounts[from] : 0;
     sizer->Add(new wxStaticText(this, wxID_ANY,
-                                wxString::Format("Copy the %s of memory %d into:", Steps(copied),
-                                                 from + 1)),
+                                wxString::Format("Copy the %s of %s into:", Steps(copied),
+                                                 MemoryName(from, captions))),
                0, wxALL, border * 2);
 
     wxArrayString lines;
@@ -36,7 +46,7 @@ dxCopyMemoryDlg::dxCopyMemoryDlg(wxWindow* parent, const std::vector<int>& stepC
         if (firstEmpty < 0 && stepCounts[m] == 0)
             firstEmpty = static_cast<int>(m_memories.size());
         m_memories.push_back(m);
-        lines.Add(wxString::Format("Memory %d: %s", m + 1, Steps(stepCounts[m])));
+        lines.Add(MemoryName(m, captions) + ": " + Steps(stepCounts[m]));
     }
     m_list = new wxListBox(this, kListId, wxDefaultPosition, wxSize(240, 320), lines, wxLB_SINGLE);
     if (firstEmpty >= 0)

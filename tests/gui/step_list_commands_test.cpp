@@ -383,8 +383,9 @@ TEST_F(StepListCommandsTest, CopyMemoryToAsksBeforeItReplacesSteps)
                       "Memory 3 holds 2 steps. Replace them with the 3 steps of memory 1?",
                       "&Replace", "&Cancel", wxID_NO));
     ASSERT_EQ(lines.size(), static_cast<size_t>(kMemories - 1));
-    EXPECT_EQ(lines[0], "Memory 2: no steps");
-    EXPECT_EQ(lines[1], "Memory 3: 2 steps");
+    EXPECT_EQ(lines[0], "Memory 2 (Button 2): no steps") << "named by its page as well";
+    EXPECT_EQ(lines[1], "Memory 3 (Button 3): 2 steps");
+    EXPECT_EQ(lines[28], "Memory 30: no steps") << "a memory the view mode shows no page of";
     EXPECT_EQ(frame->Doc().Revision(), revision);
     EXPECT_EQ(Tags(2), "0:7 1:8");
 
