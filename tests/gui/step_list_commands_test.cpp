@@ -414,6 +414,33 @@ TEST_F(StepListCommandsTest, CopyMemoryToAsksBeforeItReplacesSteps)
     EXPECT_FALSE(frame->Doc().IsModified());
 }
 
+TEST_F(StepListCommandsTest, InsertAndCopyMemoryRefuseAShowThatWouldNoLongerFitThePages)
+{
+    // Memory 1's 97 steps and the other memories' placeholder pages use up the 126 pages.
+    std::vector<int> slots, tags;
+    for (int slot = 0; slot < 97; ++slot) {
+        slots.push_back(slot);
+        tags.push_back(slot + 1);
+    }
+    PutSteps(0, slots, tags);
+    ASSERT_EQ(frame->Doc().Pages().used, frame->Doc().Pages().limit);
+    const uint64_t revision = frame->Doc().Revision();
+    ShowPageOf(0);
+
+    wxTEST_DIALOG(SendCommand(frame, ID_InsertStep), StoreDialog(),
+                  ExpectMessageBox("The show would no longer fit the controller: this needs 1 "
+                                   "more step page, and 0 are left of the 126.",
+                                   "Insert Step", wxOK | wxCENTRE, wxID_OK));
+    wxTEST_DIALOG(SendCommand(frame, ID_CopyMemoryTo),
+                  wxExpectModal<dxCopyMemoryDlg>([](dxCopyMemoryDlg& d) { d.Choose(4); }),
+                  ExpectMessageBox("The show would no longer fit the controller: this needs 96 "
+                                   "more step pages, and 0 are left of the 126.",
+                                   "Copy Memory", wxOK | wxCENTRE, wxID_OK));
+    EXPECT_EQ(frame->Doc().Revision(), revision);
+    EXPECT_EQ(Tags(4), "");
+    EXPECT_EQ(frame->CueList(0)->GetItemCount(), 97);
+}
+
 TEST_F(StepListCommandsTest, TheEditMenuHoldsTheNewItemsAfterDeleteStepInOrder)
 {
     const wxMenuBar* bar = frame->GetMenuBar();
