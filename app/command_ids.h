@@ -73,6 +73,9 @@ enum {
     ID_SetTimes = 6103,
     ID_CopyMemoryTo = 6104,
     ID_Keys = 6105,
+
+    // QLC+ workspaces and listening to OLA.
+    ID_ExportQlc = 6120,
 };
 
 #endif

@@ -15,6 +15,7 @@ wxBEGIN_EVENT_TABLE(dxEditorFrame, wxFrame)
     EVT_MENU(wxID_SAVE, dxEditorFrame::OnSave)
     EVT_MENU(wxID_SAVEAS, dxEditorFrame::OnSaveAs)
     EVT_MENU(ID_ExportCuebank, dxEditorFrame::OnExportCuebank)
+    EVT_MENU(ID_ExportQlc, dxEditorFrame::OnExportQlc)
     EVT_MENU(ID_ViewDmx, dxEditorFrame::OnViewDmx)
     EVT_MENU(ID_MergeDmx, dxEditorFrame::OnMergeDmx)
     EVT_UPDATE_UI(ID_MergeDmx, dxEditorFrame::OnUpdateMergeDmx)
@@ -90,6 +91,7 @@ void dxEditorFrame::BuildMenuBar()
     m_fileMenu->Append(wxID_SAVEAS, "Save &As", "");
     m_fileMenu->AppendSeparator();
     m_fileMenu->Append(ID_ExportCuebank, "Export to Cuebank", "");
+    m_fileMenu->Append(ID_ExportQlc, wxString::FromUTF8("Export QLC+ &Workspace…"), "");
     m_fileMenu->AppendSeparator();
     m_fileMenu->Append(wxID_EXIT, "E&xit", "");
     m_menuBar->Append(m_fileMenu, "&File");

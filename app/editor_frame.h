@@ -49,6 +49,10 @@ public:
     bool SaveFile(const wxString& path);
     // Records the current memory as a Cuebank show file; false when nothing was written.
     bool ExportCuebank(const wxString& path);
+    // Writes the show and its rig as a QLC+ workspace, with a message on failure and one naming
+    // the channels outside a rig that were written as dimmers of their own; false when nothing
+    // was written.
+    bool ExportQlcWorkspace(const wxString& path);
     // Runs check before every write of the Cuebank exports from now on: lets slow or failing
     // media be tried. Empty for none.
     void SetCuebankWriteCheck(CuebankWriteCheck check) { m_cuebankWriteCheck = std::move(check); }
@@ -195,6 +199,7 @@ private:
     void OnSave(wxCommandEvent& event);
     void OnSaveAs(wxCommandEvent& event);
     void OnExportCuebank(wxCommandEvent& event);
+    void OnExportQlc(wxCommandEvent& event);
     void OnViewDmx(wxCommandEvent& event);
     void OnMergeDmx(wxCommandEvent& event);
     void OnUpdateMergeDmx(wxUpdateUIEvent& event);

@@ -146,26 +146,46 @@ QlcExport QlcWorkspaceOf(const ShowRef& show, const Rig& rig)
     QlcExport result;
     const std::vector<WorkspaceFixture> fixtures = FixturesOf(show, rig, &result.dimmers);
     result.fixtures = static_cast<int>(fixtures.size());
+    size_t steps = 0;
+    for (const StepMemory* memory : show.memories)
+        if (!IsEmptyMemory(*memory))
+            for (int slot = 0; slot < kSlots; ++slot)
+                steps += memory->GetLevels(slot) != nullptr;
+    // Most of the text is one line per fixture and scene: room for it up front spares the
+    // copies of a growing string.
+    result.text.reserve(4096 + fixtures.size() * 256 + steps * (256 + fixtures.size() * 48));
 
-    pugi::xml_document document;
-    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    // The workspace is printed a part at a time, each built in a document of its own and
+    // printed at its depth: a scene of 512 fixtures is one small tree at a time, not one of
+    // the whole show, so memory stays that of one part however large the show.
+    StringWriter writer(&result.text);
+    pugi::xml_document part;
+    const auto print = [&part, &writer](unsigned depth) {
+        for (pugi::xml_node node = part.first_child(); node; node = node.next_sibling())
+            node.print(writer, " ", pugi::format_default, pugi::encoding_utf8, depth);
+        part.reset();
+    };
+
+    pugi::xml_node declaration = part.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
     declaration.append_attribute("encoding") = "UTF-8";
-    document.append_child(pugi::node_doctype).set_value("Workspace");
-    pugi::xml_node workspace = document.append_child("Workspace");
-    workspace.append_attribute("xmlns") = "http://www.qlcplus.org/Workspace";
-    workspace.append_attribute("CurrentWindow") = "FunctionManager";
-    pugi::xml_node creator = workspace.append_child("Creator");
+    part.append_child(pugi::node_doctype).set_value("Workspace");
+    print(0);
+    // The two elements that hold everything else open here and close at the end.
+    result.text += "<Workspace xmlns=\"http://www.qlcplus.org/Workspace\" "
+                   "CurrentWindow=\"FunctionManager\">\n";
+    pugi::xml_node creator = part.append_child("Creator");
     AddText(creator, "Name", "Corvane editor");
+    print(1);
+    result.text += " <Engine>\n";
 
-    pugi::xml_node engine = workspace.append_child("Engine");
-    pugi::xml_node map = engine.append_child("InputOutputMap");
+    pugi::xml_node map = part.append_child("InputOutputMap");
     pugi::xml_node universe = map.append_child("Universe");
     universe.append_attribute("Name") = "Universe 1";
     universe.append_attribute("ID") = 0;
     for (size_t id = 0; id < fixtures.size(); ++id) {
         const WorkspaceFixture& fixture = fixtures[id];
-        pugi::xml_node node = engine.append_child("Fixture");
+        pugi::xml_node node = part.append_child("Fixture");
         AddText(node, "Manufacturer", fixture.maker);
         AddText(node, "Model", fixture.model);
         AddText(node, "Mode", fixture.mode);
@@ -175,6 +195,7 @@ QlcExport QlcWorkspaceOf(const ShowRef& show, const Rig& rig)
         AddText(node, "Address", std::to_string(fixture.address - 1));
         AddText(node, "Channels", std::to_string(fixture.channels));
     }
+    print(2);
 
     int nextId = 0;
     std::string values;
@@ -187,12 +208,12 @@ QlcExport QlcWorkspaceOf(const ShowRef& show, const Rig& rig)
             int scene;
             QlcStepTimes times;
         };
-        std::vector<ChaserStep> steps;
+        std::vector<ChaserStep> chaserSteps;
         for (int slot = 0; slot < kSlots; ++slot) {
             const uint8_t* levels = memory.GetLevels(slot);
             if (!levels)
                 continue;
-            pugi::xml_node scene = engine.append_child("Function");
+            pugi::xml_node scene = part.append_child("Function");
             const int id = nextId++;
             scene.append_attribute("ID") = id;
             scene.append_attribute("Type") = "Scene";
@@ -204,11 +225,13 @@ QlcExport QlcWorkspaceOf(const ShowRef& show, const Rig& rig)
                 value.append_attribute("ID") = static_cast<unsigned>(f);
                 value.text().set(FixtureValues(fixtures[f], levels, values));
             }
-            steps.push_back({id, QlcTimesOfStep(memory.GetFadeTime(slot), memory.GetDuration(slot))});
+            print(2);
+            chaserSteps.push_back(
+                {id, QlcTimesOfStep(memory.GetFadeTime(slot), memory.GetDuration(slot))});
             ++result.scenes;
         }
 
-        pugi::xml_node chaser = engine.append_child("Function");
+        pugi::xml_node chaser = part.append_child("Function");
         chaser.append_attribute("ID") = nextId++;
         chaser.append_attribute("Type") = "Chaser";
         chaser.append_attribute("Name") = memoryName.c_str();
@@ -219,21 +242,20 @@ QlcExport QlcWorkspaceOf(const ShowRef& show, const Rig& rig)
         modes.append_attribute("FadeIn") = "PerStep";
         modes.append_attribute("FadeOut") = "PerStep";
         modes.append_attribute("Duration") = "PerStep";
-        for (size_t i = 0; i < steps.size(); ++i) {
+        for (size_t i = 0; i < chaserSteps.size(); ++i) {
             pugi::xml_node step = chaser.append_child("Step");
             step.append_attribute("Number") = static_cast<unsigned>(i);
-            step.append_attribute("FadeIn") = steps[i].times.fadeIn;
-            step.append_attribute("Hold") = steps[i].times.hold;
+            step.append_attribute("FadeIn") = chaserSteps[i].times.fadeIn;
+            step.append_attribute("Hold") = chaserSteps[i].times.hold;
             step.append_attribute("FadeOut") = 0;
-            if (!steps[i].times.note.empty())
-                step.append_attribute("Note") = steps[i].times.note.c_str();
-            step.text().set(steps[i].scene);
+            if (!chaserSteps[i].times.note.empty())
+                step.append_attribute("Note") = chaserSteps[i].times.note.c_str();
+            step.text().set(chaserSteps[i].scene);
         }
+        print(2);
         ++result.chasers;
     }
-
-    StringWriter writer(&result.text);
-    document.save(writer, " ", pugi::format_default, pugi::encoding_utf8);
+    result.text += " </Engine>\n</Workspace>\n";
     return result;
 }
 

@@ -16,7 +16,8 @@ namespace {
 
 constexpr size_t kMostArguments = 24;
 constexpr const char* kCommands[] = {"info", "dump",     "build", "cuebank", "diff",
-                                     "plot", "play",     "fixtures", "chase", "import-qlc"};
+                                     "plot", "play",     "fixtures", "chase", "import-qlc",
+                                     "export-qlc"};
 
 void Expect(bool holds, const char* what)
 {
@@ -47,6 +48,7 @@ const char* NameOf(ToolCommand command)
     case ToolCommand::Fixtures: return "fixtures";
     case ToolCommand::Chase: return "chase";
     case ToolCommand::ImportQlc: return "import-qlc";
+    case ToolCommand::ExportQlc: return "export-qlc";
     default: return "";
     }
 }
@@ -151,6 +153,7 @@ void ExpectInRange(const ToolRequest& r)
     Expect(r.olaPort >= 1 && r.olaPort <= 65535, "OLA port");
     Expect(r.from >= 1 && r.from <= static_cast<unsigned>(kSlots), "first step");
     Expect(r.command != ToolCommand::Build || !r.output.empty(), "build without an output");
+    Expect(r.command != ToolCommand::ExportQlc || !r.output.empty(), "export-qlc without an output");
     Expect(r.helpTopic.empty() || IsCommand(r.helpTopic), "help topic");
     if (r.command == ToolCommand::Chase) {
         Expect(r.channels.empty() != r.fixtures.empty(), "chase of channels and fixtures");

@@ -68,7 +68,8 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
     ASSERT_EQ(bar->GetMenuCount(), 5u);
     const char* titles[] = {"&File", "&Device", "&Edit", "&View Mode", "&Help"};
     const wxString items[] = {
-        "&New|&Open|&Save|Save &As|-|Export to Cuebank|-|E&xit",
+        wxString::FromUTF8("&New|&Open|&Save|Save &As|-|Export to Cuebank|Export QLC+ &Workspace…|-|"
+                           "E&xit"),
         wxString::FromUTF8("&View DMX|&Merge DMX|&Grab DMX|-|&Settings|-|&Import|&Export|-|"
                            "&Play Memory|&Go|Send to &OLA|OLA &Universe…"),
         wxString::FromUTF8("&Undo|Re&do|-|&Record Step|&Add Step|&Delete Step|Cu&t Steps|"

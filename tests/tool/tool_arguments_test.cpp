@@ -45,6 +45,9 @@ TEST(ToolArguments, GoodArgumentsMakeTheirRequest)
     ToolRequest build = request(ToolCommand::Build);
     build.input = "a.json";
     build.output = "-o";
+    ToolRequest exportQlc = request(ToolCommand::ExportQlc);
+    exportQlc.input = "show.json";
+    exportQlc.output = "out.qxw";
     ToolRequest fixtures = request(ToolCommand::Fixtures);
     fixtures.input = "led par 56";
     fixtures.json = true;
@@ -101,6 +104,7 @@ TEST(ToolArguments, GoodArgumentsMakeTheirRequest)
         {{"diff", "--json", "info", "b.json"}, diff},
         // An option's value is taken as it is, even when it looks like an option.
         {{"build", "a.json", "-o", "-o"}, build},
+        {{"export-qlc", "--output=out.qxw", "show.json"}, exportQlc},
         {{"--help"}, programHelp},
         {{"help"}, programHelp},
         {{"help", "play"}, playHelp},

@@ -491,6 +491,7 @@ TEST_F(ToolProgram, AnOutputThatIsTheInputIsRefused)
         {{"plot", "link.cvn", "-m", "3", "-o", "show.cvn"}, "show.cvn", "link.cvn"},
         {{"build", "show.json", "-o", "hard.json"}, "hard.json", "show.json"},
         {{"build", "show.json", "-o", "./show.json"}, "./show.json", "show.json"},
+        {{"export-qlc", "link.cvn", "-o", "show.cvn"}, "show.cvn", "link.cvn"},
         {{"chase", "show.cvn", "-m", "3", "--from", "1", "--channels", "1-4", "--pattern",
           "chase", "-o", "link.cvn"},
          "link.cvn", "show.cvn"},
@@ -576,6 +577,10 @@ TEST_F(ToolProgram, UsageErrorsExitWithTwo)
         {{"info", "-o", "x", "a.cvn"}, "info has no option \"-o\"", "info --help"},
         {{"build", "a.json"}, "build needs the show file to write: -o FILE.cvn", "build --help"},
         {{"build", "a.json", "-o"}, "--output needs a value", "build --help"},
+        {{"export-qlc", "a.cvn"}, "export-qlc needs the workspace to write: -o FILE.qxw",
+         "export-qlc --help"},
+        {{"export-qlc", "a.cvn", "-m", "1", "-o", "a.qxw"}, "export-qlc has no option \"-m\"",
+         "export-qlc --help"},
         {{"build", "a.json", "-o", "a.cvn", "--output=b.cvn"}, "--output is given more than once",
          "build --help"},
         {{"cuebank", "a.cvn"}, "cuebank needs the memory to record: --memory N", "cuebank --help"},
@@ -853,7 +858,7 @@ TEST_F(ToolProgram, HelpMatchesTheReadmeAndEveryCommandHasItsOwn)
 
     for (const std::string command :
          {"info", "dump", "build", "cuebank", "diff", "plot", "play", "fixtures", "chase",
-          "import-qlc"}) {
+          "import-qlc", "export-qlc"}) {
         const Outcome own = Tool({command, "--help"});
         EXPECT_EQ(own.status, 0);
         EXPECT_THAT(own.out, testing::StartsWith("Usage: corvane-tool " + command + " "));
@@ -1014,6 +1019,38 @@ TEST_F(ToolProgram, AChaseThatCannotBeBuiltWritesNothing)
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_EQ(Files(), before) << "no file is written or replaced";
     }
+}
+
+TEST_F(ToolProgram, ExportQlcWritesTheWorkspaceWithTheRigBesideTheShow)
+{
+    SaveShow(*TwoStepShow(), "show.cvn");
+    // A rig of one fixture over channels 5-8: channel 1, lit in step 2, is outside it.
+    WriteFile(Path("show.cvn.rig"),
+              R"({"format": "corvane-rig", "version": 1, "fixtures": [{"name": "Bar",
+                  "maker": "Acme", "model": "Quad", "mode": "4 Channel", "address": 5,
+                  "channels": [{"name": "1", "kind": "dimmer"}, {"name": "2", "kind": "dimmer"},
+                               {"name": "3", "kind": "dimmer"}, {"name": "4", "kind": "dimmer"}]}]})");
+    const Outcome run = Tool({"export-qlc", "show.cvn", "-o", "show.qxw"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "corvane-tool: show.qxw: channel 1 sets levels outside the rig: written "
+                       "as a one-channel dimmer of its own\n");
+    const Bytes workspace = ReadFile(Path("show.qxw"));
+    EXPECT_THAT(workspace, HasSubstr("<Name>Bar</Name>"));
+    EXPECT_THAT(workspace, HasSubstr("<Address>4</Address>"));
+    EXPECT_THAT(workspace, HasSubstr("<Name>Channel 1</Name>"));
+    EXPECT_THAT(workspace, HasSubstr("<FixtureVal ID=\"0\">0,100,1,100,2,100,3,100</FixtureVal>"));
+    EXPECT_THAT(workspace, HasSubstr("Name=\"Memory 2\""));
+    EXPECT_THAT(workspace, HasSubstr("FadeIn=\"1000\" Hold=\"4294967294\""));
+
+    // A rig file that is no rig is refused, and nothing is written.
+    WriteFile(Path("show.cvn.rig"), "{}");
+    fs::remove(Path("show.qxw"));
+    fs::remove(Path("show.qxw~"));
+    const auto before = Files();
+    const Outcome bad = Tool({"export-qlc", "show.cvn", "-o", "show.qxw"});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_THAT(bad.err, testing::StartsWith("corvane-tool: show.cvn.rig: "));
+    EXPECT_EQ(Files(), before);
 }
 
 TEST_F(ToolProgram, DiffPrintsTheChangesAndExitsAsDiffDoes)

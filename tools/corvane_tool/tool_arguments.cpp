@@ -44,6 +44,7 @@ Commands:
   import-qlc WORKSPACE -o FILE.cvn   a QLC+ workspace's fixtures as the rig and its
                                      chasers as memories (import-qlc --help lists
                                      OPTIONS)
+  export-qlc SHOW -o FILE.qxw        the show and its rig as a QLC+ workspace
 
 Options:
   -h, --help     this help; after a command, the help of that command
@@ -305,6 +306,30 @@ The file is replaced only once it is complete, the file replaced kept as FILE.cv
 The output cannot be the workspace or the base.
 )";
 
+constexpr char kExportQlcHelp[] = R"(Usage: corvane-tool export-qlc SHOW -o FILE.qxw
+
+Writes SHOW (a show file, or a JSON show when its name ends in ".json") as a QLC+
+workspace, for QLC+'s 2-D and 3-D views and console:
+
+  fixtures   the rig's fixtures (the rig file SHOW.rig beside the show, when there
+             is one) in QLC+'s first universe; every channel outside the rig that a
+             step sets above 0 becomes a one-channel Generic dimmer "Channel N" of
+             its own, so that no level is lost
+  scenes     one for each step, holding every channel of every fixture
+  chasers    one for each memory with steps, "Memory N", forward and looping, its
+             steps in order with their own times: fade in = fade, hold = duration
+             - fade (never below 0), fade out 0, STOP and OFF held forever
+
+Where QLC+'s fields cannot hold a step's own times exactly (OFF, a fade longer than
+its duration), the step's note carries them: "corvane fade=F duration=D", F and D
+in milliseconds or STOP and OFF; an import of the workspace reads them back. The
+channels written as dimmers of their own are named on standard error. The file is
+replaced only once it is complete, the file replaced kept as FILE.qxw~. The output
+cannot be the input.
+
+  -o, --output FILE.qxw   the workspace to write (required)
+)";
+
 // The help texts name OLA's numbers by marks, which become the numbers themselves.
 std::string WithOlaNumbers(std::string text)
 {
@@ -337,6 +362,7 @@ constexpr CommandInfo kCommands[] = {
     {"fixtures", ToolCommand::Fixtures, kFixturesHelp},
     {"chase", ToolCommand::Chase, kChaseHelp},
     {"import-qlc", ToolCommand::ImportQlc, kImportQlcHelp},
+    {"export-qlc", ToolCommand::ExportQlc, kExportQlcHelp},
 };
 
 const CommandInfo* FindCommand(const std::string& name)
@@ -626,7 +652,8 @@ std::vector<OptionSpec> OptionsOf(ToolCommand command)
 {
     switch (command) {
     case ToolCommand::Dump: return {{"--text", false, StoreText}};
-    case ToolCommand::Build: return {kOutput};
+    case ToolCommand::Build:
+    case ToolCommand::ExportQlc: return {kOutput};
     case ToolCommand::Cuebank:
     case ToolCommand::Plot: return {kMemory, kOutput};
     case ToolCommand::Diff: return {{"--json", false, StoreJson}};
@@ -819,6 +846,8 @@ bool ParseCommand(const CommandInfo& command, std::vector<std::string> args, Too
         return CommandUsage(error, parser, "build needs the show file to write: -o FILE.cvn");
     if (request->command == ToolCommand::ImportQlc && request->output.empty())
         return CommandUsage(error, parser, "import-qlc needs the show file to write: -o FILE.cvn");
+    if (request->command == ToolCommand::ExportQlc && request->output.empty())
+        return CommandUsage(error, parser, "export-qlc needs the workspace to write: -o FILE.qxw");
     if (request->command == ToolCommand::Chase)
         return CheckChase(parser, request, error);
     if (request->memory == 0) {

@@ -9,7 +9,7 @@
 #include "show/time_value.h"
 
 enum class ToolCommand {
-    Help, Version, Info, Dump, Build, Cuebank, Diff, Plot, Play, Fixtures, Chase, ImportQlc
+    Help, Version, Info, Dump, Build, Cuebank, Diff, Plot, Play, Fixtures, Chase, ImportQlc, ExportQlc
 };
 
 // What the command line asks for.

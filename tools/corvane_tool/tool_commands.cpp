@@ -15,6 +15,7 @@
 #include "files/image_encoding.h"
 #include "files/input_file.h"
 #include "files/json_text.h"
+#include "files/qlc_export.h"
 #include "files/qlc_import.h"
 #include "files/qlc_workspace.h"
 #include "files/rig_json.h"
@@ -513,6 +514,51 @@ int ImportQlc(const ToolRequest& request, std::ostream& err)
     return kExitDone;
 }
 
+// Reads the rig kept beside the show file at path (RigFilePath); no file there is an empty rig.
+bool ReadRigBeside(const std::string& path, Rig* rig, std::ostream& err)
+{
+    const std::string rigPath = RigFilePath(path);
+    std::string error;
+    return ReadRigFile(rigPath, rig, &error) != RigFileRead::Refused ||
+           Report(err, rigPath, error);
+}
+
+int ExportQlc(const ToolRequest& request, std::ostream& err)
+{
+    auto show = std::make_unique<ShowData>();
+    if (!ReadShow(request.input, *show, err))
+        return kExitFailed;
+    Rig rig;
+    if (!ReadRigBeside(request.input, &rig, err))
+        return kExitFailed;
+    if (!OutputIsNotInput(request.output, request.input, err))
+        return kExitFailed;
+    std::string error;
+    QlcExport written;
+    if (!ExportQlcWorkspace(show->Ref(), rig, request.output, &error, &written))
+        return Fail(err, request.output, "cannot write: " + error);
+    if (!written.dimmers.empty()) {
+        // Runs of consecutive channels as "10-20".
+        std::string channels;
+        const std::vector<int>& d = written.dimmers;
+        for (size_t i = 0; i < d.size();) {
+            size_t end = i;
+            while (end + 1 < d.size() && d[end + 1] == d[end] + 1)
+                ++end;
+            channels += (channels.empty() ? "" : ", ") + std::to_string(d[i]) +
+                        (end > i ? "-" + std::to_string(d[end]) : "");
+            i = end + 1;
+        }
+        err << kProgram << ": " << request.output << ": "
+            << (written.dimmers.size() == 1
+                    ? "channel " + channels +
+                          " sets levels outside the rig: written as a one-channel dimmer of its own\n"
+                    : "channels " + channels +
+                          " set levels outside the rig: written as one-channel dimmers of their own\n");
+    }
+    return kExitDone;
+}
+
 }  // namespace
 
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -538,6 +584,7 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     case ToolCommand::Play: status = Play(request, err, showProgress); break;
     case ToolCommand::Chase: status = Chase(request, err); break;
     case ToolCommand::ImportQlc: status = ImportQlc(request, err); break;
+    case ToolCommand::ExportQlc: status = ExportQlc(request, err); break;
     case ToolCommand::Fixtures:
         status = ListFixtures(InstalledFixtureLibrary(), request.input, request.json,
                               request.problems, out, err);
