@@ -76,6 +76,15 @@ enum {
 
     // QLC+ workspaces and listening to OLA.
     ID_ExportQlc = 6120,
+
+    // The Rig menu and the Fixtures pane.
+    ID_PatchFixtures = 6300,
+    ID_EditFixture = 6301,
+    ID_RemoveFixtures = 6302,
+    ID_LoadRig = 6303,
+    ID_ShowFixtures = 6304,
+    ID_FixturesPane = 6305,
+    ID_SelectFixtureChannels = 6306,  // the pane's context menu: every channel of the fixtures
 };
 
 #endif

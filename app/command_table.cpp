@@ -146,6 +146,8 @@ void dxEditorFrame::BuildMenuBar()
     edit->Append(ID_FineChannels, "16 Bit", "");
     m_menuBar->Append(edit, "&Edit");
 
+    m_menuBar->Append(BuildRigMenu(), "&Rig");
+
     wxMenu* view = new wxMenu;
     view->Append(ID_ViewPad, "Corvane &Pad", "");
     view->Append(ID_ViewSlide, "Corvane &Slide", "");

@@ -30,6 +30,7 @@ void dxEditorFrame::PollTick()
         break;
     }
     TickRecovery(std::chrono::steady_clock::now());
+    ShowFixtureLevels();
 }
 
 void dxEditorFrame::ShowTransferStatus()

@@ -74,6 +74,8 @@ dxEditorFrame::dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& ti
     m_auiManager.AddPane(m_editor, wxAuiPaneInfo().Name("Editor").Caption("Editor").Bottom()
                                        .CloseButton(false).PinButton(false).MinSize(150, 150));
 
+    BuildFixturesPane();
+
     m_editor->SetSize(wxDefaultCoord, 250);
     m_auiManager.Update();
     SetSize(wxDefaultCoord, wxDefaultCoord, 830, 600);
@@ -143,6 +145,7 @@ void dxEditorFrame::OnDocumentChange(const Outcome& change)
     if (change.scope == ChangeScope::Rig || change.scope == ChangeScope::Show)
         ShowRigOnCells();
     ShowPages();
+    ShowRigChange();
     // A show that is saved, loaded, new or undone back to its saved state needs no copy.
     if (!m_document.IsModified())
         m_recovery->Remove();

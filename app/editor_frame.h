@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,8 +25,10 @@
 #include "show/show_model.h"
 
 class dxCueList;
+class FixtureLibrary;
 class dxChannelDisplay;
 class dxChannelEditor;
+class dxFixturesPane;
 class wxAuiNotebookEvent;
 class wxListEvent;
 
@@ -34,6 +37,9 @@ class wxListEvent;
 // ShowDocument; the cue lists are views of the document's memories and show the selection. A
 // command handler asks what its dialog asks, calls one operation of the document and shows the
 // outcome; the document's change listener brings the views up to date.
+// The files the library skipped as the patch dialog lists them: "path: reason".
+std::vector<std::string> LibraryProblemTexts(const FixtureLibrary& library);
+
 class dxEditorFrame : public wxFrame, private ShowQuestions {
 public:
     dxEditorFrame(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
@@ -109,6 +115,11 @@ public:
     int CurrentMemory() const { return m_selection.Memory(); }
     int CurrentStep() const { return m_selection.Step(); }
     int ViewMode() const { return m_viewMode; }
+
+    // The fixtures chosen in the Fixtures pane, as indexes into Doc().CurrentRig().fixtures,
+    // ascending; empty when none is chosen. What the commands on fixtures act on.
+    std::vector<int> SelectedFixtures() const;
+    dxFixturesPane* FixturesPane() const { return m_fixturesPane; }
     wxString FilePath() const { return wxString::FromUTF8(m_document.Path()); }
     // The Help > Keys window while it is open, or null.
     wxDialog* KeysWindow() const { return m_keysWindow; }
@@ -155,6 +166,26 @@ private:
     void ShowPlayback();
 
     void BuildMenuBar();
+    // The Rig menu, the Fixtures pane and their handlers (rig_commands.cpp).
+    wxMenu* BuildRigMenu();
+    void BuildFixturesPane();
+    // After a change of the document: the pane shows the rig, and opens by itself the first
+    // time the rig gets fixtures.
+    void ShowRigChange();
+    // Each tick: the pane's swatches follow the editor's levels, and its rows the channels
+    // selected in the editor.
+    void ShowFixtureLevels();
+    // The pane's chosen fixtures put into the editor's selection: their intensity channels, or
+    // with allChannels every channel they take.
+    void SelectFixtureChannels(bool allChannels);
+    // Opens Edit Fixture for the fixture at index.
+    void EditFixture(int index);
+    void OnPatchFixtures(wxCommandEvent& event);
+    void OnEditFixture(wxCommandEvent& event);
+    void OnRemoveFixtures(wxCommandEvent& event);
+    void OnLoadRig(wxCommandEvent& event);
+    void OnShowFixtures(wxCommandEvent& event);
+    void OnUpdateShowFixtures(wxUpdateUIEvent& event);
     void BuildAcceleratorTable();
     // The memory whose cue list is the notebook's selected page, or -1 when none is selected.
     int SelectedPageMemory() const;
@@ -258,6 +289,9 @@ private:
     Selection m_selection;
     dxChannelEditor* m_editor = nullptr;
     dxChannelDisplay* m_liveDisplay = nullptr;
+    dxFixturesPane* m_fixturesPane = nullptr;
+    // Set once the pane has opened by itself: after that it opens only when asked.
+    bool m_fixturesPaneOpened = false;
     ControllerSession m_session;
     ShowDocument m_document;
     std::unique_ptr<RecoveryStore> m_recovery;

@@ -71,6 +71,8 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {wxACCEL_CTRL, 'V', ID_PasteSteps},
     {wxACCEL_CTRL | wxACCEL_SHIFT, 'V', ID_PasteLevels},
     {wxACCEL_CTRL, 'T', ID_SetTimes},
+    {wxACCEL_CTRL, 'K', ID_PatchFixtures},
+    {wxACCEL_CTRL | wxACCEL_SHIFT, 'K', ID_ShowFixtures},
     {wxACCEL_ALT, WXK_UP, ID_MoveStepsUp},
     {wxACCEL_ALT, WXK_DOWN, ID_MoveStepsDown},
 };

@@ -42,6 +42,8 @@ const CommandHelp kCommandHelp[] = {
     {ID_PasteLevels, "Paste Levels",
      "the first clipboard step's levels into the editor's selected channels"},
     {ID_SetTimes, "Set Times", "change the fade and the duration of the selected steps"},
+    {ID_PatchFixtures, "Patch Fixtures", "patch fixtures from the fixture library into the rig"},
+    {ID_ShowFixtures, "Show Fixtures", "show or hide the Fixtures pane"},
     {ID_MoveStepsUp, "Move Steps Up", "move the selected steps one place up"},
     {ID_MoveStepsDown, "Move Steps Down", "move the selected steps one place down"},
 };

@@ -145,6 +145,54 @@ Outcome ShowDocument::ReaddressFixture(int index, int address, bool moveLevels)
     return ReplaceRig("Re-address Fixture", kEditCaption, std::move(after), std::move(show));
 }
 
+Outcome ShowDocument::EditFixture(int index, const std::string& name, int address,
+                                  const FixtureMode* mode, bool moveLevels)
+{
+    if (!ValidIndex(m_rig, index))
+        return Refusal(NoFixture(index, m_rig), kEditCaption);
+    Rig after = m_rig;
+    RigFixture& fixture = after.fixtures[static_cast<size_t>(index)];
+    const RigFixture before = fixture;
+    std::vector<std::string> changes;
+    if (name != fixture.name) {
+        fixture.name = name;
+        changes.push_back("Rename Fixture");
+    }
+    if (mode && (mode->name != fixture.mode || RigChannelsOf(*mode) != fixture.channels)) {
+        fixture.mode = mode->name;
+        fixture.channels = RigChannelsOf(*mode);
+        changes.push_back("Change Mode");
+    }
+    if (address != fixture.address) {
+        fixture.address = address;
+        changes.push_back("Re-address Fixture");
+    }
+    const std::string problem = RigFixtureProblem(after, fixture, index);
+    if (!problem.empty())
+        return Refusal("The fixture cannot change: " + problem + ".", kEditCaption);
+    const std::string entry = changes.size() == 1 ? changes.front() : "Edit Fixture";
+    if (!moveLevels || before.address == address)
+        return ReplaceRig(entry, kEditCaption, std::move(after));
+
+    const int count = static_cast<int>(std::min(before.channels.size(), fixture.channels.size()));
+    auto show = std::make_unique<ShowData>(*m_show);
+    for (StepSlots& memory : show->memories)
+        for (int j = 0; j < kSlots; ++j) {
+            if (!memory.IsUsed(j))
+                continue;
+            CueStep step = memory.Slot(j);
+            MoveChannels(step.levels, before.address, address, count);
+            memory.ExchangeSlot(j, step);
+        }
+    MoveChannels(show->mask16, before.address, address, count);
+    return ReplaceRig(entry, kEditCaption, std::move(after), std::move(show));
+}
+
+Outcome ShowDocument::LoadRig(const Rig& rig)
+{
+    return ReplaceRig("Load Rig", "Load Rig", rig);
+}
+
 Outcome ShowDocument::ChangeFixtureMode(int index, const FixtureMode& mode)
 {
     if (!ValidIndex(m_rig, index))

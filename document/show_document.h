@@ -187,6 +187,16 @@ public:
     // Gives the fixture the mode of the same definition, its channels copied in, where it
     // stands; a mode of another width must fit there.
     Outcome ChangeFixtureMode(int index, const FixtureMode& mode);
+    // Name, address and mode of one fixture changed together, as the Edit Fixture dialog asks:
+    // one history entry, named after the one change made ("Rename Fixture", "Re-address
+    // Fixture", "Change Mode") or "Edit Fixture" for several. mode null keeps the mode. The
+    // fixture must fit at address in its new width; moveLevels moves its levels and 16-bit mask
+    // entries as ReaddressFixture does, over the channels its old and new modes share.
+    Outcome EditFixture(int index, const std::string& name, int address, const FixtureMode* mode,
+                        bool moveLevels);
+    // rig replaces the whole rig ("Load Rig"); the show keeps its levels. A rig that is not valid
+    // is refused with its first fault.
+    Outcome LoadRig(const Rig& rig);
 
     // Memories brought in from elsewhere (a QLC+ workspace), each memory's slots replaced by its
     // steps, and with rig the rig replaced by it, in one history entry named name (scope Show).

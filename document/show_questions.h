@@ -15,6 +15,7 @@ struct Question {
         ClearMemory,
         FileChanged,   // the show's own file was written by another program since
         ReplaceMemory, // Copy Memory To would replace the steps of the memory it copies into
+        MoveLevels,    // a fixture moves: whether its levels move with it
     };
     Kind kind;
     std::string caption;

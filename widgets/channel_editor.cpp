@@ -16,6 +16,20 @@ void dxChannelEditor::AdjustSelected(int delta)
     ::AdjustSelected(m_levels, m_flags, delta);
 }
 
+void dxChannelEditor::SelectChannels(const std::vector<int>& channels)
+{
+    bool chosen[kChannels] = {};
+    for (const int channel : channels)
+        if (channel >= 1 && channel <= kChannels)
+            chosen[channel - 1] = true;
+    for (int i = 0; i < kChannels; ++i) {
+        const bool selected = (m_flags[i] & ChannelSelected) != 0;
+        if (selected == chosen[i])
+            continue;
+        m_flags[i] = static_cast<uint8_t>((m_flags[i] ^ ChannelSelected) | ChannelDirty);
+    }
+}
+
 bool dxChannelEditor::AppendToken(uint8_t token)
 {
     if (m_tokenCount >= kMaxTokens)

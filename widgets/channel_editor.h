@@ -1,6 +1,8 @@
 #ifndef CORVANE_WIDGETS_CHANNEL_EDITOR_H
 #define CORVANE_WIDGETS_CHANNEL_EDITOR_H
 
+#include <vector>
+
 #include <wx/string.h>
 
 #include "show/keypad_line.h"
@@ -17,6 +19,10 @@ public:
 
     void PickChannel(int channel, int mode) override;
     void AdjustSelected(int delta) override;
+
+    // Selects exactly the channels given (1-based; others outside 1..512 are passed over), as a
+    // keypad line selecting them would, and marks the cells that change.
+    void SelectChannels(const std::vector<int>& channels);
 
     // Appends a token (a digit 0..9 or one of the Token* codes); false when the line is full.
     bool AppendToken(uint8_t token);

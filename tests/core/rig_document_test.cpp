@@ -123,6 +123,30 @@ TEST_F(RigDocumentTest, EachRigOperationUndoesAndRedoesToTheSameRigAndShow)
          true},
         {"Change Mode",
          [](ShowDocument& d) { return d.ChangeFixtureMode(1, SpotMode("Spot", 3)); }, false},
+        // Edit Fixture: one entry, named after its one change or for several.
+        {"Rename Fixture",
+         [](ShowDocument& d) { return d.EditFixture(1, "Back", 10, nullptr, true); }, false},
+        {"Re-address Fixture",
+         [](ShowDocument& d) { return d.EditFixture(1, "B", 13, nullptr, true); }, true},
+        {"Edit Fixture",
+         [](ShowDocument& d) {
+             const FixtureMode spot = SpotMode("Spot", 2);
+             return d.EditFixture(1, "Back", 100, &spot, false);
+         },
+         false},
+        {"Edit Fixture",
+         [](ShowDocument& d) {
+             const FixtureMode spot = SpotMode("Spot", 1);
+             return d.EditFixture(1, "Back", 13, &spot, true);
+         },
+         true},
+        {"Load Rig",
+         [](ShowDocument& d) {
+             Rig rig;
+             rig.fixtures = {Dimmers("X", 1, 2), Dimmers("Y", 300, 12)};
+             return d.LoadRig(rig);
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,6 +221,22 @@ TEST_F(RigDocumentTest, RefusalsChangeNothingAndSayWhy)
         {"a wider mode that does not fit where the fixture stands",
          [](ShowDocument& d) { return d.ChangeFixtureMode(1, SpotMode("Wide", 9)); },
          "overlaps fixture \"C\" (20-23)"},
+        {"an edit whose new address and wider mode together overlap",
+         [](ShowDocument& d) {
+             const FixtureMode wide = SpotMode("Wide", 4);
+             return d.EditFixture(1, "B", 15, &wide, true);
+         },
+         "overlaps fixture \"C\" (20-23)"},
+        {"an edit to a taken name",
+         [](ShowDocument& d) { return d.EditFixture(1, "A", 10, nullptr, false); },
+         "the name \"A\" is taken"},
+        {"a rig to load whose fixtures overlap",
+         [](ShowDocument& d) {
+             Rig rig;
+             rig.fixtures = {Dimmers("X", 1, 5), Dimmers("Y", 5, 2)};
+             return d.LoadRig(rig);
+         },
+         "overlaps fixture \"X\" (1-5)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,6 +294,28 @@ TEST_F(RigDocumentTest, AMoveWithItsLevelsTakesThemToEveryStepAndTheFineTable)
     EXPECT_EQ(document.Show().mask16[10], 1);
     EXPECT_EQ(document.Show().mask16[11], 0x80);
     EXPECT_EQ(document.Show().mask16[12], 7);
+}
+
+TEST_F(RigDocumentTest, AnEditToAWiderModeMovesTheLevelsOfTheChannelsBothModesShare)
+{
+    Start();
+    // B (10-12, three dimmers) becomes a spot of 2 + 2 channels at 30: 30..32 get 10..12's
+    // levels, 33 keeps its own, and 10..12 are left at 0.
+    const FixtureMode spot = SpotMode("Spot", 2);
+    ASSERT_TRUE(document.EditFixture(1, "B", 30, &spot, true).done);
+    const RigFixture& moved = document.CurrentRig().fixtures[1];
+    EXPECT_EQ(moved.address, 30);
+    EXPECT_EQ(moved.mode, "Spot");
+    ASSERT_EQ(moved.channels.size(), 4u);
+    EXPECT_EQ(moved.channels[1].fineOf, 0);
+    const uint8_t* levels = document.Memory(0).GetLevels(0);
+    EXPECT_EQ(levels[9], 0);
+    EXPECT_EQ(levels[11], 0);
+    EXPECT_EQ(levels[29], 10);
+    EXPECT_EQ(levels[31], 12);
+    EXPECT_EQ(levels[32], 33);
+    EXPECT_EQ(document.Show().mask16[29], 1);
+    EXPECT_EQ(document.Show().mask16[30], 0x80);
 }
 
 TEST_F(RigDocumentTest, NewEmptiesTheRigAndImportKeepsIt)

@@ -65,8 +65,8 @@ TEST_F(EditorFrameTest, ListsHaveTheirColumnsAndIds)
 TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
 {
     wxMenuBar* bar = frame->GetMenuBar();
-    ASSERT_EQ(bar->GetMenuCount(), 5u);
-    const char* titles[] = {"&File", "&Device", "&Edit", "&View Mode", "&Help"};
+    ASSERT_EQ(bar->GetMenuCount(), 6u);
+    const char* titles[] = {"&File", "&Device", "&Edit", "&Rig", "&View Mode", "&Help"};
     const wxString items[] = {
         wxString::FromUTF8("&New|&Open|&Save|Save &As|-|Export to Cuebank|Export QLC+ &Workspace…|-|"
                            "E&xit"),
@@ -76,17 +76,19 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
                            "C&opy Steps|&Paste Steps|Paste Le&vels|&Insert Step|Move Step&s Up|"
                            "Move Steps Do&wn|Set Ti&mes…|Cop&y Memory To…|&Clear Editor|-|"
                            "C&lear Memory|-|Preheat|Mask|16 Bit"),
+        wxString::FromUTF8("&Patch Fixtures…|&Edit Fixture…|&Remove Fixtures|&Load Rig…|-|"
+                           "Show &Fixtures"),
         "Corvane &Pad|Corvane &Slide|Corvane PadSlide|Corvane &Rail|&Ferro Mini|&Orbis",
         "&About|&Keys",
     };
-    for (size_t m = 0; m < 5; ++m) {
+    for (size_t m = 0; m < 6; ++m) {
         EXPECT_EQ(bar->GetMenuLabel(m), titles[m]);
         wxString labels;
         for (wxMenuItem* item : bar->GetMenu(m)->GetMenuItems())
             labels << (labels.empty() ? "" : "|") << (item->IsSeparator() ? "-" : item->GetItemLabel());
         EXPECT_EQ(labels, items[m]);
     }
-    for (const int id : {ID_MergeDmx, ID_PlayMemory, ID_SendToOla}) {
+    for (const int id : {ID_MergeDmx, ID_PlayMemory, ID_SendToOla, ID_ShowFixtures}) {
         wxMenuItem* item = bar->FindItem(id);
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(item->IsCheckable()) << id;
