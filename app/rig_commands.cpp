@@ -9,7 +9,6 @@
 #include "dialogs/edit_fixture_dlg.h"
 #include "dialogs/patch_fixtures_dlg.h"
 #include "files/fixture_library.h"
-#include "files/input_file.h"
 #include "files/rig_json.h"
 #include "show/fixture_levels.h"
 #include "widgets/channel_editor.h"
@@ -19,7 +18,6 @@ namespace {
 
 constexpr char kSelectFixtures[] = "Select fixtures in the Fixtures pane";
 constexpr char kShowExtension[] = ".cvn";
-constexpr char kRigExtension[] = ".rig";
 
 bool EndsWith(const std::string& text, const std::string& end)
 {
@@ -191,18 +189,17 @@ void dxEditorFrame::OnLoadRig(wxCommandEvent&)
     std::string path = dialog.GetPath().utf8_string();
     // A show's rig is the file beside it.
     if (EndsWith(path, kShowExtension))
-        path += kRigExtension;
+        path = RigFilePath(path);
     const std::string name = wxFileName(wxString::FromUTF8(path)).GetFullName().utf8_string();
-    const InputFile input = ReadInputFile(path, kMaxRigFileText, InputLimit::WholeFile);
-    if (input.result != InputResult::Read) {
-        ShowMessage(Message{"The rig cannot be loaded: \"" + name + "\" " +
-                                InputProblem(input, kMaxRigFileText) + ".",
-                            "Load Rig"});
-        return;
-    }
     Rig rig;
     std::string error;
-    if (!ParseRigFile(input.data, &rig, &error)) {
+    switch (ReadRigFile(path, &rig, &error)) {
+    case RigFileRead::Read:
+        break;
+    case RigFileRead::Missing:
+        ShowMessage(Message{"There is no rig file \"" + name + "\" to load.", "Load Rig"});
+        return;
+    case RigFileRead::Refused:
         ShowMessage(Message{"The rig cannot be loaded from \"" + name + "\": " + error + ".",
                             "Load Rig"});
         return;

@@ -327,6 +327,11 @@ TEST_F(RigCommandsTest, LoadRigTakesTheRigBesideAShowOrARigFileAndUndoes)
                   ExpectMessageBox("The rig cannot be loaded from \"bad.rig\": " + error + ".",
                                    "Load Rig", wxOK | wxCENTRE, wxID_OK));
     EXPECT_EQ(frame->Doc().CurrentRig(), venue) << "a bad file changes nothing";
+    std::ofstream(folder.Path("lone.cvn").utf8_string()) << "show";
+    wxTEST_DIALOG(SendCommand(frame, ID_LoadRig), ExpectFileDialog(folder.Path("lone.cvn")),
+                  ExpectMessageBox("There is no rig file \"lone.cvn.rig\" to load.", "Load Rig",
+                                   wxOK | wxCENTRE, wxID_OK));
+    EXPECT_EQ(frame->Doc().CurrentRig(), venue);
 
     SendCommand(frame, ID_Undo);
     ASSERT_EQ(frame->Doc().CurrentRig().fixtures.size(), 1u);
