@@ -59,7 +59,7 @@ void dxEditorFrame::BuildFixturesPane()
     // Hidden until a rig is patched or loaded, or the user asks for it.
     m_auiManager.AddPane(m_fixturesPane, wxAuiPaneInfo().Name("Fixtures").Caption("Fixtures")
                                              .Left().CloseButton(true).PinButton(false)
-                                             .MinSize(200, 150).BestSize(320, 300).Hide());
+                                             .MinSize(200, 150).BestSize(340, 300).Hide());
 
     auto onSelection = [this](wxListEvent&) { SelectFixtureChannels(false); };
     m_fixturesPane->Bind(wxEVT_LIST_ITEM_SELECTED, onSelection);

@@ -55,7 +55,7 @@ private:
 };
 
 dxFixturesPane::dxFixturesPane(wxWindow* parent, wxWindowID id)
-    : wxListCtrl(parent, id, wxDefaultPosition, wxSize(260, 200),
+    : wxListCtrl(parent, id, wxDefaultPosition, wxSize(340, 200),
                  wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_SUNKEN, wxDefaultValidator,
                  "fixturesPane"),
       m_imageList(kSwatchSize, kSwatchSize, false)

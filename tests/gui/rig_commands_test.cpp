@@ -297,6 +297,19 @@ TEST_F(RigCommandsTest, EditFixtureMovesTheFixtureAndItsLevelsInOneEntryWhenAske
     EXPECT_EQ(Pane().GetItemText(0, 0), "Front");
     EXPECT_EQ(Pane().GetItemText(0, 3), "20-22");
 
+    // A double click on a row opens the same dialog for its fixture; Cancel changes nothing.
+    const uint64_t revision = frame->Doc().Revision();
+    wxTEST_DIALOG(
+        {
+            wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, Pane().GetId());
+            activated.SetEventObject(&Pane());
+            activated.m_itemIndex = 1;
+            Pane().ProcessWindowEvent(activated);
+        },
+        wxExpectModal<dxEditFixtureDlg>(
+            [](dxEditFixtureDlg& dialog) { EXPECT_EQ(dialog.Name(), "B"); }, wxID_CANCEL));
+    EXPECT_EQ(frame->Doc().Revision(), revision);
+
     // Remove Fixtures takes the chosen ones in one entry.
     Pane().SelectFixtures({0, 1});
     SendCommand(frame, ID_RemoveFixtures);
