@@ -85,6 +85,8 @@ enum {
     ID_ShowFixtures = 6304,
     ID_FixturesPane = 6305,
     ID_SelectFixtureChannels = 6306,  // the pane's context menu: every channel of the fixtures
+
+    ID_ImportQlcWorkspace = 6400,
 };
 
 #endif

@@ -16,6 +16,7 @@ wxBEGIN_EVENT_TABLE(dxEditorFrame, wxFrame)
     EVT_MENU(wxID_SAVEAS, dxEditorFrame::OnSaveAs)
     EVT_MENU(ID_ExportCuebank, dxEditorFrame::OnExportCuebank)
     EVT_MENU(ID_ExportQlc, dxEditorFrame::OnExportQlc)
+    EVT_MENU(ID_ImportQlcWorkspace, dxEditorFrame::OnImportQlcWorkspace)
     EVT_MENU(ID_ViewDmx, dxEditorFrame::OnViewDmx)
     EVT_MENU(ID_MergeDmx, dxEditorFrame::OnMergeDmx)
     EVT_UPDATE_UI(ID_MergeDmx, dxEditorFrame::OnUpdateMergeDmx)
@@ -91,6 +92,7 @@ void dxEditorFrame::BuildMenuBar()
     m_fileMenu->Append(wxID_SAVEAS, "Save &As", "");
     m_fileMenu->AppendSeparator();
     m_fileMenu->Append(ID_ExportCuebank, "Export to Cuebank", "");
+    m_fileMenu->Append(ID_ImportQlcWorkspace, wxString::FromUTF8("Import &QLC+ Workspace…"), "");
     m_fileMenu->Append(ID_ExportQlc, wxString::FromUTF8("Export QLC+ &Workspace…"), "");
     m_fileMenu->AppendSeparator();
     m_fileMenu->Append(wxID_EXIT, "E&xit", "");

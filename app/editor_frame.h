@@ -53,6 +53,9 @@ public:
     bool OpenFile(const wxString& path);
     // Saves the show to path as Save As does, with its questions and messages.
     bool SaveFile(const wxString& path);
+    // Imports the QLC+ workspace at path as File > Import QLC+ Workspace… does once its file is
+    // chosen: the dialog of what goes where, the rig question, the change, the report.
+    bool ImportQlcWorkspaceFile(const wxString& path);
     // Records the current memory as a Cuebank show file; false when nothing was written.
     bool ExportCuebank(const wxString& path);
     // Writes the show and its rig as a QLC+ workspace, with a message on failure and one naming
@@ -231,6 +234,7 @@ private:
     void OnSaveAs(wxCommandEvent& event);
     void OnExportCuebank(wxCommandEvent& event);
     void OnExportQlc(wxCommandEvent& event);
+    void OnImportQlcWorkspace(wxCommandEvent& event);
     void OnViewDmx(wxCommandEvent& event);
     void OnMergeDmx(wxCommandEvent& event);
     void OnUpdateMergeDmx(wxUpdateUIEvent& event);

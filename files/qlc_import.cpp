@@ -616,6 +616,30 @@ std::string QlcPlacementProblem(const QlcImport& import, const std::vector<QlcPl
     return {};
 }
 
+ImagePages QlcImportPages(const ShowRef& show, const QlcImport& import,
+                          const std::vector<QlcPlacement>& placed)
+{
+    ShowRef changed = show;
+    std::vector<std::unique_ptr<StepSlots>> slots;
+    for (const QlcPlacement& place : placed) {
+        if (place.target < 0 || place.target >= kMemories)
+            continue;
+        const QlcMemory& memory = import.memories.at(place.index);
+        slots.push_back(std::make_unique<StepSlots>());
+        if (memory.stepCount > kSlots) {
+            // Counted as full: the steps were not built.
+            const CueStep step{0, 1000, {}};
+            for (int k = 0; k < kSlots; ++k)
+                slots.back()->SetStep(k, step.fadeTime, step.duration, step.levels);
+        }
+        for (size_t k = 0; k < memory.steps.size(); ++k)
+            slots.back()->SetStep(static_cast<int>(k), memory.steps[k].fadeTime,
+                                  memory.steps[k].duration, memory.steps[k].levels);
+        changed.memories[place.target] = slots.back().get();
+    }
+    return CountImagePages(changed);
+}
+
 std::vector<std::string> QlcImportReport(const QlcImport& import,
                                          const std::vector<QlcPlacement>& placed)
 {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/qlc_workspace.h"
+#include "show/device_image.h"
 #include "show/rig.h"
 #include "show/show_model.h"
 
@@ -66,6 +67,11 @@ struct QlcPlacement {
 // memory goes (a target outside 1..30, one taken twice, more than kSlots steps). The pages are
 // the document's to check.
 std::string QlcPlacementProblem(const QlcImport& import, const std::vector<QlcPlacement>& placed);
+
+// The image's step pages show would take with the placed memories' steps in place of their
+// memories (a memory of more than kSlots steps counted with its first kSlots).
+ImagePages QlcImportPages(const ShowRef& show, const QlcImport& import,
+                          const std::vector<QlcPlacement>& placed);
 
 // The report of an import of the placements: the rig's lines, a line per memory written with its
 // own lines after it, then the other lines.

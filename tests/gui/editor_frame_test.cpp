@@ -68,7 +68,8 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
     ASSERT_EQ(bar->GetMenuCount(), 6u);
     const char* titles[] = {"&File", "&Device", "&Edit", "&Rig", "&View Mode", "&Help"};
     const wxString items[] = {
-        wxString::FromUTF8("&New|&Open|&Save|Save &As|-|Export to Cuebank|Export QLC+ &Workspace…|-|"
+        wxString::FromUTF8("&New|&Open|&Save|Save &As|-|Export to Cuebank|Import &QLC+ Workspace…|"
+                           "Export QLC+ &Workspace…|-|"
                            "E&xit"),
         wxString::FromUTF8("&View DMX|&Merge DMX|&Grab DMX|-|&Settings|-|&Import|&Export|-|"
                            "&Play Memory|&Go|Send to &OLA|OLA &Universe…"),
