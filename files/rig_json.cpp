@@ -224,6 +224,46 @@ bool ParseRigFile(const std::string& text, Rig* rig, std::string* error)
     return false;
 }
 
+bool TakeRigFromShowJson(ShowJson* json, ShowJsonRig* rig, std::string* error)
+{
+    *rig = ShowJsonRig();
+    if (!json->is_object())
+        return true;  // the show form's reader says what it is not
+    std::string problem;
+    if (json->contains("rig")) {
+        rig->hasRig = true;
+        if (!RigFromJson((*json)["rig"], &rig->rig, &problem)) {
+            const std::string list = "fixtures";
+            if (problem.compare(0, list.size(), list) == 0)
+                problem.replace(0, list.size(), "rig");
+            if (error)
+                *error = problem;
+            *rig = ShowJsonRig();
+            return false;
+        }
+    }
+    if (json->contains("mask16") && (*json)["mask16"].is_string()) {
+        if ((*json)["mask16"] != kMask16FromRig) {
+            if (error)
+                *error = std::string("mask16: expected an array of 512 values or \"") +
+                         kMask16FromRig + "\", found " + (*json)["mask16"].dump();
+            *rig = ShowJsonRig();
+            return false;
+        }
+        if (rig->rig.empty()) {
+            if (error)
+                *error = std::string("mask16: \"") + kMask16FromRig +
+                         "\" needs a rig with fixtures: \"rig\"";
+            *rig = ShowJsonRig();
+            return false;
+        }
+        rig->mask16FromRig = true;
+        (*json)["mask16"] = ShowJson(std::vector<int>(kRigChannels, 0));
+    }
+    json->erase("rig");
+    return true;
+}
+
 std::string RigFilePath(const std::string& showPath)
 {
     return showPath + ".rig";

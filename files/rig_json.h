@@ -30,6 +30,23 @@ std::string RigFileText(const Rig& rig);
 // format or version, any bad field or a rig that is not valid is refused whole.
 bool ParseRigFile(const std::string& text, Rig* rig, std::string* error);
 
+// What a JSON show holds beside the show form: its rig ("rig", an array as RigToJson writes),
+// and whether its 16-bit table is to be taken from the rig ("mask16": "from-rig").
+struct ShowJsonRig {
+    bool hasRig = false;
+    Rig rig;
+    bool mask16FromRig = false;
+};
+
+// The value of "mask16" that asks for the 16-bit table from the rig.
+inline constexpr char kMask16FromRig[] = "from-rig";
+
+// Takes "rig" out of the JSON show *json and reads it as RigFromJson does, its faults named
+// under "rig" ("rig[1].address: ..."), and puts a table of zeros in place of "mask16":
+// "from-rig", which needs a rig with fixtures. What is left is the show form for ShowFromJson.
+// False with *error set on the first fault; *json is then as it was.
+bool TakeRigFromShowJson(ShowJson* json, ShowJsonRig* rig, std::string* error);
+
 // Where the rig of the show file at showPath is kept: beside it, "Bar.cvn" -> "Bar.cvn.rig".
 std::string RigFilePath(const std::string& showPath);
 

@@ -15,9 +15,9 @@
 namespace {
 
 constexpr size_t kMostArguments = 24;
-constexpr const char* kCommands[] = {"info", "dump",     "build", "cuebank", "diff",
-                                     "plot", "play",     "fixtures", "chase", "import-qlc",
-                                     "export-qlc"};
+constexpr const char* kCommands[] = {"info", "dump",  "build",    "cuebank",    "diff",
+                                     "plot", "play",  "fixtures", "chase",      "import-qlc",
+                                     "export-qlc", "rig"};
 
 void Expect(bool holds, const char* what)
 {
@@ -49,6 +49,7 @@ const char* NameOf(ToolCommand command)
     case ToolCommand::Chase: return "chase";
     case ToolCommand::ImportQlc: return "import-qlc";
     case ToolCommand::ExportQlc: return "export-qlc";
+    case ToolCommand::Rig: return "rig";
     default: return "";
     }
 }

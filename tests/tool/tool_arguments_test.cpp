@@ -53,6 +53,9 @@ TEST(ToolArguments, GoodArgumentsMakeTheirRequest)
     fixtures.json = true;
     ToolRequest problems = request(ToolCommand::Fixtures);
     problems.problems = true;
+    ToolRequest rig = request(ToolCommand::Rig);
+    rig.input = "show.cvn";
+    rig.json = true;
     ToolRequest chase = request(ToolCommand::Chase);
     chase.input = "show.cvn";
     chase.output = "out.cvn";
@@ -116,6 +119,7 @@ TEST(ToolArguments, GoodArgumentsMakeTheirRequest)
         {{"fixtures", "led", "--json", "par 56"}, fixtures},
         {{"fixtures"}, request(ToolCommand::Fixtures)},
         {{"fixtures", "--problems"}, problems},
+        {{"rig", "--json", "show.cvn"}, rig},
         {{"chase", "show.cvn", "-m", "4", "--from", "100", "--channels", "1-3,15,512",
           "--pattern=wave", "--steps", "100", "--on", "0", "--off", "255", "--fade", "1:30",
           "--duration", "STOP", "--seed", "4294967295", "--base", "1", "--replace", "-o",

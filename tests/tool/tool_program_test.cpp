@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "files/json_text.h"
+#include "files/rig_json.h"
 #include "files/settings_file.h"
 #include "files/show_json.h"
 #include "sample_show.h"
@@ -116,6 +117,13 @@ protected:
     std::string m_shellPrefix;
 };
 
+// What dump, info and diff say of a show file without a rig file beside it.
+std::string NoRigNote(const std::string& show)
+{
+    return "corvane-tool: " + show + ": no rig file beside it (" + show +
+           ".rig): the show has no rig\n";
+}
+
 std::unique_ptr<ShowData> SampleShow()
 {
     auto show = std::make_unique<ShowData>();
@@ -132,7 +140,7 @@ TEST_F(ToolProgram, BuildOfTheDumpOfASavedShowGivesTheSameFile)
         SaveShow(*show, "saved.cvn");
         const Outcome dump = Tool({"dump", "saved.cvn"});
         ASSERT_EQ(dump.status, 0) << dump.err;
-        EXPECT_EQ(dump.err, "");
+        EXPECT_EQ(dump.err, NoRigNote("saved.cvn"));
         WriteFile(Path("show.json"), dump.out);
 
         const Outcome build = Tool({"build", "show.json", "-o", "built.cvn"});
@@ -595,6 +603,8 @@ TEST_F(ToolProgram, UsageErrorsExitWithTwo)
         {{"diff", "a.cvn"}, "diff takes two files, 1 was given", "diff --help"},
         {{"diff", "a.cvn", "b.cvn", "c.cvn"}, "diff takes two files, 3 were given", "diff --help"},
         {{"diff", "a.cvn", "b.cvn", "--text"}, "diff has no option \"--text\"", "diff --help"},
+        {{"rig"}, "rig takes one file, none was given", "rig --help"},
+        {{"rig", "a.cvn", "--text"}, "rig has no option \"--text\"", "rig --help"},
         {{"diff", "a.cvn", "b.cvn", "--json", "--json"}, "--json is given more than once",
          "diff --help"},
         {{"dump", "a.cvn", "--json"}, "dump has no option \"--json\"", "dump --help"},
@@ -858,7 +868,7 @@ TEST_F(ToolProgram, HelpMatchesTheReadmeAndEveryCommandHasItsOwn)
 
     for (const std::string command :
          {"info", "dump", "build", "cuebank", "diff", "plot", "play", "fixtures", "chase",
-          "import-qlc", "export-qlc"}) {
+          "import-qlc", "export-qlc", "rig"}) {
         const Outcome own = Tool({command, "--help"});
         EXPECT_EQ(own.status, 0);
         EXPECT_THAT(own.out, testing::StartsWith("Usage: corvane-tool " + command + " "));
@@ -1067,7 +1077,7 @@ TEST_F(ToolProgram, DiffPrintsTheChangesAndExitsAsDiffDoes)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "memory 3 step 2: fade 2.0s → 3.5s\n"
                        "memory 3 step 2: channels 10-20: 50 → 200\n");
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, NoRigNote("show.cvn"));
 
     const Outcome json = Tool({"diff", "--json", "show.cvn", "changed.json"});
     EXPECT_EQ(json.status, 1);
@@ -1093,7 +1103,11 @@ TEST_F(ToolProgram, DiffPrintsTheChangesAndExitsAsDiffDoes)
             const Outcome equal = Tool(c.args);
             EXPECT_EQ(equal.status, 0) << equal.out << equal.err;
             EXPECT_EQ(equal.out, c.out);
-            EXPECT_EQ(equal.err, "");
+            std::string notes;
+            for (size_t i = c.args.size() - 2; i < c.args.size(); ++i)
+                if (c.args[i].size() > 4 && c.args[i].substr(c.args[i].size() - 4) == ".cvn")
+                    notes += NoRigNote(c.args[i]);
+            EXPECT_EQ(equal.err, notes);
         }
     }
 }
@@ -1279,6 +1293,262 @@ TEST_F(ToolProgram, FixturesListsTheLibrarysMatchesAndTheUsersOwnDefinitions)
     EXPECT_EQ(problems.status, 0);
     EXPECT_THAT(problems.out, testing::StartsWith(Path("home/data/corvane-editor/fixtures/broken.qxf") +
                                                   "\tnot well-formed XML"));
+}
+
+// A rig of a par (red, green, blue, white, dimmer) at 1, a CMY wash at 10, a spot with pan and
+// tilt fine channels at 37 and a hazer without a dimmer or colour at 60.
+Rig SampleRig()
+{
+    Rig rig;
+    rig.fixtures.push_back({"Par 1", "Maker", "Par", "RGBW", 1,
+                            {{"Red", ChannelKind::Red, -1}, {"Green", ChannelKind::Green, -1},
+                             {"Blue", ChannelKind::Blue, -1}, {"White", ChannelKind::White, -1},
+                             {"Dimmer", ChannelKind::Dimmer, -1}}});
+    rig.fixtures.push_back({"Wash 1", "Maker", "Wash", "CMY", 10,
+                            {{"Cyan", ChannelKind::Cyan, -1}, {"Magenta", ChannelKind::Magenta, -1},
+                             {"Yellow", ChannelKind::Yellow, -1}}});
+    rig.fixtures.push_back({"Spot 1", "Maker", "Spot", "Basic", 37,
+                            {{"Pan", ChannelKind::Pan, -1}, {"Pan fine", ChannelKind::Pan, 0},
+                             {"Tilt", ChannelKind::Tilt, -1}, {"Tilt fine", ChannelKind::Tilt, 2},
+                             {"Dimmer", ChannelKind::Dimmer, -1}}});
+    rig.fixtures.push_back({"Hazer", "Maker", "Hazer", "2 Channel", 60,
+                            {{"Fan", ChannelKind::Speed, -1}, {"Haze", ChannelKind::Effect, -1}}});
+    return rig;
+}
+
+// A JSON show of show with rig as its "rig".
+ShowJson JsonWithRig(const ShowData& show, const Rig& rig)
+{
+    ShowJson json = ShowToJson(show);
+    json["rig"] = RigToJson(rig);
+    return json;
+}
+
+TEST_F(ToolProgram, TheRigIsListedDumpedAndBuiltBesideTheShow)
+{
+    const Rig rig = SampleRig();
+    WriteJson(JsonWithRig(*ThreeStepShow(), rig), "show.json");
+    const Outcome build = Tool({"build", "show.json", "-o", "out.cvn"});
+    ASSERT_EQ(build.status, 0) << build.err;
+    EXPECT_EQ(build.err, "");
+    Rig beside;
+    std::string error;
+    ASSERT_EQ(ReadRigFile(Path("out.cvn.rig"), &beside, &error), RigFileRead::Read) << error;
+    EXPECT_EQ(beside, rig);
+
+    const std::string listing = "1-5\tPar 1\tMaker Par\tRGBW\n10-12\tWash 1\tMaker Wash\tCMY\n"
+                                "37-41\tSpot 1\tMaker Spot\tBasic\n60-61\tHazer\tMaker Hazer\t2 Channel\n";
+    for (const char* show : {"out.cvn", "show.json"}) {
+        SCOPED_TRACE(show);
+        const Outcome list = Tool({"rig", show});
+        EXPECT_EQ(list.status, 0);
+        EXPECT_EQ(list.out, listing);
+        EXPECT_EQ(list.err, "");
+        const Outcome json = Tool({"rig", show, "--json"});
+        EXPECT_EQ(ShowJson::parse(json.out), RigToJson(rig));
+        const Outcome info = Tool({"info", show});
+        EXPECT_EQ(info.status, 0) << info.err;
+        EXPECT_THAT(info.out, HasSubstr("Rig: 4 fixtures\n  1-5\tPar 1\tMaker Par\tRGBW\n"));
+        EXPECT_EQ(info.err, "");
+    }
+
+    // dump and build of it give the same show file and rig file.
+    const Outcome dump = Tool({"dump", "out.cvn"});
+    ASSERT_EQ(dump.status, 0);
+    EXPECT_EQ(dump.err, "");
+    EXPECT_EQ(ShowJson::parse(dump.out)["rig"], RigToJson(rig));
+    WriteFile(Path("dump.json"), dump.out);
+    ASSERT_EQ(Tool({"build", "dump.json", "-o", "again.cvn"}).status, 0);
+    EXPECT_EQ(ReadFile(Path("again.cvn")), ReadFile(Path("out.cvn")));
+    EXPECT_EQ(ReadFile(Path("again.cvn.rig")), ReadFile(Path("out.cvn.rig")));
+
+    // A show without a rig: nothing listed, no rig file made, and one written over empties it.
+    SaveShow(*ThreeStepShow(), "plain.cvn");
+    const Outcome none = Tool({"rig", "plain.cvn"});
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out + none.err, "");
+    WriteJson(ShowToJson(*ThreeStepShow()), "plain.json");
+    ASSERT_EQ(Tool({"build", "plain.json", "-o", "new.cvn"}).status, 0);
+    EXPECT_FALSE(fs::exists(Path("new.cvn.rig")));
+    ASSERT_EQ(Tool({"build", "plain.json", "-o", "out.cvn"}).status, 0);
+    ASSERT_EQ(ReadRigFile(Path("out.cvn.rig"), &beside, &error), RigFileRead::Read) << error;
+    EXPECT_TRUE(beside.empty());
+    EXPECT_EQ(Tool({"rig", "out.cvn"}).out, "");
+    EXPECT_EQ(Tool({"rig", "out.cvn", "--json"}).out, "[]\n");
+}
+
+TEST_F(ToolProgram, ARigThatCannotBeReadIsNamedWithItsFirstFault)
+{
+    SaveShow(*ThreeStepShow(), "show.cvn");
+    const std::string good = RigFileText(SampleRig());
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::string fault;
+    } cases[] = {
+        {"not JSON", "{\"format\": ", "invalid JSON"},
+        {"a fixture past 512", replaced("\"address\": 60", "\"address\": 512"),
+         "passes channel 512"},
+        {"overlapping fixtures", replaced("\"address\": 10", "\"address\": 3"), "overlaps"},
+        {"an unknown kind", replaced("\"kind\": \"speed\"", "\"kind\": \"smoke\""), "smoke"},
+        {"a duplicate name", replaced("\"Hazer\"", "\"Par 1\""), "\"Par 1\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Path("show.cvn.rig"), c.text);
+        const Outcome rig = Tool({"rig", "show.cvn"});
+        EXPECT_EQ(rig.status, 1);
+        EXPECT_EQ(rig.out, "");
+        EXPECT_THAT(rig.err, testing::StartsWith("corvane-tool: show.cvn.rig: "));
+        EXPECT_THAT(rig.err, HasSubstr(c.fault));
+        // The other commands read the show without it and say why.
+        const Outcome dump = Tool({"dump", "show.cvn"});
+        EXPECT_EQ(dump.status, 0);
+        EXPECT_FALSE(ShowJson::parse(dump.out).contains("rig"));
+        EXPECT_THAT(dump.err, HasSubstr("the rig could not be read: "));
+        EXPECT_THAT(dump.err, HasSubstr(c.fault));
+    }
+
+    // In a JSON show the rig's fault is named by its place, and nothing is written.
+    ShowJson json = JsonWithRig(*ThreeStepShow(), SampleRig());
+    json["rig"][1]["address"] = 4;
+    WriteJson(json, "bad.json");
+    const Outcome build = Tool({"build", "bad.json", "-o", "bad.cvn"});
+    EXPECT_EQ(build.status, 1);
+    EXPECT_THAT(build.err, HasSubstr("bad.json: rig[1]"));
+    EXPECT_THAT(build.err, HasSubstr("overlaps fixture \"Par 1\" (1-5)"));
+    EXPECT_FALSE(fs::exists(Path("bad.cvn")));
+    EXPECT_FALSE(fs::exists(Path("bad.cvn.rig")));
+    json = ShowToJson(*ThreeStepShow());
+    json["mask16"] = "from-rig";
+    WriteJson(json, "norig.json");
+    const Outcome noRig = Tool({"build", "norig.json", "-o", "bad.cvn"});
+    EXPECT_EQ(noRig.status, 1);
+    EXPECT_THAT(noRig.err, HasSubstr("mask16: \"from-rig\" needs a rig with fixtures"));
+}
+
+TEST_F(ToolProgram, BuildTakesTheFineChannelsFromTheRig)
+{
+    Rig rig = SampleRig();
+    // A fixture whose fine channel lies 140 channels from its coarse one.
+    RigFixture wide{"Wide", "Maker", "Wide", "141 Channel", 300,
+                    std::vector<RigChannel>(141, {"Other", ChannelKind::Other, -1})};
+    wide.channels[140] = {"Zoom fine", ChannelKind::Other, 0};
+    rig.fixtures.push_back(wide);
+    ShowJson json = JsonWithRig(*ThreeStepShow(), rig);
+    json["mask16"] = "from-rig";
+    WriteJson(json, "show.json");
+    const Outcome build = Tool({"build", "show.json", "-o", "out.cvn"});
+    ASSERT_EQ(build.status, 0) << build.err;
+    EXPECT_THAT(build.err, HasSubstr("show.json: A fine channel more than 127 channels"));
+    EXPECT_THAT(build.err, HasSubstr("Wide: Zoom fine (ch 440) is 140 channels from Other (ch 300)"));
+    const ShowJson dump = ShowJson::parse(Tool({"dump", "out.cvn"}).out);
+    std::vector<int> expected(kChannels, 0);
+    expected[36] = 1;
+    expected[37] = -128;
+    expected[38] = 1;
+    expected[39] = -128;
+    EXPECT_EQ(dump["mask16"], ShowJson(expected));
+    EXPECT_EQ(dump["settings"]["mask16_present"], 1);
+}
+
+TEST_F(ToolProgram, DiffAndPlotNameTheFixtureChannels)
+{
+    auto show = ThreeStepShow();
+    WriteJson(JsonWithRig(*show, SampleRig()), "show.json");
+    ASSERT_EQ(Tool({"build", "show.json", "-o", "show.cvn"}).status, 0);
+    ShowJson changed = JsonWithRig(*show, SampleRig());
+    changed["memories"][2]["steps"][1]["levels"][37] = 200;     // Spot 1 Pan fine
+    for (int c = 3; c <= 11; ++c)                                // Par 1 Blue … Wash 1 Magenta
+        changed["memories"][2]["steps"][1]["levels"][c - 1] = 9;
+    changed["rig"].erase(3);
+    changed["rig"][0]["address"] = 100;
+    WriteJson(changed, "changed.json");
+
+    const Outcome diff = Tool({"diff", "show.cvn", "changed.json"});
+    EXPECT_EQ(diff.status, 1);
+    EXPECT_EQ(diff.out,
+              "memory 3 step 2: channels 3-11 (Par 1 Blue … Wash 1 Magenta): 50 → 9\n"
+              "memory 3 step 2: channel 38 (Spot 1 Pan fine): 50 → 200\n"
+              "rig: fixture \"Par 1\": 1-5 Maker Par, RGBW → 100-104 Maker Par, RGBW\n"
+              "rig: fixture \"Hazer\" removed: 60-61 Maker Hazer, 2 Channel\n");
+    EXPECT_EQ(diff.err, "");
+    const ShowJson json = ShowJson::parse(Tool({"diff", "--json", "show.cvn", "changed.json"}).out);
+    EXPECT_EQ(json["differences"][1]["first_name"], "Spot 1 Pan fine");
+    EXPECT_EQ(json["rig_differences"].size(), 2u);
+
+    // A difference of the rigs alone leaves the shows equal.
+    changed = JsonWithRig(*show, Rig{});
+    WriteJson(changed, "norig.json");
+    const Outcome rigOnly = Tool({"diff", "show.cvn", "norig.json"});
+    EXPECT_EQ(rigOnly.status, 0);
+    EXPECT_THAT(rigOnly.out, HasSubstr("hold the same show\nrig: fixture \"Par 1\" removed"));
+
+    const Outcome plot = Tool({"plot", "show.cvn", "--memory", "3", "-o", "p.svg"});
+    ASSERT_EQ(plot.status, 0) << plot.err;
+    const std::string svg = ReadFile(Path("p.svg"));
+    EXPECT_THAT(svg, HasSubstr(">38 Spot 1 Pan fine</text>"));
+    EXPECT_THAT(svg, HasSubstr(">20</text>")) << "an unpatched row keeps its number";
+}
+
+TEST_F(ToolProgram, ChaseOnFixturesOfTheRig)
+{
+    auto show = ThreeStepShow();
+    WriteJson(JsonWithRig(*show, SampleRig()), "show.json");
+    ASSERT_EQ(Tool({"build", "show.json", "-o", "show.cvn"}).status, 0);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string steps;  // memory 5's lines in the output's dump --text
+        std::string err;
+    } cases[] = {
+        {"each fixture's intensity: the dimmer, else the colour channels",
+         {"--fixtures", "Spot 1,Wash 1,Par 1,Hazer", "--pattern", "chase"},
+         "memory 5 step 1 fade 0s duration 1.0s levels 41:255\n"
+         "memory 5 step 2 fade 0s duration 1.0s levels 10-12:255\n"
+         "memory 5 step 3 fade 0s duration 1.0s levels 5:255\n",
+         "corvane-tool: show.cvn: fixture \"Hazer\" is left out: it has no dimmer or colour "
+         "channels\n"},
+        {"a rainbow: white takes the least, cyan, magenta and yellow the rest of 255, the "
+         "dimmer goes to full",
+         {"--fixtures", "Par 1,Wash 1,Spot 1", "--pattern", "rainbow", "--steps", "1"},
+         // Par 1 red (255, 0, 0): white 0; Wash 1 cyan (0, 255, 255) → 255, 0, 0.
+         "memory 5 step 1 fade 0s duration 1.0s levels 1:255 5:255 10:255\n",
+         "corvane-tool: show.cvn: fixture \"Spot 1\" is left out: it has no red, green and blue "
+         "or cyan, magenta and yellow channels for a rainbow\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"chase", "show.cvn", "-o", "out.cvn", "-m", "5",
+                                         "--from", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome run = Tool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, c.err);
+        std::string memory, others;
+        SplitDump(Tool({"dump", "out.cvn", "--text"}).out, "memory 5 ", &memory, &others);
+        EXPECT_EQ(memory, c.steps);
+        EXPECT_EQ(ReadFile(Path("out.cvn.rig")), ReadFile(Path("show.cvn.rig")));
+    }
+    // Two lights in a rainbow of two steps: the par's colour with white taken out.
+    const Outcome two = Tool({"chase", "show.cvn", "-o", "two.cvn", "-m", "5", "--from", "1",
+                              "--fixtures", "Par 1,Wash 1", "--pattern", "rainbow", "--steps",
+                              "2", "--on", "200"});
+    ASSERT_EQ(two.status, 0) << two.err;
+    std::string memory, others;
+    SplitDump(Tool({"dump", "two.cvn", "--text"}).out, "memory 5 ", &memory, &others);
+    EXPECT_EQ(memory, "memory 5 step 1 fade 0s duration 1.0s levels 1:200 5:255 10:255 11-12:55\n"
+                      "memory 5 step 2 fade 0s duration 1.0s levels 2-3:200 5:255 10:55 11-12:255\n");
+
+    const Outcome unknown = Tool({"chase", "show.cvn", "-o", "x.cvn", "-m", "5", "--from", "1",
+                                  "--fixtures", "Par 9", "--pattern", "chase"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err, "corvane-tool: show.cvn: the rig has no fixture \"Par 9\"\n");
+    EXPECT_FALSE(fs::exists(Path("x.cvn")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "show/device_image.h"
 #include "show/device_options.h"
+#include "show_rig.h"
 #include "show_text.h"
 
 namespace {
@@ -45,6 +46,28 @@ void CompareBits(std::vector<ShowDifference>& out, uint32_t a, uint32_t b)
     }
     ShowDifference base{Kind::Table, "switch_modes"};
     CompareRuns(out, base, oldBits, newBits, kTableEntries);
+}
+
+// Whether a difference is one of channels, which a rig can name.
+bool OfChannels(const ShowDifference& d)
+{
+    return d.kind == Kind::Levels ||
+           (d.kind == Kind::Table && (d.name == "preheat" || d.name == "mask" || d.name == "mask16"));
+}
+
+// " (Spot 2 Pan)", " (Par 1 Red … Par 3 Blue)" for the channels first..last in rig; empty when
+// the rig patches neither end.
+std::string RigNames(const Rig* rig, int first, int last)
+{
+    if (!rig)
+        return {};
+    const std::string a = ChannelName(*rig, first);
+    const std::string b = first == last ? a : ChannelName(*rig, last);
+    if (a.empty() && b.empty())
+        return {};
+    if (first == last)
+        return " (" + a + ")";
+    return " (" + (a.empty() ? "unpatched" : a) + " … " + (b.empty() ? "unpatched" : b) + ")";
 }
 
 bool HasSteps(const StepSlots& memory)
@@ -165,7 +188,7 @@ std::vector<ShowDifference> CompareShows(const ShowData& a, const ShowData& b)
     return out;
 }
 
-std::string DifferencesText(const std::vector<ShowDifference>& differences)
+std::string DifferencesText(const std::vector<ShowDifference>& differences, const Rig* rig)
 {
     std::string out;
     for (const ShowDifference& d : differences) {
@@ -177,7 +200,8 @@ std::string DifferencesText(const std::vector<ShowDifference>& differences)
         case Kind::Table: {
             const bool channels = d.name == "preheat" || d.name == "mask" || d.name == "mask16";
             out += d.name + ": " +
-                   (channels ? ChannelRange(d.first, d.last) : EntryRange(d.first, d.last)) +
+                   (channels ? ChannelRange(d.first, d.last) + RigNames(rig, d.first, d.last)
+                             : EntryRange(d.first, d.last)) +
                    ": " + TableValue(d.name, d.oldValue) + " → " + TableValue(d.name, d.newValue);
             break;
         }
@@ -192,7 +216,8 @@ std::string DifferencesText(const std::vector<ShowDifference>& differences)
                    Time(d.newValue);
             break;
         case Kind::Levels:
-            out += StepName(d) + ": " + ChannelRange(d.first, d.last) + ": ";
+            out += StepName(d) + ": " + ChannelRange(d.first, d.last) +
+                   RigNames(rig, d.first, d.last) + ": ";
             if (d.hasOld)
                 out += std::to_string(d.oldValue) + " → ";
             out += std::to_string(d.newValue);
@@ -203,7 +228,8 @@ std::string DifferencesText(const std::vector<ShowDifference>& differences)
     return out;
 }
 
-nlohmann::ordered_json DifferencesJson(const std::vector<ShowDifference>& differences)
+nlohmann::ordered_json DifferencesJson(const std::vector<ShowDifference>& differences,
+                                       const Rig* rig)
 {
     nlohmann::ordered_json json;
     json["equal"] = differences.empty();
@@ -224,6 +250,10 @@ nlohmann::ordered_json DifferencesJson(const std::vector<ShowDifference>& differ
             if (d.first != 0) {
                 item["first"] = d.first;
                 item["last"] = d.last;
+                if (OfChannels(d) && !RigNames(rig, d.first, d.last).empty()) {
+                    item["first_name"] = ChannelName(*rig, d.first);
+                    item["last_name"] = ChannelName(*rig, d.last);
+                }
             }
             item["old"] = d.hasOld ? nlohmann::ordered_json(d.oldValue) : nullptr;
             item["new"] = d.newValue;

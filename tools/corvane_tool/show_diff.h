@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "show/rig.h"
 #include "show/show_model.h"
 
 // One difference between two shows, in the show's own terms.
@@ -38,11 +39,16 @@ struct ShowDifference {
 std::vector<ShowDifference> CompareShows(const ShowData& a, const ShowData& b);
 
 // One line per difference: "option fade_table: 0 → 2", "preheat: channels 10-20: 0 → 255",
-// "memory 1 step 2: fade 2.0s → 3.5s", "memory 1 step 2: channels 10-20: 50 → 200".
-std::string DifferencesText(const std::vector<ShowDifference>& differences);
+// "memory 1 step 2: fade 2.0s → 3.5s", "memory 1 step 2: channels 10-20: 50 → 200". With a rig,
+// channels it patches are named beside their numbers: "channel 37 (Spot 2 Pan)", "channels
+// 10-20 (Par 1 Red … Par 3 Blue)", an unpatched end of a range as "unpatched".
+std::string DifferencesText(const std::vector<ShowDifference>& differences,
+                            const Rig* rig = nullptr);
 
 // {"equal": bool, "differences": [...]}, each difference an object with its kind and fields;
-// times in milliseconds.
-nlohmann::ordered_json DifferencesJson(const std::vector<ShowDifference>& differences);
+// times in milliseconds. With a rig a range of channels it patches has "first_name" and
+// "last_name" (empty for an unpatched end).
+nlohmann::ordered_json DifferencesJson(const std::vector<ShowDifference>& differences,
+                                       const Rig* rig = nullptr);
 
 #endif

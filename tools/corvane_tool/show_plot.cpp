@@ -150,9 +150,15 @@ struct Piece {
 
 class Plotter {
 public:
-    Plotter(const StepMemory& memory, const std::vector<PlayedStep>& steps)
-        : m_memory(memory), m_steps(steps)
+    Plotter(const StepMemory& memory, const std::vector<PlayedStep>& steps,
+            const std::vector<std::string>* labels)
+        : m_memory(memory), m_steps(steps), m_labels(labels)
     {
+        // Room on the left for the longest row label.
+        size_t longest = 0;
+        for (int c = 0; labels && c < kChannels && static_cast<size_t>(c) < labels->size(); ++c)
+            longest = std::max(longest, RowLabel(c).size());
+        m_left = std::max(kLeft, 8 + static_cast<double>(longest) * kCharWidth);
         const int64_t total = steps.empty() ? 0 : static_cast<int64_t>(steps.back().end);
         for (const PlayedStep& step : steps) {
             m_waitsBefore.push_back(m_bands);
@@ -177,7 +183,7 @@ public:
 private:
     double X(uint64_t ms, int waits) const
     {
-        return kLeft + static_cast<double>(ms) * m_scale + waits * kBandWidth;
+        return m_left + static_cast<double>(ms) * m_scale + waits * kBandWidth;
     }
     std::string WaitName(const PlayedStep& step) const
     {
@@ -186,11 +192,23 @@ private:
     }
 
     std::vector<Piece> Row(int channel) const;
+    // The label of the row of channel (0-based): its number, and its fixture's channel when the
+    // labels name one ("37 Spot 2 Pan").
+    std::string RowLabel(int channel) const
+    {
+        std::string label = std::to_string(channel + 1);
+        if (m_labels && static_cast<size_t>(channel) < m_labels->size() &&
+            !(*m_labels)[static_cast<size_t>(channel)].empty())
+            label += " " + (*m_labels)[static_cast<size_t>(channel)];
+        return label;
+    }
     std::string Gradient(uint8_t from, uint8_t to);
     void Axis(std::string& out, double top) const;
 
     const StepMemory& m_memory;
     const std::vector<PlayedStep>& m_steps;
+    const std::vector<std::string>* m_labels;
+    double m_left = kLeft;
     std::vector<int> m_waitsBefore;  // for each step, the waits before it
     double m_scale = 0;
     int64_t m_total = 0;
@@ -255,7 +273,7 @@ void Plotter::Axis(std::string& out, double top) const
         while (static_cast<double>(interval) * m_scale < kMinTickSpacing && m_scale > 0)
             interval *= 2;
     }
-    out += "<g id=\"axis\" stroke=\"#444\">\n<line x1=\"" + Number(kLeft) + "\" y1=\"" +
+    out += "<g id=\"axis\" stroke=\"#444\">\n<line x1=\"" + Number(m_left) + "\" y1=\"" +
            Number(top) + "\" x2=\"" + Number(m_plotRight) + "\" y2=\"" + Number(top) + "\"/>\n";
     for (int64_t t = 0; t <= m_total; t += interval) {
         // A tick at the moment of a wait stands before its band.
@@ -302,11 +320,11 @@ std::string Plotter::Svg(const std::string& title)
     for (size_t r = 0; r < used.size(); ++r) {
         body += "<g class=\"channel\" id=\"channel-" + std::to_string(used[r] + 1) +
                 "\" transform=\"translate(0," + Number(rowsTop + r * kRowPitch) + ")\">\n";
-        body += "<text class=\"channel-label\" x=\"" + Number(kLeft - 4) +
-                "\" y=\"9.5\" text-anchor=\"end\" fill=\"#222\">" + std::to_string(used[r] + 1) +
+        body += "<text class=\"channel-label\" x=\"" + Number(m_left - 4) +
+                "\" y=\"9.5\" text-anchor=\"end\" fill=\"#222\">" + Escaped(RowLabel(used[r])) +
                 "</text>\n";
-        body += "<rect class=\"row\" x=\"" + Number(kLeft) + "\" width=\"" +
-                Number(m_plotRight - kLeft) + "\" height=\"" + Number(kRowHeight) +
+        body += "<rect class=\"row\" x=\"" + Number(m_left) + "\" width=\"" +
+                Number(m_plotRight - m_left) + "\" height=\"" + Number(kRowHeight) +
                 "\" fill=\"" + LevelColour(0) + "\"/>\n";
         for (const Piece& piece : rows[r]) {
             if (piece.from == piece.to && piece.from == 0)
@@ -377,10 +395,10 @@ std::string Plotter::Svg(const std::string& title)
                LevelColour(gradient.first.first) + "\"/><stop offset=\"1\" stop-color=\"" +
                LevelColour(gradient.first.second) + "\"/></linearGradient>\n";
     svg += "</defs>\n";
-    svg += "<text class=\"title\" x=\"" + Number(kLeft) +
+    svg += "<text class=\"title\" x=\"" + Number(m_left) +
            "\" y=\"18\" font-size=\"14\" font-weight=\"bold\" fill=\"#111\">" + Escaped(title) +
            "</text>\n";
-    svg += "<text class=\"summary\" x=\"" + Number(kLeft) + "\" y=\"36\" fill=\"#333\">" +
+    svg += "<text class=\"summary\" x=\"" + Number(m_left) + "\" y=\"36\" fill=\"#333\">" +
            Escaped(summary) + "</text>\n";
     svg += body;
     svg += "</svg>\n";
@@ -400,11 +418,12 @@ std::string LevelColour(int level)
     return text;
 }
 
-std::string PlotMemory(const StepMemory& memory, const std::string& title)
+std::string PlotMemory(const StepMemory& memory, const std::string& title,
+                       const std::vector<std::string>* labels)
 {
     // An empty memory is drawn as empty, not as the placeholder step that stands for it.
     const std::vector<PlayedStep> steps =
         IsEmptyMemory(memory) ? std::vector<PlayedStep>{} : PlayThrough(memory, kCuebankFrameMs);
-    Plotter plotter(memory, steps);
+    Plotter plotter(memory, steps, labels);
     return plotter.Svg(title);
 }

@@ -2,6 +2,7 @@
 #define CORVANE_TOOLS_SHOW_PLOT_H
 
 #include <string>
+#include <vector>
 
 #include "show/show_model.h"
 
@@ -17,7 +18,9 @@ std::string LevelColour(int level);
 // STOP, OFF or a step without duration) a narrow band marks the wait and the picture goes on
 // with the steps the player plays after it. Every step start is a line labelled with the step
 // number, fade and duration. title heads the picture. An empty memory gives a picture without
-// steps that says so.
-std::string PlotMemory(const StepMemory& memory, const std::string& title);
+// steps that says so. labels, when given, names what each channel is (by index 0..511, empty
+// for none): a row's label is then its number and that name ("37 Spot 2 Pan").
+std::string PlotMemory(const StepMemory& memory, const std::string& title,
+                       const std::vector<std::string>* labels = nullptr);
 
 #endif

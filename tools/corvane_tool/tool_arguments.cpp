@@ -45,10 +45,14 @@ Commands:
                                      chasers as memories (import-qlc --help lists
                                      OPTIONS)
   export-qlc SHOW -o FILE.qxw        the show and its rig as a QLC+ workspace
+  rig SHOW [--json]                  the fixtures patched in the show's rig
 
 Options:
   -h, --help     this help; after a command, the help of that command
   --version      the version of the program
+
+A show's rig (its patched fixtures) is kept beside a show file as SHOW.cvn.rig, and
+inside a JSON show as its "rig": info, dump, diff, plot, build and chase read it.
 
 Exit status: 0 done, 1 bad input or a failed write, 2 wrong usage; diff exits
 as diff(1) does: 0 equal, 1 different, 2 bad input or wrong usage; play exits
@@ -64,6 +68,11 @@ holds steps with its number of steps and running time, the steps an image leaves
 (in the words the editor asks about them), the options by name, the special tables
 in use, and the pages the show takes against its page limit. A file that is not a show file (not exactly 65536 bytes, or a version byte of
 neither layout) is described as far as its bytes go, and the exit status is 1.
+
+The show's rig follows, one fixture a line as rig lists it: the rig file beside a
+show file (FILE.rig), the "rig" of a JSON show. A show file without a rig file
+beside it is said on standard error; so is a rig file that cannot be read (the show
+is described all the same).
 )";
 
 constexpr char kDumpHelp[] = R"(Usage: corvane-tool dump FILE [--text]
@@ -73,10 +82,18 @@ Writes the show that FILE holds (a show file, or a JSON show: a name ending in
 (the option bytes by name, "groups", "switch_delays", "switch_modes"), the tables
 "preheat", "mask" and "mask16" (signed values), and "memories": 30 entries, each
 listing its used steps in order. Times are in milliseconds; -1 none, -2 STOP, -3 OFF.
+When the show has a rig (the rig file FILE.rig beside a show file, or the "rig" of
+a JSON show), "rig" follows: the fixtures in their order, each {"name", "maker",
+"model", "mode", "address", "channels": [{"name", "kind", "fine_of"}]}, fine_of the
+1-based place in the same list of the channel a fine channel refines (left out when
+none; the kinds as fixtures --help lists them). A show file without a rig file
+beside it (but for --text), or one whose rig file cannot be read, is said on
+standard error.
 
   --text   a compact text form instead, for reading and for version control: one
            line per option, per table and per step, times as the editor shows them,
-           levels as runs of channels ("10-20:255"), channels at 0 left out
+           levels as runs of channels ("10-20:255"), channels at 0 left out; without
+           the rig
 )";
 
 constexpr char kBuildHelp[] = R"(Usage: corvane-tool build SHOW.json -o FILE.cvn
@@ -92,6 +109,14 @@ error, as are the steps the file cannot hold; the file is written all the same (
 status 0). The file is replaced only once it is complete: on any failure an existing
 FILE.cvn stays as it was; the file replaced is kept as FILE.cvn~. The output cannot
 be the input.
+
+A "rig" (as dump writes it) is checked as a whole, naming its first fault, and
+written beside the show as FILE.cvn.rig, first, as the editor saves a rig: when it
+has fixtures, or when a rig file is there already (then empty). "mask16":
+"from-rig" takes the 16-bit table from the rig as the editor's From Rig does: every
+coarse channel with a fine channel gets the offset to it, its fine channel is
+marked, every other channel is 0; a pair more than 127 channels apart cannot be
+written and is named on standard error.
 
   -o, --output FILE.cvn   the show file to write (required)
 )";
@@ -109,7 +134,7 @@ The file is replaced only once it is complete, and the file replaced is not kept
                       SHOW_NN_.SNN in the current folder (SHOW_01_.S01 for memory 1)
 )";
 
-constexpr char kDiffHelp[] = R"(Usage: corvane-tool diff A B [--json]
+constexpr char kDiffHelp[] = R"help(Usage: corvane-tool diff A B [--json]
 
 Tells what differs between two shows, each a show file or a JSON show (a name ending
 in ".json"). A JSON show is first encoded and decoded as the editor saves and loads
@@ -121,18 +146,29 @@ and duration as the editor shows them and the levels that differ, consecutive
 channels with the same old and new level on one line ("channels 10-20: 50 → 200").
 Two files that hold the same show are equal, whatever their other bytes.
 
-  --json   the differences as JSON, for scripts
+With a rig (A's, or B's when A has none) each channel named is followed by its
+fixture and channel ("channel 37 (Spot 2 Pan)", "channels 10-20 (Par 1 Red … Par 3
+Blue)"). The rigs themselves are compared by fixture name, each difference a line
+of its own after the others ("rig: fixture "Par 1" added: 10-14 Maker Model,
+Mode"); they do not change the exit status. A show file without a rig file beside
+it is said on standard error.
+
+  --json   the differences as JSON, for scripts: a channel range with fixture
+           channels has "first_name" and "last_name", the rig's lines are in
+           "rig_differences"
 
 Exit status as diff(1), unlike the other commands: 0 the shows are equal, 1 they
 differ, 2 bad input or wrong usage.
-)";
+)help";
 
 constexpr char kPlotHelp[] = R"(Usage: corvane-tool plot FILE --memory N [-o PATH.svg]
 
 Draws how memory N plays as an SVG picture: time across, one row for each channel
 the memory sets above 0 (the picture says how many stay at 0), the level as the
 shade, with fades as the Cuebank export renders them. Lines mark where each step
-starts, labelled with its number, fade and duration. Where playing stops to wait
+starts, labelled with its number, fade and duration. With a rig each row is
+labelled with its fixture and channel beside the number ("37 Spot 2 Pan"). Where
+playing stops to wait
 (a STOP, OFF or a step without duration) a narrow band marks the wait and the
 picture goes on with the following steps; the time axis counts running time only.
 FILE is a show file, or a JSON show when its name ends in ".json" (exact times).
@@ -239,8 +275,8 @@ of that step of memory N.
       --from SLOT       where the chase goes, 1..100 (required)
       --channels LIST   the items' channels, 1..512: "1-12,15" is channels 1 to 12,
                         then 15
-      --fixtures NAMES  the rig's fixtures, comma-separated, instead of channels;
-                        refused while the show has no rig
+      --fixtures NAMES  the rig's fixtures, comma-separated, instead of channels
+                        (see below)
       --pattern NAME    chase, bounce, build, alternate, random, wave or rainbow
                         (required)
       --steps N         the steps of random, wave and rainbow, 1..100 (default: one
@@ -255,6 +291,15 @@ of that step of memory N.
       --base STEP       the step of memory N whose levels the other channels keep
       --replace         the chase's steps replace the slots from SLOT on; no step moves
   -o, --output FILE.cvn the show file to write (required)
+
+With --fixtures the items are fixtures of the show's rig (the rig file beside a show
+file, the "rig" of a JSON show), each one item in the order given: its dimmer
+channels, or without a dimmer its colour channels together. Rainbow gives each
+fixture a colour: red, green and blue channels take it; with a white channel white
+takes the least of the three and they the rest; amber goes to 0; cyan, magenta and
+yellow take 255 less red, green and blue; a dimmer at 0 goes to full. A fixture
+without what the pattern needs is named on standard error and left out. The rig is
+written beside the output as build writes it.
 
 A chase that does not fit (past step 100 of the memory, or more step pages than the
 show has left) is refused with one line, and nothing is written. The file is
@@ -311,8 +356,8 @@ constexpr char kExportQlcHelp[] = R"(Usage: corvane-tool export-qlc SHOW -o FILE
 Writes SHOW (a show file, or a JSON show when its name ends in ".json") as a QLC+
 workspace, for QLC+'s 2-D and 3-D views and console:
 
-  fixtures   the rig's fixtures (the rig file SHOW.rig beside the show, when there
-             is one) in QLC+'s first universe; every channel outside the rig that a
+  fixtures   the rig's fixtures (the rig file SHOW.rig beside a show file, a JSON
+             show's "rig") in QLC+'s first universe; every channel outside the rig that a
              step sets above 0 becomes a one-channel Generic dimmer "Channel N" of
              its own, so that no level is lost
   scenes     one for each step, holding every channel of every fixture
@@ -328,6 +373,23 @@ replaced only once it is complete, the file replaced kept as FILE.qxw~. The outp
 cannot be the input.
 
   -o, --output FILE.qxw   the workspace to write (required)
+)";
+
+constexpr char kRigHelp[] = R"(Usage: corvane-tool rig SHOW [--json]
+
+Lists the rig of SHOW, its patched fixtures, one line each in the rig's order:
+"first-last<TAB>name<TAB>maker model<TAB>mode" ("1-14<TAB>Spot 60 LED 1<TAB>AFX
+Spot 60 LED<TAB>14 Channel"). The rig of a show file is kept beside it as
+SHOW.rig (SHOW.cvn.rig; copying SHOW.cvn alone leaves it behind), the rig of a
+JSON show (a name ending in ".json") is its "rig". A show without a rig, or with
+an empty one, lists nothing.
+
+  --json   the fixtures as dump writes its "rig": {"name", "maker", "model",
+           "mode", "address", "channels": [{"name", "kind", "fine_of"}]}
+
+Exit status: 0 listed (also nothing); 1 SHOW is no show, or its rig file cannot be
+read (its first fault is named: not JSON, another format or version, a fixture past
+512, overlapping fixtures, a duplicate name, ...); 2 wrong usage.
 )";
 
 // The help texts name OLA's numbers by marks, which become the numbers themselves.
@@ -363,6 +425,7 @@ constexpr CommandInfo kCommands[] = {
     {"chase", ToolCommand::Chase, kChaseHelp},
     {"import-qlc", ToolCommand::ImportQlc, kImportQlcHelp},
     {"export-qlc", ToolCommand::ExportQlc, kExportQlcHelp},
+    {"rig", ToolCommand::Rig, kRigHelp},
 };
 
 const CommandInfo* FindCommand(const std::string& name)
@@ -656,7 +719,8 @@ std::vector<OptionSpec> OptionsOf(ToolCommand command)
     case ToolCommand::ExportQlc: return {kOutput};
     case ToolCommand::Cuebank:
     case ToolCommand::Plot: return {kMemory, kOutput};
-    case ToolCommand::Diff: return {{"--json", false, StoreJson}};
+    case ToolCommand::Diff:
+    case ToolCommand::Rig: return {{"--json", false, StoreJson}};
     case ToolCommand::Fixtures:
         return {{"--json", false, StoreJson}, {"--problems", false, StoreProblems}};
     case ToolCommand::Play:

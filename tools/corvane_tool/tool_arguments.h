@@ -9,7 +9,8 @@
 #include "show/time_value.h"
 
 enum class ToolCommand {
-    Help, Version, Info, Dump, Build, Cuebank, Diff, Plot, Play, Fixtures, Chase, ImportQlc, ExportQlc
+    Help, Version, Info, Dump, Build, Cuebank, Diff, Plot, Play, Fixtures, Chase, ImportQlc,
+    ExportQlc, Rig
 };
 
 // What the command line asks for.
@@ -27,7 +28,7 @@ struct ToolRequest {
     bool quiet = false;     // play --quiet: no progress line
     bool noWait = false;    // play --no-wait: go on at once after a wait
     bool text = false;      // dump --text: the compact text form instead of JSON
-    bool json = false;      // diff, fixtures --json: the output as JSON
+    bool json = false;      // diff, fixtures, rig --json: the output as JSON
     bool problems = false;  // fixtures --problems: the files skipped instead of the matches
 
     // chase: its items (channels 0..511, each one item, in the order given, or the rig's

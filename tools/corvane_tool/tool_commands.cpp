@@ -23,13 +23,16 @@
 #include "files/settings_file.h"
 #include "files/show_json.h"
 #include "show/device_image.h"
+#include "show/channel_tables.h"
 #include "show/chase_pattern.h"
 #include "show/memory_player.h"
+#include "show/rig_fine_channels.h"
 #include "fixture_list.h"
 #include "show_diff.h"
 #include "show_info.h"
 #include "show_play.h"
 #include "show_plot.h"
+#include "show_rig.h"
 #include "show_text.h"
 
 namespace {
@@ -91,14 +94,23 @@ bool ReadText(const std::string& path, std::string& text, std::ostream& err)
     return true;
 }
 
-bool ReadJsonShow(const std::string& path, ShowData& show, std::ostream& err)
+// Reads a JSON show, and what it holds beside the show form (its rig, a 16-bit table from the
+// rig) into *extra when given; without extra those are refused as the show form refuses them.
+bool ReadJsonShow(const std::string& path, ShowData& show, std::ostream& err,
+                  ShowJsonRig* extra = nullptr)
 {
     std::string text;
     if (!ReadText(path, text, err))
         return false;
     std::string error;
-    if (ParseShowJson(text, show, &error))
+    ShowJson json;
+    ShowJsonRig rig;
+    if (ParseJsonText(text, &json, &error) && (!extra || TakeRigFromShowJson(&json, &rig, &error)) &&
+        ShowFromJson(json, show, &error)) {
+        if (extra)
+            *extra = std::move(rig);
         return true;
+    }
     // A show file given where a JSON show is read: say so, and how to make the JSON show of it,
     // rather than where its bytes stop being JSON.
     if (text.size() == kImageSize &&
@@ -133,13 +145,48 @@ bool ReadImageShow(const std::string& path, ShowData& show, std::vector<uint8_t>
     return true;
 }
 
-// Reads a show file, or a JSON show when the name says so, with its times as they are.
-bool ReadShow(const std::string& path, ShowData& show, std::ostream& err)
+// The rig of the JSON show at path as ReadJsonShow found it.
+ShowRig RigOfJsonShow(const std::string& path, ShowJsonRig json)
 {
-    if (IsJsonName(path))
-        return ReadJsonShow(path, show, err);
+    ShowRig rig;
+    rig.path = path;
+    rig.state = json.hasRig ? ShowRig::State::Read : ShowRig::State::None;
+    rig.rig = std::move(json.rig);
+    return rig;
+}
+
+// Reads a show file, or a JSON show when the name says so, with its times as they are, and its
+// rig into *rig when given: the rig file beside a show file, the "rig" of a JSON show.
+bool ReadShow(const std::string& path, ShowData& show, std::ostream& err, ShowRig* rig = nullptr)
+{
+    if (IsJsonName(path)) {
+        ShowJsonRig json;
+        if (!ReadJsonShow(path, show, err, &json))
+            return false;
+        if (rig)
+            *rig = RigOfJsonShow(path, std::move(json));
+        return true;
+    }
     std::vector<uint8_t> image;
-    return ReadImageShow(path, show, image, err);
+    if (!ReadImageShow(path, show, image, err))
+        return false;
+    if (rig)
+        *rig = ReadRigBeside(path);
+    return true;
+}
+
+// Says on err what a command that reads a show without its rig should know: a rig file that
+// could not be read (the show is read without it) and, with noteMissing, a show file without a
+// rig file beside it, which a copy of the show file alone leaves behind.
+void ReportRig(std::ostream& err, const std::string& showPath, const ShowRig& rig,
+               bool noteMissing)
+{
+    if (rig.state == ShowRig::State::Refused)
+        err << kProgram << ": " << rig.path << ": the rig could not be read: " << rig.problem
+            << "; the show is read without a rig\n";
+    else if (rig.state == ShowRig::State::None && noteMissing && !IsJsonName(showPath))
+        err << kProgram << ": " << showPath << ": no rig file beside it (" << rig.path
+            << "): the show has no rig\n";
 }
 
 // Describes a show file, or the image `build` would make of a JSON show. A file that is not a
@@ -150,12 +197,15 @@ int Info(const ToolRequest& request, std::ostream& out, std::ostream& err)
     uint64_t size = 0;
     std::string notAShow;
     std::string description;
+    ShowRig rig;
     if (IsJsonName(request.input)) {
         // The show is described as read, with its exact times, as plot and cuebank play it; the
         // layout and the pages are those of the file build would write.
         auto show = std::make_unique<ShowData>();
-        if (!ReadJsonShow(request.input, *show, err))
+        ShowJsonRig json;
+        if (!ReadJsonShow(request.input, *show, err, &json))
             return kExitFailed;
+        rig = RigOfJsonShow(request.input, std::move(json));
         const EncodedShow encoded = EncodeShow(show->Ref(), ImagePurpose::Check);
         if (!encoded.fits)
             return Fail(err, request.input, encoded.tooBig);
@@ -165,11 +215,26 @@ int Info(const ToolRequest& request, std::ostream& out, std::ostream& err)
         if (!ReadShowImage(request.input, image, err, &size, &notAShow))
             return kExitFailed;
         description = DescribeShowImage(image.data());
+        if (notAShow.empty())
+            rig = ReadRigBeside(request.input);
     }
     out << "File: " << request.input;
     if (size > kImageSize)
         out << " (" << size << " bytes: the first " << kImageSize << " are described)";
     out << '\n' << description;
+    if (rig.state == ShowRig::State::Read) {
+        const size_t count = rig.rig.fixtures.size();
+        out << "Rig: " << (count == 0 ? "no" : std::to_string(count))
+            << (count == 1 ? " fixture" : " fixtures") << '\n';
+        const std::string listing = RigListing(rig.rig);
+        for (size_t start = 0; start < listing.size();) {
+            const size_t end = listing.find('\n', start);
+            out << "  " << listing.substr(start, end - start + 1);
+            start = end + 1;
+        }
+    }
+    if (notAShow.empty())
+        ReportRig(err, request.input, rig, true);
     if (notAShow.empty())
         return kExitDone;
     err << kProgram << ": " << notAShow << '\n';
@@ -179,9 +244,20 @@ int Info(const ToolRequest& request, std::ostream& out, std::ostream& err)
 int Dump(const ToolRequest& request, std::ostream& out, std::ostream& err)
 {
     auto show = std::make_unique<ShowData>();
-    if (!ReadShow(request.input, *show, err))
+    ShowRig rig;
+    if (!ReadShow(request.input, *show, err, &rig))
         return kExitFailed;
-    out << (request.text ? ShowToText(*show) : FormatJson(ShowToJson(*show)));
+    if (request.text) {
+        out << ShowToText(*show);
+    } else {
+        ShowJson json = ShowToJson(*show);
+        if (rig.state == ShowRig::State::Read)
+            json["rig"] = RigToJson(rig.rig);
+        out << FormatJson(json);
+    }
+    // The text form holds no rig (and is what a version control's text conversion reads from a
+    // copy of the show file alone): only the JSON dump tells of a missing rig file.
+    ReportRig(err, request.input, rig, !request.text);
     return kExitDone;
 }
 
@@ -239,14 +315,36 @@ int WriteShowFile(const ShowRef& show, const ToolRequest& request, std::ostream&
     return kExitDone;
 }
 
+// The 16-bit table of show from rig, as the editor's From Rig and OK make it, naming on err the
+// pairs the table cannot hold.
+void FineChannelsOfRig(ShowData& show, const Rig& rig, const std::string& path, std::ostream& err)
+{
+    const RigFineChannels fine = FineChannelsFromRig(rig);
+    int offsets[kChannels] = {};
+    ApplyFineChannels(fine, offsets);
+    bool any = false;
+    for (int i = 0; i < kChannels; ++i) {
+        show.mask16[i] = static_cast<uint8_t>(offsets[i]);
+        any = any || offsets[i] != 0;
+    }
+    MarkFineChannels(show.mask16);
+    show.settings.mask16Present = any ? 1 : 0;
+    const std::string unwritable = UnwritableFineChannelsText(fine);
+    if (!unwritable.empty())
+        err << kProgram << ": " << path << ": " << unwritable << '\n';
+}
+
 int Build(const ToolRequest& request, std::ostream& err)
 {
     auto show = std::make_unique<ShowData>();
-    if (!ReadJsonShow(request.input, *show, err))
+    ShowJsonRig json;
+    if (!ReadJsonShow(request.input, *show, err, &json))
         return kExitFailed;
     if (!OutputIsNotInput(request.output, request.input, err))
         return kExitFailed;
-    return WriteShowFile(show->Ref(), request, err);
+    if (json.mask16FromRig)
+        FineChannelsOfRig(*show, json.rig, request.input, err);
+    return WriteShowFile(show->Ref(), request, err, &json.rig);
 }
 
 // Where an output named name goes: into the current folder when no output is given, into a
@@ -310,12 +408,18 @@ int Cuebank(const ToolRequest& request, std::ostream& err, bool showProgress)
 // Reads a show as a saved file keeps it: a JSON show goes through the image encoder and decoder
 // first. *image receives the image the show is compared from.
 bool ReadShowAsSaved(const std::string& path, ShowData& show, std::vector<uint8_t>& image,
-                     std::ostream& err)
+                     std::ostream& err, ShowRig* rig)
 {
-    if (!IsJsonName(path))
-        return ReadImageShow(path, show, image, err);
-    if (!ReadJsonShow(path, show, err))
+    if (!IsJsonName(path)) {
+        if (!ReadImageShow(path, show, image, err))
+            return false;
+        *rig = ReadRigBeside(path);
+        return true;
+    }
+    ShowJsonRig json;
+    if (!ReadJsonShow(path, show, err, &json))
         return false;
+    *rig = RigOfJsonShow(path, std::move(json));
     EncodedShow encoded = EncodeShow(show.Ref(), ImagePurpose::Check);
     if (!encoded.fits)
         return Report(err, path, encoded.tooBig);
@@ -331,17 +435,31 @@ int Diff(const ToolRequest& request, std::ostream& out, std::ostream& err)
     auto b = std::make_unique<ShowData>();
     std::vector<uint8_t> imageA;
     std::vector<uint8_t> imageB;
-    if (!ReadShowAsSaved(request.input, *a, imageA, err) ||
-        !ReadShowAsSaved(request.other, *b, imageB, err))
+    ShowRig rigA;
+    ShowRig rigB;
+    if (!ReadShowAsSaved(request.input, *a, imageA, err, &rigA) ||
+        !ReadShowAsSaved(request.other, *b, imageB, err, &rigB))
         return kExitUsage;
+    ReportRig(err, request.input, rigA, true);
+    ReportRig(err, request.other, rigB, true);
     const std::vector<ShowDifference> differences = CompareShows(*a, *b);
+    // The channels are named by A's rig, or by B's when A has none.
+    const Rig& names = rigA.rig.empty() ? rigB.rig : rigA.rig;
+    // A difference of the rigs alone is no difference of the shows: the status stays.
+    const std::vector<std::string> rigDifferences = RigDifferences(rigA.rig, rigB.rig);
     if (request.json) {
-        out << DifferencesJson(differences).dump(2) << '\n';
-    } else if (differences.empty()) {
-        out << request.input << " and " << request.other << " hold the same show"
-            << (imageA == imageB ? "" : " (their other bytes differ)") << '\n';
+        nlohmann::ordered_json json = DifferencesJson(differences, &names);
+        if (rigA.state == ShowRig::State::Read || rigB.state == ShowRig::State::Read)
+            json["rig_differences"] = rigDifferences;
+        out << json.dump(2) << '\n';
     } else {
-        out << DifferencesText(differences);
+        if (differences.empty())
+            out << request.input << " and " << request.other << " hold the same show"
+                << (imageA == imageB ? "" : " (their other bytes differ)") << '\n';
+        else
+            out << DifferencesText(differences, &names);
+        for (const std::string& line : rigDifferences)
+            out << line << '\n';
     }
     return differences.empty() ? kExitDone : kExitFailed;
 }
@@ -359,11 +477,19 @@ std::string PlotPath(const ToolRequest& request)
 int Plot(const ToolRequest& request, std::ostream& err)
 {
     auto show = std::make_unique<ShowData>();
-    if (!ReadShow(request.input, *show, err))
+    ShowRig rig;
+    if (!ReadShow(request.input, *show, err, &rig))
         return kExitFailed;
+    ReportRig(err, request.input, rig, false);
     const std::string memory = "memory " + std::to_string(request.memory);
     const std::string name = request.input.substr(request.input.find_last_of('/') + 1);
-    const std::string svg = PlotMemory(show->memories[request.memory - 1], name + ", " + memory);
+    // With a rig each row is labelled with its fixture and channel: "37 Spot 2 Pan".
+    std::vector<std::string> labels;
+    if (!rig.rig.empty())
+        for (int channel = 1; channel <= kChannels; ++channel)
+            labels.push_back(ChannelName(rig.rig, channel));
+    const std::string svg = PlotMemory(show->memories[request.memory - 1], name + ", " + memory,
+                                       labels.empty() ? nullptr : &labels);
     const std::string path = PlotPath(request);
     if (!OutputIsNotInput(path, request.input, err))
         return kExitFailed;
@@ -371,6 +497,19 @@ int Plot(const ToolRequest& request, std::ostream& err)
     // A picture is made again from the show at any time: the one it replaces is not kept.
     if (!WriteFileSafely(path, svg.data(), svg.size(), &error, Backup::None))
         return Fail(err, path, "cannot write: " + error);
+    return kExitDone;
+}
+
+// Lists the rig of a show: the rig file beside a show file, the "rig" of a JSON show.
+int ListRig(const ToolRequest& request, std::ostream& out, std::ostream& err)
+{
+    auto show = std::make_unique<ShowData>();
+    ShowRig rig;
+    if (!ReadShow(request.input, *show, err, &rig))
+        return kExitFailed;
+    if (rig.state == ShowRig::State::Refused)
+        return Fail(err, rig.path, rig.problem);
+    out << (request.json ? FormatJson(RigToJson(rig.rig)) : RigListing(rig.rig));
     return kExitDone;
 }
 
@@ -389,18 +528,31 @@ int Play(const ToolRequest& request, std::ostream& err, bool showProgress)
 int Chase(const ToolRequest& request, std::ostream& err)
 {
     auto show = std::make_unique<ShowData>();
-    if (!ReadShow(request.input, *show, err))
+    ShowRig rig;
+    if (!ReadShow(request.input, *show, err, &rig))
         return kExitFailed;
     if (!OutputIsNotInput(request.output, request.input, err))
         return kExitFailed;
-    if (!request.fixtures.empty())
-        return Fail(err, request.input, "this show has no rig: use --channels");
     const int memory = request.memory - 1;
 
     ChaseParameters parameters;
+    std::vector<int> fixtures;
+    if (!request.fixtures.empty()) {
+        if (rig.state == ShowRig::State::Refused)
+            return Fail(err, rig.path, "the rig could not be read: " + rig.problem);
+        if (rig.rig.empty())
+            return Fail(err, request.input, "this show has no rig: use --channels");
+        std::string problem;
+        std::vector<std::string> leftOut;
+        if (!FixtureChaseItems(rig.rig, request.fixtures, request.pattern == ChasePattern::Rainbow,
+                               &parameters.items, &fixtures, &leftOut, &problem))
+            return Fail(err, request.input, problem);
+        for (const std::string& line : leftOut)
+            err << kProgram << ": " << request.input << ": " << line << '\n';
+    }
     for (const int channel : request.channels)
         parameters.items.push_back({{channel}, false});
-    if (request.pattern == ChasePattern::Rainbow) {
+    if (request.pattern == ChasePattern::Rainbow && request.fixtures.empty()) {
         if (request.channels.size() % 3 != 0)
             return Fail(err, request.input,
                         "rainbow takes the channels as red, green and blue of one light each: " +
@@ -427,9 +579,11 @@ int Chase(const ToolRequest& request, std::ostream& err)
                             std::to_string(request.base) + " to take the levels of --base from");
         std::copy_n(slots.GetLevels(step), kChannels, parameters.base.begin());
     }
-    const ChaseSteps chase = BuildChase(parameters);
+    ChaseSteps chase = BuildChase(parameters);
     if (!chase.built)
         return Fail(err, request.input, chase.error);
+    if (request.pattern == ChasePattern::Rainbow && !fixtures.empty())
+        ColourFixtures(rig.rig, fixtures, parameters.items, &chase.steps);
 
     // A show file keeps a memory's steps up to its first empty slot: a chase that would start
     // after one would be written without it.
@@ -451,7 +605,8 @@ int Chase(const ToolRequest& request, std::ostream& err)
         return Fail(err, request.input,
                     outcome.message ? outcome.message->text : std::string("the chase was not built"));
 
-    return WriteShowFile(document.ReadRef(), request, err);
+    return WriteShowFile(document.ReadRef(), request, err,
+                         rig.state == ShowRig::State::Read ? &rig.rig : nullptr);
 }
 
 // Imports a QLC+ workspace's rig and functions onto the base show (a reset show without one)
@@ -514,23 +669,17 @@ int ImportQlc(const ToolRequest& request, std::ostream& err)
     return kExitDone;
 }
 
-// Reads the rig kept beside the show file at path (RigFilePath); no file there is an empty rig.
-bool ReadRigBeside(const std::string& path, Rig* rig, std::ostream& err)
-{
-    const std::string rigPath = RigFilePath(path);
-    std::string error;
-    return ReadRigFile(rigPath, rig, &error) != RigFileRead::Refused ||
-           Report(err, rigPath, error);
-}
-
 int ExportQlc(const ToolRequest& request, std::ostream& err)
 {
     auto show = std::make_unique<ShowData>();
-    if (!ReadShow(request.input, *show, err))
+    // The rig beside a show file, or a JSON show's "rig"; none is an empty rig, one that
+    // cannot be read stops the export.
+    ShowRig found;
+    if (!ReadShow(request.input, *show, err, &found))
         return kExitFailed;
-    Rig rig;
-    if (!ReadRigBeside(request.input, &rig, err))
-        return kExitFailed;
+    if (found.state == ShowRig::State::Refused)
+        return Fail(err, found.path, found.problem);
+    const Rig& rig = found.rig;
     if (!OutputIsNotInput(request.output, request.input, err))
         return kExitFailed;
     std::string error;
@@ -585,6 +734,7 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     case ToolCommand::Chase: status = Chase(request, err); break;
     case ToolCommand::ImportQlc: status = ImportQlc(request, err); break;
     case ToolCommand::ExportQlc: status = ExportQlc(request, err); break;
+    case ToolCommand::Rig: status = ListRig(request, out, err); break;
     case ToolCommand::Fixtures:
         status = ListFixtures(InstalledFixtureLibrary(), request.input, request.json,
                               request.problems, out, err);
