@@ -76,6 +76,8 @@ enum {
 
     // QLC+ workspaces and listening to OLA.
     ID_ExportQlc = 6120,
+    ID_ListenToOla = 6121,
+    ID_OlaInputUniverse = 6122,
 
     // The Rig menu and the Fixtures pane.
     ID_PatchFixtures = 6300,

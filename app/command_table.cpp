@@ -57,6 +57,9 @@ wxBEGIN_EVENT_TABLE(dxEditorFrame, wxFrame)
     EVT_MENU(ID_SendToOla, dxEditorFrame::OnSendToOla)
     EVT_UPDATE_UI(ID_SendToOla, dxEditorFrame::OnUpdateSendToOla)
     EVT_MENU(ID_OlaUniverse, dxEditorFrame::OnOlaUniverse)
+    EVT_MENU(ID_ListenToOla, dxEditorFrame::OnListenToOla)
+    EVT_UPDATE_UI(ID_ListenToOla, dxEditorFrame::OnUpdateListenToOla)
+    EVT_MENU(ID_OlaInputUniverse, dxEditorFrame::OnOlaInputUniverse)
     EVT_MENU(wxID_ABOUT, dxEditorFrame::OnAbout)
     EVT_MENU(ID_Keys, dxEditorFrame::OnKeys)
     EVT_TIMER(ID_PollTimer, dxEditorFrame::OnPollTimer)
@@ -112,6 +115,8 @@ void dxEditorFrame::BuildMenuBar()
     device->Append(ID_Go, "&Go", "");
     device->Append(ID_SendToOla, "Send to &OLA", "", wxITEM_CHECK);
     device->Append(ID_OlaUniverse, wxString::FromUTF8("OLA &Universe…"), "");
+    device->Append(ID_ListenToOla, "&Listen to OLA", "", wxITEM_CHECK);
+    device->Append(ID_OlaInputUniverse, wxString::FromUTF8("OLA I&nput Universe…"), "");
     m_menuBar->Append(device, "&Device");
 
     wxMenu* edit = new wxMenu;

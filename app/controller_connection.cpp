@@ -13,6 +13,7 @@ void dxEditorFrame::OnPollTimer(wxTimerEvent&)
 
 void dxEditorFrame::PollTick()
 {
+    TakeOlaInput();
     // A preview's levels take the editor's place in what the tick sends.
     const uint8_t* levels = m_playback.Tick(m_editor->Levels());
     ShowPlayback();

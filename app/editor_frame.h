@@ -98,6 +98,7 @@ public:
     void SetOlaTarget(int universe, uint16_t port);
     int OlaUniverse() const { return m_playback.OlaUniverse(); }
     bool SendingToOla() const { return m_playback.SendingToOla(); }
+    bool ListeningToOla() const { return m_playback.ListeningToOla(); }
     // The preview playing, or null.
     const MemoryPreview* Preview() const { return m_playback.Preview(); }
     // The preview and the frames to OLA: what the tick plays and the window shows of it.
@@ -164,6 +165,9 @@ private:
     void StartPreview();
     // Ends the preview, if one plays: the tick goes back to the editor's levels.
     void StopPreview();
+    // Listen to OLA: the newest frame of the input universe, when one came, becomes the editor's
+    // levels, as Grab DMX takes the controller's.
+    void TakeOlaInput();
     // Shows what the playback changed: status field 2, the Device DMX pane's caption and
     // levels, the playing row and a message about OLA.
     void ShowPlayback();
@@ -276,6 +280,9 @@ private:
     void OnSendToOla(wxCommandEvent& event);
     void OnUpdateSendToOla(wxUpdateUIEvent& event);
     void OnOlaUniverse(wxCommandEvent& event);
+    void OnListenToOla(wxCommandEvent& event);
+    void OnUpdateListenToOla(wxUpdateUIEvent& event);
+    void OnOlaInputUniverse(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnPollTimer(wxTimerEvent& event);
     void OnViewMode(wxCommandEvent& event);

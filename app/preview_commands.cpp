@@ -14,6 +14,7 @@
 namespace {
 
 const char kUniverseKey[] = "/OLA/Universe";
+const char kInputUniverseKey[] = "/OLA/InputUniverse";
 
 // The editor's settings file in the XDG layout: corvane-editor/corvane-editor.conf in
 // $XDG_CONFIG_HOME, or in ~/.config when that is not set to an absolute path. Its folder is made
@@ -35,6 +36,10 @@ wxFileConfig OpenSettings()
 void dxEditorFrame::SetOlaTarget(int universe, uint16_t port)
 {
     m_playback.SetOlaPort(port);
+    long input = kOlaDefaultUniverse;
+    if (OpenSettings().Read(kInputUniverseKey, &input) && input >= kOlaFirstUniverse &&
+        input <= kOlaLastUniverse)
+        m_playback.SetOlaInputUniverse(static_cast<int>(input));
     if (universe >= 0) {
         m_playback.SetOlaUniverse(universe);
         return;
@@ -122,9 +127,44 @@ void dxEditorFrame::OnOlaUniverse(wxCommandEvent&)
     if (dialog.ShowModal() != wxID_OK)
         return;
     const int universe = dialog.GetChosen();
-    m_playback.SetOlaUniverse(universe);
-    wxFileConfig settings = OpenSettings();
-    settings.Write(kUniverseKey, universe);
-    settings.Flush();
+    if (m_playback.SetOlaUniverse(universe)) {
+        wxFileConfig settings = OpenSettings();
+        settings.Write(kUniverseKey, universe);
+        settings.Flush();
+    }
     ShowPlayback();
+}
+
+void dxEditorFrame::OnListenToOla(wxCommandEvent&)
+{
+    m_playback.SetListeningToOla(!m_playback.ListeningToOla());
+    ShowPlayback();
+}
+
+void dxEditorFrame::OnUpdateListenToOla(wxUpdateUIEvent& event)
+{
+    event.Check(m_playback.ListeningToOla());
+}
+
+void dxEditorFrame::OnOlaInputUniverse(wxCommandEvent&)
+{
+    dxUniverseDlg dialog(this, m_playback.OlaInputUniverse(), kOlaFirstUniverse, kOlaLastUniverse,
+                         "OLA Input Universe", "The OLA universe the editor's levels follow:");
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const int universe = dialog.GetChosen();
+    if (m_playback.SetOlaInputUniverse(universe)) {
+        wxFileConfig settings = OpenSettings();
+        settings.Write(kInputUniverseKey, universe);
+        settings.Flush();
+    }
+    ShowPlayback();
+}
+
+void dxEditorFrame::TakeOlaInput()
+{
+    uint8_t levels[kChannels];
+    // As Grab DMX takes the controller's levels: the editor's levels become the universe's.
+    if (m_playback.TakeOlaInput(levels))
+        m_editor->SetLevels(levels);
 }

@@ -39,6 +39,16 @@ struct OlaLink::Loop {
     void SendNext();
     void OnAcknowledged(const ola::client::Result& result);
     void OnClosed();
+    // On the loop's thread: registers for the universe listened to once connected, and asks
+    // for its levels.
+    void ApplyListen();
+    void AskNext();
+    void OnRegistered(const ola::client::Result&) {}
+    void OnFetched(const ola::client::Result& result, const ola::client::DMXMetadata& metadata,
+                   const ola::DmxBuffer& levels);
+    void OnFrame(const ola::client::DMXMetadata& metadata, const ola::DmxBuffer& levels);
+    // Under the mutex: levels into the input mailbox.
+    void Receive(const ola::DmxBuffer& levels);
     void SetState(State next);
     // Under the mutex: the state as the caller sees it. A frame that has waited answerMs makes
     // a sending link not responding; no timer of the loop's is needed for that, so that a frame
@@ -69,6 +79,17 @@ struct OlaLink::Loop {
     unsigned int universe = 0;
     uint8_t frame[kDmxChannels] = {};
     uint64_t acknowledged = 0;
+
+    // Input. The loop's own: whether it has registered.
+    bool registered = false;
+    // Shared: the universe listened to (-1 none), a question asked for and not yet sent, one
+    // waiting for its answer since askedAt, and the newest frame not yet taken.
+    long listenUniverse = -1;
+    bool askPending = false;
+    bool askInFlight = false;
+    Clock::time_point askedAt;
+    bool inputFresh = false;
+    uint8_t input[kDmxChannels] = {};
 };
 
 void OlaLink::Loop::SetState(State next)
@@ -96,10 +117,11 @@ void OlaLink::Loop::Run()
     closeHandler = ola::NewSingleCallback(this, &Loop::OnClosed);
     client->SetCloseHandler(closeHandler);
     server.AddReadDescriptor(socket.get());
-    // A frame from here on waits for its answer; input from the daemon (a universe registered
-    // with RegisterUniverse and the client's DMX callback) would be served by the same loop.
+    // A frame from here on waits for its answer; the universe listened to, when one is, is
+    // registered for now and its frames served by the same loop.
     SetState(State::Sending);
     SendNext();
+    ApplyListen();
     server.Run();
 
     closing = true;
@@ -149,9 +171,78 @@ void OlaLink::Loop::OnAcknowledged(const ola::client::Result& result)
 
 OlaLink::State OlaLink::Loop::Current(Clock::time_point now) const
 {
-    if (state == State::Sending && inFlight && now - sentAt >= std::chrono::milliseconds(answerMs))
+    const auto late = std::chrono::milliseconds(answerMs);
+    if (state == State::Sending &&
+        ((inFlight && now - sentAt >= late) || (askInFlight && now - askedAt >= late)))
         return State::NotResponding;
     return state;
+}
+
+void OlaLink::Loop::ApplyListen()
+{
+    unsigned int target = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (registered || closing || listenUniverse < 0 || state == State::Gone || !client)
+            return;
+        registered = true;
+        target = static_cast<unsigned int>(listenUniverse);
+        askPending = true;
+    }
+    client->SetDMXCallback(ola::NewCallback(this, &Loop::OnFrame));
+    // The answer to the registration needs no waiting for: the question after it is answered
+    // only once the daemon has handled both.
+    client->RegisterUniverse(target, ola::client::REGISTER,
+                             ola::NewSingleCallback(this, &Loop::OnRegistered));
+    AskNext();
+}
+
+void OlaLink::Loop::AskNext()
+{
+    unsigned int target = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!askPending || askInFlight || !registered || closing || state == State::Gone)
+            return;
+        askPending = false;
+        askInFlight = true;
+        askedAt = Clock::now();
+        target = static_cast<unsigned int>(listenUniverse);
+    }
+    client->FetchDMX(target, ola::NewSingleCallback(this, &Loop::OnFetched));
+}
+
+void OlaLink::Loop::Receive(const ola::DmxBuffer& levels)
+{
+    std::memset(input, 0, sizeof input);
+    unsigned int length = kDmxChannels;
+    levels.Get(input, &length);
+    inputFresh = true;
+}
+
+void OlaLink::Loop::OnFetched(const ola::client::Result& result, const ola::client::DMXMetadata&,
+                              const ola::DmxBuffer& levels)
+{
+    if (closing)
+        return;
+    std::lock_guard<std::mutex> lock(mutex);
+    askInFlight = false;
+    // A universe that has had no levels yet answers with none, or with a refusal: the daemon is
+    // there all the same.
+    if (result.Success() && levels.Size() > 0)
+        Receive(levels);
+    changed.notify_all();
+}
+
+void OlaLink::Loop::OnFrame(const ola::client::DMXMetadata& metadata, const ola::DmxBuffer& levels)
+{
+    if (closing)
+        return;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (static_cast<long>(metadata.universe) != listenUniverse)
+        return;
+    Receive(levels);
+    changed.notify_all();
 }
 
 void OlaLink::Loop::OnClosed()
@@ -199,6 +290,38 @@ void OlaLink::Send(unsigned int universe, const uint8_t* levels512)
         m_loop->server.Execute(ola::NewSingleCallback(m_loop.get(), &Loop::SendNext));
 }
 
+void OlaLink::Listen(unsigned int universe)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_loop->mutex);
+        if (m_loop->listenUniverse >= 0 || m_loop->state == State::Gone)
+            return;
+        m_loop->listenUniverse = universe;
+    }
+    m_loop->server.Execute(ola::NewSingleCallback(m_loop.get(), &Loop::ApplyListen));
+}
+
+void OlaLink::Ask()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_loop->mutex);
+        if (m_loop->state == State::Gone || m_loop->askPending || m_loop->listenUniverse < 0)
+            return;
+        m_loop->askPending = true;
+    }
+    m_loop->server.Execute(ola::NewSingleCallback(m_loop.get(), &Loop::AskNext));
+}
+
+bool OlaLink::TakeFrame(uint8_t* levels512)
+{
+    std::lock_guard<std::mutex> lock(m_loop->mutex);
+    if (!m_loop->inputFresh)
+        return false;
+    std::memcpy(levels512, m_loop->input, kDmxChannels);
+    m_loop->inputFresh = false;
+    return true;
+}
+
 OlaLink::State OlaLink::GetState() const
 {
     std::lock_guard<std::mutex> lock(m_loop->mutex);
@@ -218,6 +341,8 @@ OlaLink::State OlaLink::WaitWhile(State state, int timeoutMs) const
         Clock::time_point wake = end;
         if (m_loop->state == State::Sending && m_loop->inFlight)
             wake = std::min(wake, m_loop->sentAt + std::chrono::milliseconds(m_loop->answerMs));
+        if (m_loop->state == State::Sending && m_loop->askInFlight)
+            wake = std::min(wake, m_loop->askedAt + std::chrono::milliseconds(m_loop->answerMs));
         m_loop->changed.wait_until(lock, wake);
     }
 }

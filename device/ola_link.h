@@ -25,11 +25,18 @@ constexpr int kOlaAnswerMs = 1000;
 // is NotResponding, and sending goes on as soon as the acknowledgement comes; only a connection
 // that closed, or one that could not be made, is Gone. The daemon is never started by the link.
 // SIGPIPE is ignored for the whole process once a link is made.
+//
+// A link can also listen to a universe: Listen registers for it (RegisterUniverse with the
+// client's DMX callback, served on the same loop) and asks for its levels; every frame the daemon
+// passes on lands in a second one-frame mailbox, the newest winning, for the caller to take.
+// Ask asks for the universe's levels again (FetchDMX): the answer is a frame too, and a question
+// left unanswered for answerMs makes the link NotResponding just as a frame does, so that a
+// link that only listens still tells a stalled daemon.
 class OlaLink {
 public:
     enum class State {
         Connecting,     // reaching the daemon
-        Sending,        // connected: every frame sent so far was acknowledged in time
+        Sending,        // connected: every frame and question so far was answered in time
         NotResponding,  // a frame has waited kOlaAnswerMs for its acknowledgement
         Gone,           // no daemon took the connection, or it closed; nothing more is sent
     };
@@ -43,6 +50,14 @@ public:
 
     // Puts the 512 levels for universe into the mailbox and returns at once.
     void Send(unsigned int universe, const uint8_t* levels512);
+
+    // Listens to universe from now on (once per link; a later call is ignored).
+    void Listen(unsigned int universe);
+    // Asks for the levels of the universe listened to; does nothing while a question waits.
+    void Ask();
+    // The newest frame of the universe listened to that came since the last take, into
+    // levels512 (channels the daemon did not send are 0); false when none came.
+    bool TakeFrame(uint8_t* levels512);
 
     State GetState() const;
     // Waits while the state is still `state`, at most timeoutMs, and returns the state then.

@@ -5,6 +5,8 @@
 #include "show/device_image.h"
 
 const char kOlaNotResponding[] = "OLA not responding";
+const char kOlaNotListening[] =
+    "OLA is not running (olad): start it, then choose Listen to OLA again";
 
 Playback::Playback(PreviewClock clock)
     : m_clock(std::move(clock)), m_shownCaption(DeviceDmxCaption(nullptr))
@@ -40,16 +42,76 @@ void Playback::Go()
         m_preview->Go();
 }
 
-void Playback::SetSendingToOla(bool on)
+bool Playback::RefuseLoop(int sent, int listened)
+{
+    if (sent != listened)
+        return false;
+    m_message = "Listening to OLA universe " + std::to_string(listened) +
+                " while sending to it would send the editor's levels back to the editor: choose "
+                "another universe for one of them";
+    return true;
+}
+
+bool Playback::SetOlaUniverse(int universe)
+{
+    if (m_link && m_input && RefuseLoop(universe, m_olaInputUniverse))
+        return false;
+    m_olaUniverse = universe;
+    return true;
+}
+
+bool Playback::SetSendingToOla(bool on)
 {
     if (!on) {
         m_link.reset();
-        return;
+        return true;
     }
     if (m_link)
-        return;
+        return true;
+    if (m_input && RefuseLoop(m_olaUniverse, m_olaInputUniverse))
+        return false;
     m_link = std::make_unique<OlaLink>(m_olaPort);
     m_handed = false;
+    return true;
+}
+
+bool Playback::SetOlaInputUniverse(int universe)
+{
+    if (m_link && m_input && RefuseLoop(m_olaUniverse, universe))
+        return false;
+    const bool changed = universe != m_olaInputUniverse;
+    m_olaInputUniverse = universe;
+    if (m_input && changed) {
+        m_input.reset();
+        Listen();
+    }
+    return true;
+}
+
+bool Playback::SetListeningToOla(bool on)
+{
+    if (!on) {
+        m_input.reset();
+        return true;
+    }
+    if (m_input)
+        return true;
+    if (m_link && RefuseLoop(m_olaUniverse, m_olaInputUniverse))
+        return false;
+    Listen();
+    return true;
+}
+
+void Playback::Listen()
+{
+    m_input = std::make_unique<OlaLink>(m_olaPort);
+    m_input->Listen(static_cast<unsigned int>(m_olaInputUniverse));
+    m_askedAt = m_clock();
+}
+
+bool Playback::TakeOlaInput(uint8_t* levels512)
+{
+    return m_input && m_input->TakeFrame(levels512);
 }
 
 const uint8_t* Playback::Tick(const uint8_t* editorLevels)
@@ -65,6 +127,17 @@ const uint8_t* Playback::Tick(const uint8_t* editorLevels)
         }
     }
     SendToOla(levels);
+    if (m_input) {
+        if (!m_input->TakeProblem().empty()) {
+            m_input.reset();
+            m_message = kOlaNotListening;
+        } else if (m_clock() - m_askedAt >= kOlaKeepAliveMs) {
+            // Only a question can go unanswered: asked as often as an unchanged frame is sent
+            // again, a stalled daemon is seen as soon.
+            m_input->Ask();
+            m_askedAt = m_clock();
+        }
+    }
     return levels;
 }
 
@@ -93,9 +166,15 @@ void Playback::SendToOla(const uint8_t* levels)
 
 std::string Playback::StatusText() const
 {
-    if (m_link && m_link->GetState() == OlaLink::State::NotResponding)
-        return kOlaNotResponding;
-    return PlaybackStatusText(m_preview.get(), m_link != nullptr, m_olaUniverse);
+    for (const OlaLink* link : {m_link.get(), m_input.get()})
+        if (link && link->GetState() == OlaLink::State::NotResponding)
+            return kOlaNotResponding;
+    std::string text = PlaybackStatusText(m_preview.get(), m_link != nullptr, m_olaUniverse);
+    // A memory playing has the field to itself.
+    if (m_input && !(m_preview && !m_preview->Ended()))
+        text = text.empty() ? "Listening to OLA universe " + std::to_string(m_olaInputUniverse)
+                            : text + ", listening to " + std::to_string(m_olaInputUniverse);
+    return text;
 }
 
 std::string Playback::Caption() const

@@ -14,6 +14,9 @@
 // What status field 2 says while the OLA daemon does not acknowledge the frames.
 extern const char kOlaNotResponding[];
 
+// What the user is told, once, when no OLA daemon answers Listen to OLA or it went away.
+extern const char kOlaNotListening[];
+
 // An unchanged frame is sent again this often. olad forgets a client's frames once it has not
 // heard from it for 2.5 s, and the universe would fall back to another source or to nothing;
 // and only a frame sent can go unanswered, so a daemon that stalls under an unchanging show is
@@ -73,13 +76,33 @@ public:
     // (the universe at once).
     void SetOlaPort(uint16_t port) { m_olaPort = port; }
     uint16_t OlaPort() const { return m_olaPort; }
-    void SetOlaUniverse(int universe) { m_olaUniverse = universe; }
+    // False, with a message and the universe as it was, when it would send to the universe
+    // listened to.
+    bool SetOlaUniverse(int universe);
     int OlaUniverse() const { return m_olaUniverse; }
-    // Send to OLA: on connects to the daemon, off closes the connection.
-    void SetSendingToOla(bool on);
+    // Send to OLA: on connects to the daemon, off closes the connection. Refused (false, with a
+    // message) while listening to the universe sent to: the editor's levels would come back to
+    // it.
+    bool SetSendingToOla(bool on);
     bool SendingToOla() const { return m_link != nullptr; }
     // The connection while sending, or null.
     const OlaLink* Link() const { return m_link.get(); }
+
+    // The universe Listen to OLA follows; refused as SetOlaUniverse is when it is the universe
+    // sent to. A new universe while listening is listened to at once.
+    bool SetOlaInputUniverse(int universe);
+    int OlaInputUniverse() const { return m_olaInputUniverse; }
+    // Listen to OLA: on connects to the daemon and listens to the input universe (refused, with a
+    // message, while sending to it), off closes that connection. A daemon that is not there or
+    // goes away turns it off with kOlaNotListening; while it stalls the status says
+    // kOlaNotResponding.
+    bool SetListeningToOla(bool on);
+    bool ListeningToOla() const { return m_input != nullptr; }
+    // The connection while listening, or null.
+    const OlaLink* InputLink() const { return m_input.get(); }
+    // The newest frame of the input universe since the last take into levels512; false when
+    // none came.
+    bool TakeOlaInput(uint8_t* levels512);
 
     // One tick at the clock's time: steps the preview (ending it at the memory's end) and hands
     // OLA its frame when due. Returns the tick's levels: the preview's while one plays, else
@@ -94,11 +117,17 @@ public:
 
 private:
     void SendToOla(const uint8_t* levels);
+    void Listen();
+    // The message of a loop: listening to the universe sent to.
+    bool RefuseLoop(int sent, int listened);
 
     PreviewClock m_clock;
     std::unique_ptr<MemoryPreview> m_preview;
     int m_memoryIndex = -1;
     std::unique_ptr<OlaLink> m_link;
+    std::unique_ptr<OlaLink> m_input;
+    int m_olaInputUniverse = kOlaDefaultUniverse;
+    int64_t m_askedAt = 0;  // when the input universe's levels were last asked for
     uint16_t m_olaPort = kOlaDefaultPort;
     int m_olaUniverse = kOlaDefaultUniverse;
     // The frame last handed to the link, its universe and when.

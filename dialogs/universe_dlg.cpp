@@ -15,12 +15,13 @@ constexpr int kSpinWidth = 100;
 
 }  // namespace
 
-dxUniverseDlg::dxUniverseDlg(wxWindow* parent, int universe, int lowest, int highest)
-    : wxDialog(parent, wxID_ANY, "OLA Universe")
+dxUniverseDlg::dxUniverseDlg(wxWindow* parent, int universe, int lowest, int highest,
+                             const wxString& title, const wxString& text)
+    : wxDialog(parent, wxID_ANY, title)
 {
     const int border = 5;
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(this, wxID_ANY, "The OLA universe the frames go to:"), 0, wxALL,
+    sizer->Add(new wxStaticText(this, wxID_ANY, text), 0, wxALL,
                border);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);

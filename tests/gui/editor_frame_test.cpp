@@ -72,7 +72,8 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
                            "Export QLC+ &Workspace…|-|"
                            "E&xit"),
         wxString::FromUTF8("&View DMX|&Merge DMX|&Grab DMX|-|&Settings|-|&Import|&Export|-|"
-                           "&Play Memory|&Go|Send to &OLA|OLA &Universe…"),
+                           "&Play Memory|&Go|Send to &OLA|OLA &Universe…|&Listen to OLA|"
+                           "OLA I&nput Universe…"),
         wxString::FromUTF8("&Undo|Re&do|-|&Record Step|&Add Step|&Delete Step|Cu&t Steps|"
                            "C&opy Steps|&Paste Steps|Paste Le&vels|&Insert Step|Move Step&s Up|"
                            "Move Steps Do&wn|Set Ti&mes…|Cop&y Memory To…|&Clear Editor|-|"
@@ -89,7 +90,8 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
             labels << (labels.empty() ? "" : "|") << (item->IsSeparator() ? "-" : item->GetItemLabel());
         EXPECT_EQ(labels, items[m]);
     }
-    for (const int id : {ID_MergeDmx, ID_PlayMemory, ID_SendToOla, ID_ShowFixtures}) {
+    for (const int id :
+         {ID_MergeDmx, ID_PlayMemory, ID_SendToOla, ID_ListenToOla, ID_ShowFixtures}) {
         wxMenuItem* item = bar->FindItem(id);
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(item->IsCheckable()) << id;

@@ -187,4 +187,164 @@ TEST_F(OlaSendTest, AStoppedOladIsNotRespondingAndSendingGoesOnAfterIt)
     EXPECT_TRUE(frame->SendingToOla());
 }
 
+// The editor's levels, as a vector.
+std::vector<uint8_t> EditorLevels(dxEditorFrame* frame)
+{
+    return std::vector<uint8_t>(frame->Editor()->Levels(), frame->Editor()->Levels() + kChannels);
+}
+
+// Listen to OLA: levels a desk sends into the input universe (here OLA's own client) become the
+// editor's as they come, and the status bar says what is listened to. The input universe is
+// chosen in its own dialog and remembered.
+TEST_F(OlaSendTest, ListenedLevelsBecomeTheEditorsLevels)
+{
+    testsupport::PrivateOlad olad;
+    ASSERT_TRUE(olad.Ok()) << olad.Error();
+    frame->SetOlaTarget(-1, olad.Port());
+    wxTEST_DIALOG(SendCommand(frame, ID_OlaInputUniverse),
+                  guitest::DialogAnswer<dxUniverseDlg>([](dxUniverseDlg& dialog) {
+                      EXPECT_EQ(dialog.GetTitle(), "OLA Input Universe");
+                      auto* spin = dynamic_cast<wxSpinCtrl*>(
+                          dialog.FindWindow(dxUniverseDlg::kUniverseId));
+                      ASSERT_NE(spin, nullptr);
+                      EXPECT_EQ(spin->GetValue(), 1) << "1 at first";
+                      spin->SetValue(6);
+                  }));
+    frame->SetOlaTarget(-1, olad.Port());
+    EXPECT_EQ(frame->Player().OlaInputUniverse(), 6) << "remembered";
+
+    // The universe exists once something is patched to it or registers for it.
+    testsupport::OlaReceiver receiver(olad.Port(), 6);
+    ASSERT_TRUE(receiver.Ok()) << receiver.Error();
+    testsupport::OlaSender desk(olad.Port());
+    ASSERT_TRUE(desk.Ok());
+    const std::vector<uint8_t> look = FilledLevels(0, 10, 20, 180);
+    ASSERT_TRUE(desk.Send(6, look));
+    ASSERT_TRUE(receiver.WaitForLevels(look, 2000));
+
+    SendCommand(frame, ID_ListenToOla);
+    EXPECT_TRUE(frame->ListeningToOla());
+    EXPECT_TRUE(TickUntil([&] { return EditorLevels(frame) == look; }))
+        << "the look already on the universe";
+    EXPECT_EQ(PlaybackStatus(), "Listening to OLA universe 6");
+
+    const std::vector<uint8_t> next = FilledLevels(0, 1, 512, 33);
+    ASSERT_TRUE(desk.Send(6, next));
+    EXPECT_TRUE(TickUntil([&] { return EditorLevels(frame) == next; }));
+
+    SendCommand(frame, ID_ListenToOla);
+    EXPECT_FALSE(frame->ListeningToOla());
+    ASSERT_TRUE(desk.Send(6, look));
+    ASSERT_TRUE(receiver.WaitForLevels(look, 2000));
+    for (int tick = 0; tick < 10; ++tick)
+        frame->PollTick();
+    EXPECT_EQ(EditorLevels(frame), next) << "once off, the editor keeps its levels";
+    EXPECT_EQ(PlaybackStatus(), "");
+}
+
+// A stopped daemon answers no question: the window ticks on at its pace, the status bar says so,
+// and once the daemon runs again the levels follow it again. Never the message that OLA is not
+// running: a message box would fail the test.
+TEST_F(OlaSendTest, AStoppedOladDoesNotFreezeTheWindowWhileListening)
+{
+    testsupport::PrivateOlad olad;
+    ASSERT_TRUE(olad.Ok()) << olad.Error();
+    frame->SetOlaTarget(-1, olad.Port());
+    testsupport::OlaReceiver receiver(olad.Port(), 1);
+    ASSERT_TRUE(receiver.Ok()) << receiver.Error();
+    SendCommand(frame, ID_ListenToOla);
+    ASSERT_TRUE(TickUntil([&] { return PlaybackStatus() == "Listening to OLA universe 1"; }));
+
+    ASSERT_EQ(kill(olad.Pid(), SIGSTOP), 0);
+    const int64_t start = SteadyMilliseconds();
+    for (int tick = 0; tick < 200; ++tick) {
+        m_now += kPreviewPeriodMs;
+        frame->PollTick();
+    }
+    EXPECT_LT(SteadyMilliseconds() - start, 5000) << "the ticks never waited for the daemon";
+    EXPECT_TRUE(PumpUntil([&] {
+        m_now += kPreviewPeriodMs;
+        frame->PollTick();
+        return PlaybackStatus() == "OLA not responding";
+    }, 5000)) << PlaybackStatus();
+    EXPECT_TRUE(frame->ListeningToOla());
+
+    ASSERT_EQ(kill(olad.Pid(), SIGCONT), 0);
+    EXPECT_TRUE(TickUntil([&] { return PlaybackStatus() == "Listening to OLA universe 1"; }))
+        << PlaybackStatus();
+    testsupport::OlaSender desk(olad.Port());
+    ASSERT_TRUE(desk.Ok());
+    const std::vector<uint8_t> look = FilledLevels(0, 100, 101, 77);
+    ASSERT_TRUE(desk.Send(1, look));
+    EXPECT_TRUE(TickUntil([&] { return EditorLevels(frame) == look; }));
+}
+
+// Without a daemon the message comes once and the item turns itself off.
+TEST_F(OlaSendTest, WithoutOladListeningSaysSoOnceAndTurnsOff)
+{
+    frame->SetOlaTarget(1, testsupport::FreeLoopbackPort());
+    SendCommand(frame, ID_ListenToOla);
+    wxTEST_DIALOG(
+        TickUntil([&] { return !frame->ListeningToOla(); }),
+        guitest::ExpectMessageBox(kOlaNotListening, "OLA", wxOK | wxCENTRE, wxID_OK));
+    EXPECT_EQ(PlaybackStatus(), "");
+    for (int tick = 0; tick < 10; ++tick)
+        frame->PollTick();
+}
+
+// Listening to the universe sent to would send the editor's levels back to itself: each way of
+// getting there is refused with a message, and what was on stays on.
+TEST_F(OlaSendTest, ListeningToTheUniverseSentToIsRefused)
+{
+    testsupport::PrivateOlad olad;
+    ASSERT_TRUE(olad.Ok()) << olad.Error();
+    frame->SetOlaTarget(2, olad.Port());
+    const wxString loop2 =
+        "Listening to OLA universe 2 while sending to it would send the editor's levels back to "
+        "the editor: choose another universe for one of them";
+    ASSERT_TRUE(frame->Player().SetOlaInputUniverse(2));
+    SendCommand(frame, ID_SendToOla);
+    ASSERT_TRUE(frame->SendingToOla());
+    wxTEST_DIALOG(SendCommand(frame, ID_ListenToOla),
+                  guitest::ExpectMessageBox(loop2, "OLA", wxOK | wxCENTRE, wxID_OK));
+    EXPECT_FALSE(frame->ListeningToOla());
+
+    // Apart, both run; then neither universe can be moved onto the other.
+    ASSERT_TRUE(frame->Player().SetOlaInputUniverse(3));
+    SendCommand(frame, ID_ListenToOla);
+    ASSERT_TRUE(frame->ListeningToOla());
+    EXPECT_TRUE(TickUntil([&] { return PlaybackStatus() == "OLA universe 2, listening to 3"; }))
+        << PlaybackStatus();
+    const wxString loop3 =
+        "Listening to OLA universe 3 while sending to it would send the editor's levels back to "
+        "the editor: choose another universe for one of them";
+    wxTEST_DIALOG(SendCommand(frame, ID_OlaUniverse),
+                  guitest::DialogAnswer<dxUniverseDlg>([](dxUniverseDlg& dialog) {
+                      dynamic_cast<wxSpinCtrl*>(dialog.FindWindow(dxUniverseDlg::kUniverseId))
+                          ->SetValue(3);
+                  }),
+                  guitest::ExpectMessageBox(loop3, "OLA", wxOK | wxCENTRE, wxID_OK));
+    EXPECT_EQ(frame->OlaUniverse(), 2);
+    wxTEST_DIALOG(SendCommand(frame, ID_OlaInputUniverse),
+                  guitest::DialogAnswer<dxUniverseDlg>([](dxUniverseDlg& dialog) {
+                      dynamic_cast<wxSpinCtrl*>(dialog.FindWindow(dxUniverseDlg::kUniverseId))
+                          ->SetValue(2);
+                  }),
+                  guitest::ExpectMessageBox(loop2, "OLA", wxOK | wxCENTRE, wxID_OK));
+    EXPECT_EQ(frame->Player().OlaInputUniverse(), 3);
+    frame->SetOlaTarget(-1, olad.Port());
+    EXPECT_NE(frame->Player().OlaInputUniverse(), 2) << "a refused universe is not remembered";
+    EXPECT_TRUE(frame->SendingToOla());
+    EXPECT_TRUE(frame->ListeningToOla());
+
+    // Listening first, then sending to the same universe is refused as well.
+    SendCommand(frame, ID_SendToOla);
+    ASSERT_FALSE(frame->SendingToOla());
+    ASSERT_TRUE(frame->Player().SetOlaUniverse(3));
+    wxTEST_DIALOG(SendCommand(frame, ID_SendToOla),
+                  guitest::ExpectMessageBox(loop3, "OLA", wxOK | wxCENTRE, wxID_OK));
+    EXPECT_FALSE(frame->SendingToOla());
+    EXPECT_TRUE(frame->ListeningToOla());
+}
+
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <memory>
@@ -95,6 +96,94 @@ TEST(OlaLink, AStoppedDaemonIsNotRespondingUntilItRunsAgain)
     link.reset();
     EXPECT_LT(Clock::now() - dropped, std::chrono::seconds(1));
     kill(olad.Pid(), SIGCONT);
+}
+
+// Waits until the link has a frame to take, at most timeoutMs; the frame, or an empty one.
+std::vector<uint8_t> NextFrame(OlaLink& link, int timeoutMs)
+{
+    std::vector<uint8_t> levels(512);
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < end) {
+        if (link.TakeFrame(levels.data()))
+            return levels;
+        link.WaitWhile(link.GetState(), 10);
+    }
+    return {};
+}
+
+// Frames sent into the universe listened to with OLA's own client reach the link: the levels
+// already there at once, every later one, the newest winning; other universes' do not.
+TEST(OlaLink, AUniverseListenedToGivesItsFramesNewestFirst)
+{
+    testsupport::PrivateOlad olad;
+    ASSERT_TRUE(olad.Ok()) << olad.Error();
+    // A universe exists once something registers for it or is patched to it, as a desk's input
+    // port would be: the receiver makes universe 3, and sees the look arrive.
+    testsupport::OlaReceiver receiver(olad.Port(), 3);
+    ASSERT_TRUE(receiver.Ok()) << receiver.Error();
+    testsupport::OlaReceiver other(olad.Port(), 4);
+    ASSERT_TRUE(other.Ok()) << other.Error();
+    testsupport::OlaSender desk(olad.Port());
+    ASSERT_TRUE(desk.Ok());
+    std::vector<uint8_t> look(512, 0);
+    look[0] = 10;
+    look[511] = 200;
+    ASSERT_TRUE(desk.Send(3, look));
+    ASSERT_TRUE(desk.Send(4, Frame(99)));
+    ASSERT_TRUE(receiver.WaitForLevels(look, 2000));
+    ASSERT_TRUE(other.WaitForLevels(Frame(99), 2000));
+
+    OlaLink link(olad.Port());
+    link.Listen(3);
+    ASSERT_EQ(link.WaitWhile(State::Connecting, 2000), State::Sending);
+    EXPECT_EQ(NextFrame(link, 3000), look) << "the look already on the universe";
+
+    for (int i = 1; i <= 50; ++i)
+        ASSERT_TRUE(desk.Send(3, Frame(static_cast<uint8_t>(i))));
+    ASSERT_TRUE(desk.Send(4, Frame(98)));
+    // The frames come in order, a frame not yet taken giving way to a newer one, up to the last.
+    uint8_t last = 0;
+    int taken = 0;
+    for (auto frame = NextFrame(link, 5000); !frame.empty(); frame = NextFrame(link, 5000)) {
+        ++taken;
+        EXPECT_EQ(frame, Frame(frame[0]));
+        EXPECT_GT(frame[0], last);
+        last = frame[0];
+        if (last == 50)
+            break;
+    }
+    EXPECT_EQ(last, 50);
+    EXPECT_LE(taken, 50);
+    // A shorter frame leaves the channels it does not send at 0.
+    ASSERT_TRUE(desk.Send(3, std::vector<uint8_t>(4, 7)));
+    std::vector<uint8_t> shorter(512, 0);
+    std::fill_n(shorter.begin(), 4, 7);
+    EXPECT_EQ(NextFrame(link, 3000), shorter);
+    uint8_t none[512];
+    EXPECT_FALSE(link.TakeFrame(none)) << "each frame is taken once";
+    EXPECT_EQ(link.GetState(), State::Sending);
+}
+
+// A link that only listens sends nothing to wait for: its question about the levels is what a
+// stopped daemon leaves unanswered.
+TEST(OlaLink, AStoppedDaemonLeavesTheQuestionOfAListeningLinkUnanswered)
+{
+    testsupport::PrivateOlad olad;
+    ASSERT_TRUE(olad.Ok()) << olad.Error();
+    OlaLink link(olad.Port());
+    link.Listen(1);
+    ASSERT_EQ(link.WaitWhile(State::Connecting, 2000), State::Sending);
+    // The first question is answered, with no levels yet.
+    EXPECT_EQ(link.WaitWhile(State::Sending, 1500), State::Sending);
+
+    ASSERT_EQ(kill(olad.Pid(), SIGSTOP), 0);
+    const auto stopped = Clock::now();
+    link.Ask();
+    EXPECT_EQ(link.WaitWhile(State::Sending, 5000), State::NotResponding);
+    EXPECT_GE(Clock::now() - stopped, std::chrono::milliseconds(kOlaAnswerMs));
+    ASSERT_EQ(kill(olad.Pid(), SIGCONT), 0);
+    EXPECT_EQ(link.WaitWhile(State::NotResponding, 5000), State::Sending);
+    EXPECT_EQ(link.TakeProblem(), "");
 }
 
 TEST(OlaLink, ADaemonThatGoesAwayIsGone)

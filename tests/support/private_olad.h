@@ -36,6 +36,7 @@
 #include <ola/Callback.h>
 #include <ola/DmxBuffer.h>
 #include <ola/client/OlaClient.h>
+#include <ola/client/StreamingClient.h>
 #include <ola/io/SelectServer.h>
 #include <ola/network/SocketAddress.h>
 #include <ola/network/TCPSocket.h>
@@ -308,6 +309,35 @@ private:
     bool m_registered = false;
     std::vector<ReceivedFrame> m_frames;
     std::string m_error;
+};
+
+// Sends frames into a universe of the olad on port with OLA's own streaming client, as a desk's
+// levels reach olad through a node. Never starts a daemon.
+class OlaSender {
+public:
+    explicit OlaSender(uint16_t port) : m_client(OptionsFor(port)) { m_ok = m_client.Setup(); }
+    ~OlaSender() { m_client.Stop(); }
+    OlaSender(const OlaSender&) = delete;
+    OlaSender& operator=(const OlaSender&) = delete;
+
+    bool Ok() const { return m_ok; }
+    bool Send(unsigned int universe, const std::vector<uint8_t>& levels)
+    {
+        ola::DmxBuffer buffer(levels.data(), static_cast<unsigned int>(levels.size()));
+        return m_client.SendDmx(universe, buffer);
+    }
+
+private:
+    static ola::client::StreamingClient::Options OptionsFor(uint16_t port)
+    {
+        ola::client::StreamingClient::Options options;
+        options.auto_start = false;
+        options.server_port = port;
+        return options;
+    }
+
+    ola::client::StreamingClient m_client;
+    bool m_ok = false;
 };
 
 }  // namespace testsupport
