@@ -225,13 +225,17 @@ void OlaLink::Loop::OnFetched(const ola::client::Result& result, const ola::clie
 {
     if (closing)
         return;
-    std::lock_guard<std::mutex> lock(mutex);
-    askInFlight = false;
-    // A universe that has had no levels yet answers with none, or with a refusal: the daemon is
-    // there all the same.
-    if (result.Success() && levels.Size() > 0)
-        Receive(levels);
-    changed.notify_all();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        askInFlight = false;
+        // A universe that has had no levels yet answers with none, or with a refusal: the
+        // daemon is there all the same.
+        if (result.Success() && levels.Size() > 0)
+            Receive(levels);
+        changed.notify_all();
+    }
+    // A question asked for while this one waited goes now.
+    AskNext();
 }
 
 void OlaLink::Loop::OnFrame(const ola::client::DMXMetadata& metadata, const ola::DmxBuffer& levels)

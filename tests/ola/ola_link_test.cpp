@@ -181,9 +181,19 @@ TEST(OlaLink, AStoppedDaemonLeavesTheQuestionOfAListeningLinkUnanswered)
     link.Ask();
     EXPECT_EQ(link.WaitWhile(State::Sending, 5000), State::NotResponding);
     EXPECT_GE(Clock::now() - stopped, std::chrono::milliseconds(kOlaAnswerMs));
+    // Asked again while the question waits: it goes once the first is answered.
+    link.Ask();
     ASSERT_EQ(kill(olad.Pid(), SIGCONT), 0);
     EXPECT_EQ(link.WaitWhile(State::NotResponding, 5000), State::Sending);
     EXPECT_EQ(link.TakeProblem(), "");
+
+    // And a later stall is seen again: no question is left waiting to be asked.
+    EXPECT_EQ(link.WaitWhile(State::Sending, 1500), State::Sending);
+    ASSERT_EQ(kill(olad.Pid(), SIGSTOP), 0);
+    link.Ask();
+    EXPECT_EQ(link.WaitWhile(State::Sending, 5000), State::NotResponding);
+    ASSERT_EQ(kill(olad.Pid(), SIGCONT), 0);
+    EXPECT_EQ(link.WaitWhile(State::NotResponding, 5000), State::Sending);
 }
 
 TEST(OlaLink, ADaemonThatGoesAwayIsGone)
