@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/rig_json.h"
+#include "show/fixture_levels.h"
 
 ShowRig ReadRigBeside(const std::string& showPath)
 {
@@ -122,13 +123,9 @@ bool FixtureChaseItems(const Rig& rig, const std::vector<std::string>& names, bo
             if (rgb.size() == 3)
                 item = {rgb, true};
         } else {
-            item.channels = ChannelsOf(fixture, {ChannelKind::Dimmer});
-            if (item.channels.empty())
-                item.channels = ChannelsOf(
-                    fixture, {ChannelKind::Red, ChannelKind::Green, ChannelKind::Blue,
-                              ChannelKind::White, ChannelKind::Amber, ChannelKind::Uv,
-                              ChannelKind::Cyan, ChannelKind::Magenta, ChannelKind::Yellow,
-                              ChannelKind::Lime});
+            // What "fixture at a level" sets in the editor, as a chase item.
+            for (const int channel : IntensityChannels(fixture))
+                item.channels.push_back(channel - 1);
         }
         if (item.channels.empty()) {
             leftOut->push_back("fixture \"" + name + "\" is left out: it has " +

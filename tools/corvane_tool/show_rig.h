@@ -38,7 +38,8 @@ std::string ChannelName(const Rig& rig, int channel);
 std::vector<std::string> RigDifferences(const Rig& a, const Rig& b);
 
 // The chase items of the fixtures of rig named by names, in that order, one item each: its
-// dimmer channels, or without a dimmer its colour channels together; for a rainbow (colour) its
+// intensity channels as the Fixtures pane chooses them (IntensityChannels: its dimmer channels,
+// or without a dimmer its colour channels together); for a rainbow (colour) its
 // first red, green and blue channels, or cyan, magenta and yellow, as one colour item, which
 // ColourFixtures then spreads over the fixture. *fixtures gets each item's fixture index. A
 // fixture without what the chase needs is named in *leftOut and left out. False with *error
