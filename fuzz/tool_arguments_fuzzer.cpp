@@ -97,8 +97,10 @@ std::vector<std::string> Arguments(const ToolRequest& r)
         return args;
     }
     if (r.command == ToolCommand::ImportQlc) {
-        args.insert(args.end(), {"--output=" + r.output, "--into=" + std::to_string(r.into),
+        args.insert(args.end(), {"--output=" + r.output,
                                  "--default-duration=" + TimeFieldText(r.defaultDuration)});
+        if (r.into != 0)
+            args.push_back("--into=" + std::to_string(r.into));
         if (!r.baseShow.empty())
             args.push_back("--base=" + r.baseShow);
         for (const std::string& function : r.functions)
@@ -171,7 +173,7 @@ void ExpectInRange(const ToolRequest& r)
                "chase duration");
         Expect(!r.output.empty(), "chase without an output");
     }
-    Expect(r.into >= 1 && r.into <= static_cast<unsigned>(kMemories), "import-qlc memory");
+    Expect(r.into <= static_cast<unsigned>(kMemories), "import-qlc memory");
     Expect(r.defaultDuration >= 0 && r.defaultDuration <= kMaxWordTime, "import-qlc duration");
     if (r.command == ToolCommand::ImportQlc) {
         Expect(!r.output.empty(), "import-qlc without an output");

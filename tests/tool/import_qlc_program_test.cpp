@@ -270,7 +270,7 @@ TEST(ImportQlcArguments, FunctionsRepeatInTheirOrderAndTheRestHaveDefaults)
     ASSERT_TRUE(ParseToolArguments({"import-qlc", "w.qxw", "-o", "o.cvn"}, &request, &error));
     EXPECT_TRUE(request.baseShow.empty());
     EXPECT_TRUE(request.functions.empty());
-    EXPECT_EQ(request.into, 1u);
+    EXPECT_EQ(request.into, 0u) << "not given";
     EXPECT_EQ(request.defaultDuration, 2000);
 }
 

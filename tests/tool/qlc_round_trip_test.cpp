@@ -125,14 +125,22 @@ TEST_F(QlcRoundTrip, ExportThenImportOntoTheSameShowGivesItsImageBack)
          },
          {{Fixture("Wash 1", 1, 8), Fixture("Wash 2", 21, 8), Fixture("Edge", 505, 8)}},
          {}},
-        {"one memory further on, named to its own memory, over options and tables",
+        {"memories 1, 3 and 30, each back into its own, over options and tables",
          [](ShowData& show) {
              show.settings.fadeTable = 2;
              show.settings.mergeMode = 1;
              show.preheat[3] = 20;
              show.memories[0].SetStep(0, 0, 1000, Levels(13).data());
-             show.memories[4].SetStep(0, 700, 3000, Levels(14).data());
-             show.memories[4].SetStep(1, 0, kTimeOff, Levels(15).data());
+             show.memories[2].SetStep(0, 700, 3000, Levels(14).data());
+             show.memories[2].SetStep(1, 0, kTimeOff, Levels(15).data());
+             show.memories[29].SetStep(0, 0, 100, Levels(16).data());
+         },
+         {},
+         {}},
+        {"one memory named to its own memory",
+         [](ShowData& show) {
+             show.memories[0].SetStep(0, 0, 1000, Levels(17).data());
+             show.memories[4].SetStep(0, 700, 3000, Levels(18).data());
          },
          {},
          {"--function", "Memory 5", "--into", "5"}},

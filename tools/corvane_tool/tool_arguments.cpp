@@ -339,7 +339,9 @@ equivalent, steps naming what is not a scene), goes to standard error.
       --function NAME_OR_ID     a function to import, by ID or by name; give it
                                 once for each function
       --into MEMORY             the memory of the first function, 1..30 (default 1);
-                                the others follow it
+                                the others follow it; without it and --function,
+                                chasers all named "Memory N" (as export-qlc names
+                                them) go back into memory N each
       --default-duration TIME   the duration of a step paced from the console, typed
                                 as in the store step dialog (default 2 s)
   -o, --output FILE.cvn         the show file to write (required)

@@ -49,10 +49,10 @@ struct ToolRequest {
 
     // import-qlc: the show the import goes onto (empty: a reset show), the functions by ID or
     // name in the order given (none: every chaser and sequence), the memory the first one goes
-    // into (1..30), and the duration of a step paced from QLC+'s console.
+    // into (1..30; 0 when not given), and the duration of a step paced from QLC+'s console.
     std::string baseShow;
     std::vector<std::string> functions;
-    unsigned into = 1;
+    unsigned into = 0;
     TimeValue defaultDuration = 2000;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -22,6 +23,7 @@
 #include "files/safe_file.h"
 #include "files/settings_file.h"
 #include "files/show_json.h"
+#include "show/decimal_number.h"
 #include "show/device_image.h"
 #include "show/channel_tables.h"
 #include "show/chase_pattern.h"
@@ -644,8 +646,24 @@ int ImportQlc(const ToolRequest& request, std::ostream& err)
         return Fail(err, request.input,
                     "has no chaser or sequence to import: name a scene with --function");
     std::vector<QlcPlacement> placed;
+    const int first = request.into == 0 ? 0 : static_cast<int>(request.into) - 1;
     for (size_t k = 0; k < chosen.size(); ++k)
-        placed.push_back({chosen[k], static_cast<int>(request.into) - 1 + static_cast<int>(k)});
+        placed.push_back({chosen[k], first + static_cast<int>(k)});
+    // The chasers of this editor's own export, "Memory N" each, go back to their memories.
+    if (request.into == 0 && request.functions.empty()) {
+        std::vector<QlcPlacement> own;
+        for (const size_t index : chosen) {
+            const std::string& name = import.memories[index].name;
+            const auto number = name.rfind("Memory ", 0) == 0
+                                    ? ParseDecimal(name.substr(7), 1, kMemories)
+                                    : std::nullopt;
+            if (!number || name.size() > 9)
+                break;
+            own.push_back({index, static_cast<int>(*number) - 1});
+        }
+        if (own.size() == chosen.size() && QlcPlacementProblem(import, own).empty())
+            placed = own;
+    }
     problem = QlcPlacementProblem(import, placed);
     if (!problem.empty())
         return Fail(err, request.input, problem);
