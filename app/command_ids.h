@@ -89,6 +89,10 @@ enum {
     ID_SelectFixtureChannels = 6306,  // the pane's context menu: every channel of the fixtures
 
     ID_ImportQlcWorkspace = 6400,
+
+    // Setting the fixtures chosen as fixtures.
+    ID_SetColour = 6310,
+    ID_SetPosition = 6311,
 };
 
 #endif

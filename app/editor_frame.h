@@ -214,6 +214,11 @@ private:
     // The document's rig on the Editor's and the Device DMX pane's cells: labels, tints and
     // tooltips, the capabilities from the installed fixture library.
     void ShowRigOnCells();
+    // The fixtures Set Colour and Set Position act on, as indexes into the rig.
+    std::vector<int> FixturesToSet() const;
+    // Puts levels into the editor as a keypad command does, then says message, if any.
+    void SetFixtureLevels(const std::vector<uint8_t>& levels, const std::string& message,
+                          const char* caption);
 
     // The pages field's text from the document, the field as wide as it needs.
     void ShowPages();
@@ -274,6 +279,8 @@ private:
     void OnMaskStore(wxCommandEvent& event);
     void OnMaskClear(wxCommandEvent& event);
     void OnFineChannels(wxCommandEvent& event);
+    void OnSetColour(wxCommandEvent& event);
+    void OnSetPosition(wxCommandEvent& event);
     void OnPlayMemory(wxCommandEvent& event);
     void OnUpdatePlayMemory(wxUpdateUIEvent& event);
     void OnGo(wxCommandEvent& event);
