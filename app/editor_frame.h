@@ -214,8 +214,6 @@ private:
     // The document's rig on the Editor's and the Device DMX pane's cells: labels, tints and
     // tooltips, the capabilities from the installed fixture library.
     void ShowRigOnCells();
-    // The fixtures Set Colour and Set Position act on, as indexes into the rig.
-    std::vector<int> FixturesToSet() const;
     // Puts levels into the editor as a keypad command does, then says message, if any.
     void SetFixtureLevels(const std::vector<uint8_t>& levels, const std::string& message,
                           const char* caption);

@@ -48,20 +48,6 @@ void dxEditorFrame::ShowRigOnCells()
     m_liveDisplay->SetRig(m_document.CurrentRig(), InstalledDefinition);
 }
 
-std::vector<int> dxEditorFrame::FixturesToSet() const
-{
-    // The fixtures that take a selected channel of the editor, in the rig's order.
-    const Rig& rig = m_document.CurrentRig();
-    std::set<int> touched;
-    for (int channel = 1; channel <= kChannels; ++channel)
-        if (m_editor->Flags()[channel - 1] & ChannelSelected) {
-            const int fixture = FixtureAtChannel(rig, channel);
-            if (fixture >= 0)
-                touched.insert(fixture);
-        }
-    return std::vector<int>(touched.begin(), touched.end());
-}
-
 void dxEditorFrame::SetFixtureLevels(const std::vector<uint8_t>& levels,
                                      const std::string& message, const char* caption)
 {
@@ -74,7 +60,7 @@ void dxEditorFrame::SetFixtureLevels(const std::vector<uint8_t>& levels,
 
 void dxEditorFrame::OnSetColour(wxCommandEvent&)
 {
-    const std::vector<int> fixtures = FixturesToSet();
+    const std::vector<int> fixtures = SelectedFixtures();
     if (fixtures.empty()) {
         ShowMessage({kSelectFixturesText, kSetColourCaption});
         return;
@@ -97,7 +83,7 @@ void dxEditorFrame::OnSetColour(wxCommandEvent&)
 
 void dxEditorFrame::OnSetPosition(wxCommandEvent&)
 {
-    const std::vector<int> fixtures = FixturesToSet();
+    const std::vector<int> fixtures = SelectedFixtures();
     if (fixtures.empty()) {
         ShowMessage({kSelectFixturesText, kSetPositionCaption});
         return;

@@ -42,6 +42,9 @@ wxMenu* dxEditorFrame::BuildRigMenu()
     rig->Append(ID_RemoveFixtures, "&Remove Fixtures", "");
     rig->Append(ID_LoadRig, wxString::FromUTF8("&Load Rig…"), "");
     rig->AppendSeparator();
+    rig->Append(ID_SetColour, wxString::FromUTF8("Set &Colour…"), "");
+    rig->Append(ID_SetPosition, wxString::FromUTF8("Set P&osition…"), "");
+    rig->AppendSeparator();
     rig->Append(ID_ShowFixtures, "Show &Fixtures", "", wxITEM_CHECK);
 
     Bind(wxEVT_MENU, &dxEditorFrame::OnPatchFixtures, this, ID_PatchFixtures);

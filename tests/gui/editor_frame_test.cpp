@@ -79,7 +79,7 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
                            "Move Steps Do&wn|Set Ti&mes…|Cop&y Memory To…|&Clear Editor|-|"
                            "C&lear Memory|-|Preheat|Mask|16 Bit"),
         wxString::FromUTF8("&Patch Fixtures…|&Edit Fixture…|&Remove Fixtures|&Load Rig…|-|"
-                           "Show &Fixtures"),
+                           "Set &Colour…|Set P&osition…|-|Show &Fixtures"),
         "Corvane &Pad|Corvane &Slide|Corvane PadSlide|Corvane &Rail|&Ferro Mini|&Orbis",
         "&About|&Keys",
     };

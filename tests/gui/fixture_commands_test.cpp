@@ -9,6 +9,7 @@
 #include "tests/gui/gui_test.h"
 #include "tests/gui/message_box_expectation.h"
 #include "tests/gui/position_expectation.h"
+#include "widgets/fixtures_pane.h"
 #include "tests/usb/emulated_controller.h"
 #include "widgets/channel_editor.h"
 
@@ -60,16 +61,12 @@ protected:
         Pump();
     }
 
-    // Chooses the fixtures the commands act on (indexes into the rig).
+    // Chooses the fixtures the commands act on (indexes into the rig) in the Fixtures pane, as
+    // clicks on their rows do.
     void ChooseFixtures(const std::vector<int>& fixtures)
     {
-        const Rig& rig = frame->Doc().CurrentRig();
-        for (int i = 0; i < kChannels; ++i)
-            frame->Editor()->SetFlags(i, frame->Editor()->Flags()[i] & ~ChannelSelected);
-        for (const int index : fixtures) {
-            const RigFixture& fixture = rig.fixtures[static_cast<size_t>(index)];
-            frame->Editor()->SetFlags(fixture.address - 1, ChannelSelected);
-        }
+        frame->FixturesPane()->SelectFixtures(fixtures);
+        ASSERT_EQ(frame->SelectedFixtures(), fixtures);
     }
 
     // The channel (1-based) of the fixture's channel named name.
@@ -150,10 +147,12 @@ TEST_F(FixtureCommandsTest, SetPositionReachesTheControllerOnCoarseAndFineChanne
     EXPECT_EQ(seen.tiltDegrees, wxString::FromUTF8("= 202.5\xC2\xB0")) << "TiltMax 270";
 }
 
+// Only fixtures chosen in the pane count, not channels selected in the editor.
 TEST_F(FixtureCommandsTest, BothAreRefusedWithoutFixtures)
 {
     ChooseFixtures({});
-    frame->Editor()->SetFlags(300, ChannelSelected);  // an unpatched channel
+    frame->Editor()->SetFlags(ChannelOf("Par 1", "Red") - 1, ChannelSelected);
+    frame->Editor()->SetFlags(300, ChannelSelected);
     for (const int id : {ID_SetColour, ID_SetPosition})
         wxTEST_DIALOG(SendCommand(frame, id),
                       ExpectMessageBox("Select fixtures in the Fixtures pane",
