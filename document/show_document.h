@@ -58,6 +58,13 @@ struct ImportedMemory {
     StepList steps;
 };
 
+// Whether steps would go into a memory, and the image's pages before and after.
+struct StepsFit {
+    std::string problem;  // why they would be refused; empty when they go in
+    ImagePages before{};
+    ImagePages after{};   // as before when they are refused for the slots
+};
+
 // The show as a document: the options, the three tables and the 30 memories, the file they were
 // loaded from or saved to, and the history of changes. Every change is one operation below that
 // returns an Outcome; nothing here shows anything. Each state of the show has a revision id that
@@ -109,7 +116,8 @@ public:
 
     // Steps several at a time. slots are the selected slots of memory, in any order; empty ones
     // are passed over. Each operation that changes the show is one history entry on the memory.
-    // The operations that add steps (PasteSteps, ReplaceSteps, InsertStep, CopyMemory) refuse with a message
+    // The operations that add steps (PasteSteps, ReplaceSteps, BuildChase, InsertStep,
+    // CopyMemory) refuse with a message
     // giving the image's pages they need and those left when the show would no longer fit the
     // image and fitted it before (see Pages).
 
@@ -125,6 +133,13 @@ public:
     // the other slots stay as they are. A memory that holds only the image's placeholder loses
     // it. Refused with a message naming how many fit when a step would pass the last slot.
     Outcome ReplaceSteps(int memory, int first, const StepList& steps);
+    // What putting steps into memory from slot first would do, without doing it: inserted
+    // there as PasteSteps puts them (the later steps moving down), or replacing as ReplaceSteps
+    // does. The problem is the message the operation would refuse with.
+    StepsFit FitSteps(int memory, int first, bool replace, const StepList& steps) const;
+    // Puts a built chase's steps in as FitSteps says, in one entry named "Build Chase"; refused
+    // with FitSteps' problem.
+    Outcome BuildChase(int memory, int first, bool replace, const StepList& steps);
     // CopySteps into *cut, then the slots emptied, in one entry; asks nothing.
     Outcome CutSteps(int memory, const std::vector<int>& slots, StepList* cut);
     // One step put before slot before as PasteSteps puts it; refused when the last slot is used.
@@ -290,6 +305,9 @@ private:
     // saved, and the user did not choose to overwrite it.
     bool MayOverwrite(const std::string& path, ShowQuestions& questions) const;
     void Notify(const Outcome& outcome);
+    // Why the show with after as memory's slots would no longer fit the image when it fitted
+    // before (empty when it would), and its pages then.
+    std::string PagesProblem(int memory, StepSlots& after, ImagePages* then) const;
     // Takes after as memory's slots in one entry named name, or refuses as Pages' rule says when
     // addsSteps; caption heads the refusal.
     Outcome ReplaceMemory(std::string name, const char* caption, int memory,

@@ -1,5 +1,5 @@
 // The document's operations on several steps at once: the clipboard's paste and cut, insert,
-// move, Set Times and Copy Memory. Each builds the memory's new slots aside and takes them in
+// move, Set Times, Copy Memory and a built chase. Each builds the memory's new slots aside and takes them in
 // one history entry, so a refusal leaves the show as it was.
 
 #include <algorithm>
@@ -101,6 +101,51 @@ std::unique_ptr<StepSlots> Opened(const StepSlots& memory, int first, int count)
     return after;
 }
 
+// A memory's slots with steps put in, or why they cannot be (after null).
+struct PutSteps {
+    std::unique_ptr<StepSlots> after;
+    std::string problem;
+};
+
+// slots with steps put before slot before (-1: after the last step), the steps from there on
+// moved down.
+PutSteps Pasted(const StepSlots& slots, int before, const StepList& steps)
+{
+    const PastePlace place = PlaceBefore(slots, before);
+    const int count = static_cast<int>(steps.size());
+    if (count > place.fit)
+        return {nullptr, "The " + Count(count, "step does", "steps do") + " not fit: " +
+                             (place.fit == 0 ? std::string("no step fits")
+                                             : "only " + Count(place.fit, "step fits", "steps fit")) +
+                             " before the memory passes step " + std::to_string(kSlots) + "."};
+    auto after = Opened(slots, place.first, count);
+    for (int k = 0; k < count; ++k) {
+        const CueStep& step = steps[k];
+        after->SetStep(place.first + k, step.fadeTime, step.duration, step.levels);
+    }
+    return {std::move(after), {}};
+}
+
+// slots with steps in the slots from first on, replacing what those held.
+PutSteps Replaced(const StepSlots& slots, int first, const StepList& steps)
+{
+    const int count = static_cast<int>(steps.size());
+    const int fit = kSlots - first;
+    if (count > fit)
+        return {nullptr, "The " + Count(count, "step does", "steps do") + " not fit: only " +
+                             Count(fit, "step fits", "steps fit") + " from step " +
+                             std::to_string(first + 1) + " to step " + std::to_string(kSlots) +
+                             "."};
+    // A placeholder is no step of the show's own: it goes as soon as the memory has one.
+    auto after = IsEmptyMemory(slots) ? std::make_unique<StepSlots>()
+                                      : std::make_unique<StepSlots>(slots);
+    for (int k = 0; k < count; ++k) {
+        const CueStep& step = steps[k];
+        after->SetStep(first + k, step.fadeTime, step.duration, step.levels);
+    }
+    return {std::move(after), {}};
+}
+
 // A time an image keeps as it is: 0 up to the longest it holds, or for a duration STOP or OFF.
 bool SettableTime(TimeValue time, bool fade)
 {
@@ -189,6 +234,16 @@ ImagePages ShowDocument::Pages() const
     return CountImagePages(ReadRef());
 }
 
+std::string ShowDocument::PagesProblem(int memory, StepSlots& after, ImagePages* then) const
+{
+    // The one count the encoder makes, of the show as it would be.
+    ShowRef changed = ReadRef();
+    changed.memories[memory] = &after;
+    const ImagePages now = Pages();
+    *then = CountImagePages(changed);
+    return NoLongerFits(now, *then) ? NoLongerFitsText(now, *then) : std::string();
+}
+
 Outcome ShowDocument::ReplaceMemory(std::string name, const char* caption, int memory,
                                     std::unique_ptr<StepSlots> after, bool addsSteps)
 {
@@ -196,13 +251,10 @@ Outcome ShowDocument::ReplaceMemory(std::string name, const char* caption, int m
     if (SameSlots(slots, *after))
         return NothingChanged();
     if (addsSteps) {
-        // The one count the encoder makes, of the show as it would be.
-        ShowRef changed = ReadRef();
-        changed.memories[memory] = after.get();
-        const ImagePages now = Pages();
-        const ImagePages then = CountImagePages(changed);
-        if (NoLongerFits(now, then))
-            return Refusal(NoLongerFitsText(now, then), caption);
+        ImagePages then;
+        std::string problem = PagesProblem(memory, *after, &then);
+        if (!problem.empty())
+            return Refusal(std::move(problem), caption);
     }
     std::swap(slots, *after);
     return Commit(std::move(name), ChangeScope::Memory, memory, -1, std::move(after));
@@ -227,45 +279,52 @@ Outcome ShowDocument::PasteSteps(int memory, int before, const StepList& steps)
 {
     if (!ValidMemory(memory) || before >= kSlots || steps.empty())
         return {};
-    const StepSlots& slots = Memory(memory);
-    const PastePlace place = PlaceBefore(slots, before);
-    const int count = static_cast<int>(steps.size());
-    if (count > place.fit)
-        return Refusal("The " + Count(count, "step does", "steps do") + " not fit: " +
-                           (place.fit == 0 ? std::string("no step fits")
-                                           : "only " + Count(place.fit, "step fits", "steps fit")) +
-                           " before the memory passes step " + std::to_string(kSlots) + ".",
-                       "Paste Steps");
-    auto after = Opened(slots, place.first, count);
-    for (int k = 0; k < count; ++k) {
-        const CueStep& step = steps[k];
-        after->SetStep(place.first + k, step.fadeTime, step.duration, step.levels);
-    }
+    PutSteps put = Pasted(Memory(memory), before, steps);
+    if (!put.after)
+        return Refusal(std::move(put.problem), "Paste Steps");
     return ReplaceMemory(StepsName("Paste", steps.size()), "Paste Steps", memory,
-                         std::move(after), true);
+                         std::move(put.after), true);
 }
 
 Outcome ShowDocument::ReplaceSteps(int memory, int first, const StepList& steps)
 {
     if (!ValidMemory(memory) || first < 0 || first >= kSlots || steps.empty())
         return {};
-    const int count = static_cast<int>(steps.size());
-    const int fit = kSlots - first;
-    if (count > fit)
-        return Refusal("The " + Count(count, "step does", "steps do") + " not fit: only " +
-                           Count(fit, "step fits", "steps fit") + " from step " +
-                           std::to_string(first + 1) + " to step " + std::to_string(kSlots) + ".",
-                       "Replace Steps");
-    const StepSlots& slots = Memory(memory);
-    // A placeholder is no step of the show's own: it goes as soon as the memory has one.
-    auto after = IsEmptyMemory(slots) ? std::make_unique<StepSlots>()
-                                      : std::make_unique<StepSlots>(slots);
-    for (int k = 0; k < count; ++k) {
-        const CueStep& step = steps[k];
-        after->SetStep(first + k, step.fadeTime, step.duration, step.levels);
-    }
+    PutSteps put = Replaced(Memory(memory), first, steps);
+    if (!put.after)
+        return Refusal(std::move(put.problem), "Replace Steps");
     return ReplaceMemory(StepsName("Replace", steps.size()), "Replace Steps", memory,
-                         std::move(after), true);
+                         std::move(put.after), true);
+}
+
+StepsFit ShowDocument::FitSteps(int memory, int first, bool replace, const StepList& steps) const
+{
+    StepsFit fit;
+    fit.before = Pages();
+    fit.after = fit.before;
+    if (!ValidMemory(memory) || first < 0 || first >= kSlots || steps.empty()) {
+        fit.problem = "There are no steps to put in.";
+        return fit;
+    }
+    PutSteps put = replace ? Replaced(Memory(memory), first, steps)
+                           : Pasted(Memory(memory), first, steps);
+    if (!put.after) {
+        fit.problem = std::move(put.problem);
+        return fit;
+    }
+    fit.problem = PagesProblem(memory, *put.after, &fit.after);
+    return fit;
+}
+
+Outcome ShowDocument::BuildChase(int memory, int first, bool replace, const StepList& steps)
+{
+    if (!ValidMemory(memory) || first < 0 || first >= kSlots || steps.empty())
+        return {};
+    PutSteps put = replace ? Replaced(Memory(memory), first, steps)
+                           : Pasted(Memory(memory), first, steps);
+    if (!put.after)
+        return Refusal(std::move(put.problem), "Build Chase");
+    return ReplaceMemory("Build Chase", "Build Chase", memory, std::move(put.after), true);
 }
 
 Outcome ShowDocument::CutSteps(int memory, const std::vector<int>& slots, StepList* cut)

@@ -135,6 +135,17 @@ Run Replace(int first, const std::vector<int>& tags)
     return [=](ShowDocument& d) { return d.ReplaceSteps(kMemory, first, List(tags)); };
 }
 
+Run Chase(int first, bool replace, const std::vector<int>& tags)
+{
+    return [=](ShowDocument& d) {
+        const Outcome outcome = d.BuildChase(kMemory, first, replace, List(tags));
+        if (outcome.message) {
+            EXPECT_EQ(outcome.message->caption, "Build Chase");
+        }
+        return outcome;
+    };
+}
+
 Run Move(const std::vector<int>& slots, int direction, const std::vector<int>& expectedMoved)
 {
     return [=](ShowDocument& d) {
@@ -242,6 +253,18 @@ std::vector<OperationCase> Cases()
         {"replace past slot 100", Memory(kThree), Replace(98, {8, 9, 7}), kThree, nullptr,
          "The 3 steps do not fit: only 2 steps fit from step 99 to step 100."},
         {"replace past the pages", Steps(0, 0, 96, Memory({{0, 1}})), Replace(0, {8, 9}),
+         {{0, 1}}, nullptr, "this needs 1 more step page, and 0 are left of the 126."},
+        // Build Chase: inserted as a paste, or replacing, under a name of its own
+        {"build a chase inserted before a row", Memory(kThree), Chase(1, false, {8, 9}),
+         {{0, 1}, {1, 8}, {2, 9}, {3, 2}, {4, 3}}, "Build Chase"},
+        {"build a chase over steps", Memory(kThree), Chase(1, true, {8, 9}),
+         {{0, 1}, {1, 8}, {2, 9}}, "Build Chase"},
+        {"build a chase over the placeholder", [](ShowData& s) { Placeholder(s.memories[kMemory]); },
+         Chase(0, true, {8}), {{0, 8}}, "Build Chase"},
+        {"build a chase past slot 100", Memory(NearlyFull()), Chase(97, false, {8, 9, 7}),
+         NearlyFull(), nullptr,
+         "The 3 steps do not fit: only 2 steps fit before the memory passes step 100."},
+        {"build a chase past the pages", Steps(0, 0, 96, Memory({{0, 1}})), Chase(1, true, {8}),
          {{0, 1}}, nullptr, "this needs 1 more step page, and 0 are left of the 126."},
         // Cut
         {"cut", Memory(kThree),
@@ -387,6 +410,53 @@ TEST(StepOperations, EachIsOneEntryThatUndoesAndRedoesByteForByte)
         EXPECT_EQ(Image(document), imageAfter);
         EXPECT_TRUE(document.IsModified());
         EXPECT_EQ(heard, 3);
+    }
+}
+
+// FitSteps foretells what the operation does: the same refusal, and the pages it leaves.
+TEST(StepOperations, FitStepsSaysWhatBuildChaseWillDo)
+{
+    const struct {
+        const char* what;
+        Prepare prepare;
+        int first;
+        bool replace;
+        int count;
+        int pagesAfter;
+    } cases[] = {
+        {"inserted into an empty memory", Memory({}), 0, false, 4, 33},
+        {"replacing two of three steps", Memory(kThree), 1, true, 2, 32},
+        {"replacing past the last step", Memory(kThree), 2, true, 3, 34},
+        {"past slot 100", Memory(NearlyFull()), 0, false, 3, 0},
+        {"past the pages", Steps(0, 0, 96, Memory({{0, 1}})), 1, false, 1, 127},
+        {"a full show, replacing the memory's own", Steps(0, 0, 95, Memory({{0, 1}, {1, 2}})), 0,
+         true, 2, 126},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowDocument document;
+        auto show = NewEmptyShow();
+        c.prepare(*show);
+        document.Adopt(std::move(show), "", false);
+        StepList steps;
+        for (int k = 0; k < c.count; ++k)
+            steps.push_back(Tagged(20 + k));
+
+        const StepsFit fit = document.FitSteps(kMemory, c.first, c.replace, steps);
+        EXPECT_EQ(fit.before.used, document.Pages().used);
+        if (c.pagesAfter != 0) {
+            EXPECT_EQ(fit.after.used, c.pagesAfter);
+        }
+        const ShowData before = document.Show();
+        const Outcome outcome = document.BuildChase(kMemory, c.first, c.replace, steps);
+        EXPECT_EQ(outcome.done, fit.problem.empty());
+        if (fit.problem.empty()) {
+            EXPECT_EQ(document.Pages().used, fit.after.used);
+        } else {
+            ASSERT_TRUE(outcome.message.has_value());
+            EXPECT_EQ(outcome.message->text, fit.problem);
+            EXPECT_TRUE(SameShow(document.Show(), before));
+        }
     }
 }
 
