@@ -27,8 +27,25 @@ bool Playback::Play(const StepMemory& memory, int memoryIndex, int startSlot)
     return true;
 }
 
+bool Playback::PlayChase(const StepMemory& steps)
+{
+    Stop();
+    if (IsEmptyMemory(steps))
+        return false;
+    m_chase = std::make_unique<StepSlots>();
+    for (int j = 0; j < kSlots; ++j)
+        if (const uint8_t* levels = steps.GetLevels(j))
+            m_chase->SetStep(j, steps.GetFadeTime(j), steps.GetDuration(j), levels);
+    m_preview = std::make_unique<MemoryPreview>(*m_chase, kChasePreview, 0, m_clock);
+    m_memoryIndex = kChasePreview;
+    m_paneShowsPreview = true;
+    m_paneShowsOwn = false;
+    return true;
+}
+
 void Playback::Stop()
 {
+    m_chase.reset();
     if (!m_preview)
         return;
     m_preview.reset();
@@ -118,7 +135,13 @@ const uint8_t* Playback::Tick(const uint8_t* editorLevels)
 {
     const uint8_t* levels = editorLevels;
     if (m_preview) {
-        const bool changed = m_preview->Tick();
+        bool changed = m_preview->Tick();
+        if (m_preview->Ended() && m_chase) {
+            // A chase goes round: from its first step again, which fades in from dark as a
+            // memory started at its first step does.
+            m_preview = std::make_unique<MemoryPreview>(*m_chase, kChasePreview, 0, m_clock);
+            changed = true;
+        }
         if (m_preview->Ended()) {
             Stop();
         } else {

@@ -62,6 +62,10 @@ public:
     // Plays a copy of memory (index 0..29) from startSlot; false, and nothing plays, for an
     // empty memory. A preview already playing ends first.
     bool Play(const StepMemory& memory, int memoryIndex, int startSlot);
+    // Plays a copy of steps that are in no memory of the show (a chase being built) from its
+    // first step, and from there again each time it ends, until Stop or another Play; false,
+    // and nothing plays, when it has no steps. No cue list row is marked.
+    bool PlayChase(const StepMemory& steps);
     // Ends the preview, if one plays.
     void Stop();
     // Goes on after a wait; does nothing when no preview waits.
@@ -124,6 +128,8 @@ private:
     PreviewClock m_clock;
     std::unique_ptr<MemoryPreview> m_preview;
     int m_memoryIndex = -1;
+    // The chase PlayChase plays again at its end; null for a memory of the show.
+    std::unique_ptr<StepSlots> m_chase;
     std::unique_ptr<OlaLink> m_link;
     std::unique_ptr<OlaLink> m_input;
     int m_olaInputUniverse = kOlaDefaultUniverse;

@@ -96,10 +96,14 @@ uint64_t MemoryPreview::MsToNextWaitOrEnd() const
 
 std::string MemoryPreview::StatusText() const
 {
+    const bool chase = m_memoryIndex == kChasePreview;
+    if (m_waiting && chase)
+        return "The chase waits at step " + std::to_string(m_slot + 1);
     if (m_waiting)
         return WaitText(MemoryNumber(), m_slot + 1);
-    return "Playing memory " + std::to_string(MemoryNumber()) + ": step " +
-           std::to_string(m_slot + 1) + " of " + std::to_string(m_stepCount) + ", " +
+    return (chase ? std::string("Previewing chase")
+                  : "Playing memory " + std::to_string(MemoryNumber())) +
+           ": step " + std::to_string(m_slot + 1) + " of " + std::to_string(m_stepCount) + ", " +
            PlayingTimeText(ElapsedMs());
 }
 
@@ -129,6 +133,8 @@ std::string PlaybackStatusText(const MemoryPreview* preview, bool sendingToOla, 
 
 std::string DeviceDmxCaption(const MemoryPreview* preview)
 {
+    if (preview && !preview->Ended() && preview->MemoryNumber() == kChasePreview + 1)
+        return "Device DMX \u2013 previewing chase";
     if (preview && !preview->Ended())
         return "Device DMX \u2013 playing memory " + std::to_string(preview->MemoryNumber());
     return "Device DMX";

@@ -9,6 +9,9 @@
 #include "show/memory_player.h"
 #include "show/show_model.h"
 
+// The memory index of a preview of steps that are in no memory of the show: a chase being built.
+constexpr int kChasePreview = -1;
+
 // A preview and `corvane-tool play` step the player once every 40 ms.
 constexpr uint32_t kPreviewPeriodMs = 40;
 
@@ -25,7 +28,8 @@ int64_t SteadyMilliseconds();
 // starts again from there. Call Tick() from a timer; the levels are valid from the start.
 class MemoryPreview {
 public:
-    // memoryIndex is 0..29; playing starts at startSlot (see MemoryPlayer::Start). Callers refuse
+    // memoryIndex is 0..29, or kChasePreview for steps that are no memory of the show (a chase
+    // being built); playing starts at startSlot (see MemoryPlayer::Start). Callers refuse
     // an empty memory (IsEmptyMemory) first: it would play one frame of zeros and end.
     MemoryPreview(const StepMemory& memory, int memoryIndex, int startSlot, PreviewClock clock);
 
@@ -57,7 +61,8 @@ public:
     int MemoryNumber() const { return m_memoryIndex + 1; }
 
     // "Playing memory N: step K of M, 0:12.4", or at a wait "Memory N waits at step K: Space
-    // goes on".
+    // goes on"; for a chase being built "Previewing chase: step K of M, 0:01.2" and "The chase
+    // waits at step K".
     std::string StatusText() const;
 
 private:
@@ -90,7 +95,8 @@ std::string PlayingTimeText(uint64_t ms);
 // frames go to OLA, else empty.
 std::string PlaybackStatusText(const MemoryPreview* preview, bool sendingToOla, int universe);
 
-// The caption of the "Device DMX" pane: "Device DMX – playing memory N" while a preview plays.
+// The caption of the "Device DMX" pane: "Device DMX – playing memory N" while a preview plays,
+// "Device DMX – previewing chase" while a chase being built plays.
 std::string DeviceDmxCaption(const MemoryPreview* preview);
 
 #endif

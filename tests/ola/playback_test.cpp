@@ -203,3 +203,53 @@ TEST_F(PlaybackTest, APreviewWaitsForGoAndEndsWithTheEditorsLevels)
 }
 
 }  // namespace
+
+namespace {
+
+// A chase being built plays round and round from its first step, marks no cue list row and says
+// what plays; Stop ends it and the editor's levels play again.
+TEST(ChasePreview, GoesRoundUntilStoppedAndMarksNoRow)
+{
+    int64_t now = 0;
+    Playback playback([&now] { return now; });
+    StepSlots chase;
+    EXPECT_FALSE(playback.PlayChase(chase)) << "no steps, nothing plays";
+    chase.SetStep(0, 0, 80, Filled(20).data());
+    chase.SetStep(1, 0, 80, Filled(40).data());
+    ASSERT_TRUE(playback.PlayChase(chase));
+    chase.ClearStep(1);  // a copy plays
+
+    PlaybackView view = playback.TakeView();
+    EXPECT_TRUE(view.paneShowsPreview);
+    EXPECT_TRUE(view.playingRows.empty());
+    EXPECT_EQ(view.caption, "Device DMX \u2013 previewing chase");
+    EXPECT_EQ(view.status, "Previewing chase: step 1 of 2, 0:00.0");
+
+    const Levels editor = Filled(5);
+    std::vector<int> played{playback.Levels()[0]};
+    for (int tick = 0; tick < 8; ++tick) {
+        now += kPreviewPeriodMs;
+        played.push_back(playback.Tick(editor.data())[0]);
+    }
+    // Two frames a step (80 ms at 40 ms), and round again.
+    EXPECT_EQ(played, (std::vector<int>{20, 20, 40, 40, 20, 20, 40, 40, 20}));
+    EXPECT_TRUE(playback.Playing());
+    EXPECT_TRUE(playback.TakeView().playingRows.empty());
+
+    playback.Stop();
+    now += kPreviewPeriodMs;
+    EXPECT_EQ(playback.Tick(editor.data())[0], 5);
+    view = playback.TakeView();
+    EXPECT_TRUE(view.paneShowsOwn);
+    EXPECT_EQ(view.caption, "Device DMX");
+
+    // A memory played after it ends at its end, as ever.
+    StepSlots memory;
+    memory.SetStep(0, 0, 40, Filled(70).data());
+    ASSERT_TRUE(playback.Play(memory, 4, 0));
+    now += kPreviewPeriodMs;
+    playback.Tick(editor.data());
+    EXPECT_FALSE(playback.Playing());
+}
+
+}  // namespace
