@@ -93,6 +93,9 @@ enum {
     // Setting the fixtures chosen as fixtures.
     ID_SetColour = 6310,
     ID_SetPosition = 6311,
+
+    // Build Chase.
+    ID_BuildChase = 6140,
 };
 
 #endif

@@ -42,6 +42,7 @@ wxBEGIN_EVENT_TABLE(dxEditorFrame, wxFrame)
     EVT_MENU(ID_MoveStepsDown, dxEditorFrame::OnMoveStepsDown)
     EVT_MENU(ID_SetTimes, dxEditorFrame::OnSetTimes)
     EVT_MENU(ID_CopyMemoryTo, dxEditorFrame::OnCopyMemoryTo)
+    EVT_MENU(ID_BuildChase, dxEditorFrame::OnBuildChase)
     EVT_MENU(ID_ClearMemory, dxEditorFrame::OnClearMemory)
     EVT_MENU(ID_ClearEditor, dxEditorFrame::OnClearEditor)
     EVT_MENU(ID_PreheatEdit, dxEditorFrame::OnPreheatEdit)
@@ -138,6 +139,7 @@ void dxEditorFrame::BuildMenuBar()
     // 'i' is Insert Step's.
     edit->Append(ID_SetTimes, wxString::FromUTF8("Set Ti&mes…"), "");
     edit->Append(ID_CopyMemoryTo, wxString::FromUTF8("Cop&y Memory To…"), "");
+    edit->Append(ID_BuildChase, wxString::FromUTF8("Build C&hase…"), "");
     edit->Append(ID_ClearEditor, "&Clear Editor", "");
     edit->AppendSeparator();
     edit->Append(ID_ClearMemory, "C&lear Memory", "");

@@ -269,6 +269,7 @@ private:
     void OnSetTimes(wxCommandEvent& event);
     void OnCopyMemoryTo(wxCommandEvent& event);
     void OnKeys(wxCommandEvent& event);
+    void OnBuildChase(wxCommandEvent& event);
     void OnClearEditor(wxCommandEvent& event);
     void OnPreheatEdit(wxCommandEvent& event);
     void OnPreheatStore(wxCommandEvent& event);

@@ -73,6 +73,7 @@ inline constexpr KeyBinding kKeyBindings[] = {
     {wxACCEL_CTRL, 'T', ID_SetTimes},
     {wxACCEL_CTRL, 'K', ID_PatchFixtures},
     {wxACCEL_CTRL | wxACCEL_SHIFT, 'K', ID_ShowFixtures},
+    {wxACCEL_CTRL, 'B', ID_BuildChase},
     {wxACCEL_ALT, WXK_UP, ID_MoveStepsUp},
     {wxACCEL_ALT, WXK_DOWN, ID_MoveStepsDown},
 };

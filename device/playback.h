@@ -71,6 +71,8 @@ public:
     // Goes on after a wait; does nothing when no preview waits.
     void Go();
     bool Playing() const { return m_preview != nullptr; }
+    // A chase of PlayChase plays.
+    bool PlayingChase() const { return m_chase != nullptr; }
     // The preview playing, or null.
     const MemoryPreview* Preview() const { return m_preview.get(); }
     // The preview's levels; valid while one plays.

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "document/show_document.h"
 #include "show/decimal_number.h"
 #include "show/device_image.h"
 #include "show/time_value.h"
+
+const char kNoChaseChannels[] =
+    "No channel is selected in the Editor: select the channels of the chase first.";
 
 namespace {
 
@@ -40,7 +44,7 @@ std::vector<ChaseItem> ChannelItems(const std::vector<int>& channels, ChasePatte
 {
     std::vector<ChaseItem> items;
     if (channels.empty()) {
-        *problem = "No channel is selected in the Editor: select the channels of the chase first.";
+        *problem = kNoChaseChannels;
         return items;
     }
     if (pattern != ChasePattern::Rainbow) {
@@ -157,16 +161,19 @@ ChasePlan PlanChase(const ShowDocument& document, const ChaseSource& source,
         return plan;
     }
 
-    plan.fit = document.FitSteps(form.memory, first, form.replace, plan.chase.steps);
-    const int needed = plan.fit.after.used - plan.fit.before.used;
-    const int left = std::max(0, plan.fit.before.limit - plan.fit.before.used);
-    if (plan.fit.problem.empty() || plan.fit.after.used != plan.fit.before.used)
+    const StepsFit fit = document.FitSteps(form.memory, first, form.replace, plan.chase.steps);
+    plan.placed = true;
+    plan.pagesBefore = fit.before;
+    plan.pagesAfter = fit.after;
+    const int needed = fit.after.used - fit.before.used;
+    const int left = std::max(0, fit.before.limit - fit.before.used);
+    if (fit.problem.empty() || fit.after.used != fit.before.used)
         plan.pagesText = "Needs " +
                          (needed <= 0 ? std::string("no more step pages")
                                       : Count(needed, "more step page", "more step pages")) +
                          "; " + std::to_string(left) + " of " +
-                         std::to_string(plan.fit.before.limit) + (left == 1 ? " is" : " are") +
+                         std::to_string(fit.before.limit) + (left == 1 ? " is" : " are") +
                          " left.";
-    plan.problem = plan.fit.problem;
+    plan.problem = fit.problem;
     return plan;
 }

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "document/show_document.h"
 #include "show/chase_pattern.h"
+#include "show/device_image.h"
 #include "show/show_model.h"
+
+class ShowDocument;
 
 // What the Build Chase dialog is opened on: the channels selected in the Editor (0-based,
 // ascending) and the Editor's levels, which every channel that is no item's keeps.
@@ -42,10 +44,13 @@ struct ChasePlan {
     bool takesSeed = false;
     // The steps built, or the generator's refusal.
     ChaseSteps chase;
-    // The slot the chase goes in at (0-based), as ShowDocument::BuildChase takes it, and what
-    // that operation would say of it.
+    // The slot the chase goes in at (0-based), as ShowDocument::BuildChase takes it.
     int first = 0;
-    StepsFit fit;
+    // Whether the document was asked where the steps go (ShowDocument::FitSteps), and the
+    // image's pages before and after them; problem then holds the document's own refusal.
+    bool placed = false;
+    ImagePages pagesBefore{};
+    ImagePages pagesAfter{};
     // "12 steps into memory 3 from step 1, inserted", and the pages: "Needs 11 more step
     // pages; 94 of 126 are left."
     std::string stepsText;
@@ -56,10 +61,13 @@ struct ChasePlan {
     bool CanPreview() const { return chase.built; }
 };
 
+// Why a chase cannot be built over no item at all.
+extern const char kNoChaseChannels[];
+
 // "1-12,15" for channels 0..11 and 14 (0-based in, 1-based out).
 std::string ChannelListText(const std::vector<int>& channels);
 
-// The plan of a chase over source with form's settings in document as it is.
+// The plan of a chase over source with form's settings in document as it is; changes nothing.
 ChasePlan PlanChase(const ShowDocument& document, const ChaseSource& source,
                     const ChaseForm& form);
 

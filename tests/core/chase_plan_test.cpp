@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "document/chase_plan.h"
+#include "document/show_document.h"
 #include "tests/support/show_builders.h"
 
 namespace {
@@ -152,12 +153,12 @@ TEST(ChasePlan, WhatTheSettingsGiveAndWhatIsRefused)
         for (const CueStep& step : plan.chase.steps)
             EXPECT_EQ(step.levels[511], 44);
         // OK does what the plan says: the operation refuses as the plan does, or the steps go in.
-        if (plan.problem.empty() || !plan.fit.problem.empty()) {
+        if (plan.placed) {
             const Outcome outcome =
                 document.BuildChase(c.form.memory, plan.first, c.form.replace, plan.chase.steps);
             EXPECT_EQ(outcome.done, plan.problem.empty());
             if (outcome.done) {
-                EXPECT_EQ(document.Pages().used, plan.fit.after.used);
+                EXPECT_EQ(document.Pages().used, plan.pagesAfter.used);
                 EXPECT_EQ(document.UndoName(), std::string("Build Chase"));
             } else {
                 ASSERT_TRUE(outcome.message.has_value());

@@ -76,8 +76,8 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
                            "OLA I&nput Universe…"),
         wxString::FromUTF8("&Undo|Re&do|-|&Record Step|&Add Step|&Delete Step|Cu&t Steps|"
                            "C&opy Steps|&Paste Steps|Paste Le&vels|&Insert Step|Move Step&s Up|"
-                           "Move Steps Do&wn|Set Ti&mes…|Cop&y Memory To…|&Clear Editor|-|"
-                           "C&lear Memory|-|Preheat|Mask|16 Bit"),
+                           "Move Steps Do&wn|Set Ti&mes…|Cop&y Memory To…|Build C&hase…|"
+                           "&Clear Editor|-|C&lear Memory|-|Preheat|Mask|16 Bit"),
         wxString::FromUTF8("&Patch Fixtures…|&Edit Fixture…|&Remove Fixtures|&Load Rig…|-|"
                            "Set &Colour…|Set P&osition…|-|Show &Fixtures"),
         "Corvane &Pad|Corvane &Slide|Corvane PadSlide|Corvane &Rail|&Ferro Mini|&Orbis",
@@ -96,7 +96,7 @@ TEST_F(EditorFrameTest, MenusHaveTheirItemsInOrder)
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(item->IsCheckable()) << id;
     }
-    wxMenu* preheat = bar->GetMenu(2)->FindItemByPosition(19)->GetSubMenu();
+    wxMenu* preheat = bar->GetMenu(2)->FindItemByPosition(20)->GetSubMenu();
     ASSERT_NE(preheat, nullptr);
     EXPECT_EQ(preheat->FindItemByPosition(1)->GetId(), ID_PreheatStore);
 }

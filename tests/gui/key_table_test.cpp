@@ -41,6 +41,7 @@ const std::map<std::string, int> kCommands = {
     {"Insert Step", ID_InsertStep}, {"Set Times", ID_SetTimes},
     {"Move Steps Up", ID_MoveStepsUp}, {"Move Steps Down", ID_MoveStepsDown},
     {"Patch Fixtures", ID_PatchFixtures}, {"Show Fixtures", ID_ShowFixtures},
+    {"Build Chase", ID_BuildChase},
 };
 
 const std::map<std::string, int> kNamedKeys = {
@@ -147,13 +148,14 @@ std::set<Binding> ManualPageKeys()
 
 TEST(KeyTable, PlainKeysFirstThenTheCtrlFileAndEditCommandsThenAlt)
 {
-    ASSERT_EQ(kKeyBindingCount, kPlainKeyCount + 17);
+    ASSERT_EQ(kKeyBindingCount, kPlainKeyCount + 18);
     for (size_t i = 0; i < kKeyBindingCount; ++i)
         EXPECT_EQ(kKeyBindings[i].flags == wxACCEL_NORMAL, i < kPlainKeyCount) << "entry " << i;
     const std::set<int> ctrlCommands = {wxID_SAVE,    wxID_SAVEAS,  wxID_OPEN,     wxID_NEW,
                                         wxID_EXIT,    ID_Undo,      ID_Redo,       ID_CutSteps,
                                         ID_CopySteps, ID_PasteSteps, ID_PasteLevels, ID_SetTimes,
-                                        ID_PatchFixtures, ID_ShowFixtures};
+                                        ID_PatchFixtures, ID_ShowFixtures,
+                                        ID_BuildChase};
     const std::set<int> altCommands = {ID_MoveStepsUp, ID_MoveStepsDown};
     bool altSeen = false;
     for (const KeyBinding& binding : kKeyBindings) {
