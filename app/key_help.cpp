@@ -46,6 +46,8 @@ const CommandHelp kCommandHelp[] = {
     {ID_ShowFixtures, "Show Fixtures", "show or hide the Fixtures pane"},
     {ID_MoveStepsUp, "Move Steps Up", "move the selected steps one place up"},
     {ID_MoveStepsDown, "Move Steps Down", "move the selected steps one place down"},
+    {ID_BuildChase, "Build Chase",
+     "build a chase over the editor's selected channels into a memory, with a preview"},
 };
 
 const char* NamedKey(int key)
