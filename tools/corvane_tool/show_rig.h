@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "show/chase_pattern.h"
 #include "show/rig.h"
 
 // The rig of a show as the tool found it: beside a show file as its rig file, or inside a JSON
@@ -36,23 +35,5 @@ std::string ChannelName(const Rig& rig, int channel);
 // "rig: fixture "Par 1": 10-14 Maker Model, Mode → 20-24 Maker Model, Mode" (channels that
 // differ are told as "other channels"). Empty when the rigs are equal.
 std::vector<std::string> RigDifferences(const Rig& a, const Rig& b);
-
-// The chase items of the fixtures of rig named by names, in that order, one item each: its
-// intensity channels as the Fixtures pane chooses them (IntensityChannels: its dimmer channels,
-// or without a dimmer its colour channels together); for a rainbow (colour) its
-// first red, green and blue channels, or cyan, magenta and yellow, as one colour item, which
-// ColourFixtures then spreads over the fixture. *fixtures gets each item's fixture index. A
-// fixture without what the chase needs is named in *leftOut and left out. False with *error
-// naming a name that is no fixture of the rig.
-bool FixtureChaseItems(const Rig& rig, const std::vector<std::string>& names, bool colour,
-                       std::vector<ChaseItem>* items, std::vector<int>* fixtures,
-                       std::vector<std::string>* leftOut, std::string* error);
-
-// Gives each fixture of a rainbow built on FixtureChaseItems' items the colour its item took in
-// each step: red, green and blue channels take it; with a white channel white takes the least
-// of the three and they the rest; amber goes to 0; cyan, magenta and yellow take 255 less red,
-// green and blue; a dimmer at 0 goes to full; a fine channel takes its coarse channel's level.
-void ColourFixtures(const Rig& rig, const std::vector<int>& fixtures,
-                    const std::vector<ChaseItem>& items, StepList* steps);
 
 #endif

@@ -27,6 +27,7 @@
 #include "show/device_image.h"
 #include "show/channel_tables.h"
 #include "show/chase_pattern.h"
+#include "show/fixture_chase.h"
 #include "show/memory_player.h"
 #include "show/rig_fine_channels.h"
 #include "fixture_list.h"
@@ -544,11 +545,16 @@ int Chase(const ToolRequest& request, std::ostream& err)
             return Fail(err, rig.path, "the rig could not be read: " + rig.problem);
         if (rig.rig.empty())
             return Fail(err, request.input, "this show has no rig: use --channels");
-        std::string problem;
+        std::vector<int> named;
+        for (const std::string& name : request.fixtures) {
+            const int index = FindFixture(rig.rig, name);
+            if (index < 0)
+                return Fail(err, request.input, "the rig has no fixture \"" + name + "\"");
+            named.push_back(index);
+        }
         std::vector<std::string> leftOut;
-        if (!FixtureChaseItems(rig.rig, request.fixtures, request.pattern == ChasePattern::Rainbow,
-                               &parameters.items, &fixtures, &leftOut, &problem))
-            return Fail(err, request.input, problem);
+        FixtureChaseItems(rig.rig, named, request.pattern == ChasePattern::Rainbow,
+                          &parameters.items, &fixtures, &leftOut);
         for (const std::string& line : leftOut)
             err << kProgram << ": " << request.input << ": " << line << '\n';
     }
@@ -585,7 +591,7 @@ int Chase(const ToolRequest& request, std::ostream& err)
     if (!chase.built)
         return Fail(err, request.input, chase.error);
     if (request.pattern == ChasePattern::Rainbow && !fixtures.empty())
-        ColourFixtures(rig.rig, fixtures, parameters.items, &chase.steps);
+        ColourChaseFixtures(rig.rig, fixtures, parameters.items, &chase.steps);
 
     // A show file keeps a memory's steps up to its first empty slot: a chase that would start
     // after one would be written without it.
