@@ -42,7 +42,11 @@ void dxEditorFrame::OnBuildChase(wxCommandEvent&)
         if (flags[channel] & ChannelSelected)
             source.channels.push_back(channel);
     std::copy_n(m_editor->Levels(), kChannels, source.base.begin());
-    if (source.channels.empty()) {
+    // Fixtures chosen in the Fixtures pane make the items, each fixture one.
+    source.fixtures = SelectedFixtures();
+    if (!source.fixtures.empty())
+        source.rig = m_document.CurrentRig();
+    if (source.channels.empty() && source.fixtures.empty()) {
         ShowMessage(Message{kNoChaseChannels, "Build Chase"});
         return;
     }
@@ -58,7 +62,9 @@ void dxEditorFrame::OnBuildChase(wxCommandEvent&)
             if (slots.IsUsed(j))
                 last = j;
     form.firstStep = selected >= 0 ? selected + 1 : std::min(last + 2, kSlots);
-    form.steps = std::clamp(static_cast<int>(source.channels.size()), 1, kSlots);
+    form.steps = std::clamp(static_cast<int>(source.fixtures.empty() ? source.channels.size()
+                                                                     : source.fixtures.size()),
+                            1, kSlots);
     // A fresh seed each time, shown in the dialog, so that a random chase can be made again.
     form.seed = std::to_string(std::random_device{}());
 

@@ -6,6 +6,7 @@
 #include "document/show_document.h"
 #include "show/decimal_number.h"
 #include "show/device_image.h"
+#include "show/fixture_chase.h"
 #include "show/time_value.h"
 
 const char kNoChaseChannels[] =
@@ -90,14 +91,33 @@ ChasePlan PlanChase(const ShowDocument& document, const ChaseSource& source,
     plan.takesSeed = form.pattern == ChasePattern::Random;
 
     std::string problem;
-    plan.items = ChannelItems(source.channels, form.pattern, &problem);
     const std::string list = ChannelListText(source.channels);
-    if (form.pattern == ChasePattern::Rainbow && problem.empty())
-        plan.itemsText = Count(static_cast<int>(plan.items.size()), "light", "lights") +
-                         " (red, green, blue): " + list;
-    else
-        plan.itemsText = Count(static_cast<int>(source.channels.size()), "channel", "channels") +
-                         (list.empty() ? std::string() : ": " + list);
+    if (!source.fixtures.empty()) {
+        // Each fixture one item: its intensity, or for a rainbow its colour channels.
+        std::vector<std::string> leftOut;
+        FixtureChaseItems(source.rig, source.fixtures, form.pattern == ChasePattern::Rainbow,
+                          &plan.items, &plan.itemFixtures, &leftOut);
+        std::string names;
+        for (const int index : plan.itemFixtures)
+            names += (names.empty() ? "" : ", ") +
+                     source.rig.fixtures[static_cast<size_t>(index)].name;
+        plan.itemsText = Count(static_cast<int>(plan.items.size()), "fixture", "fixtures") +
+                         (names.empty() ? std::string() : ": " + names);
+        for (const std::string& line : leftOut)
+            plan.itemsText += "; " + line;
+        if (plan.items.empty())
+            problem = "None of the fixtures selected in the Fixtures pane has what this pattern "
+                      "needs.";
+    } else {
+        plan.items = ChannelItems(source.channels, form.pattern, &problem);
+        if (form.pattern == ChasePattern::Rainbow && problem.empty())
+            plan.itemsText = Count(static_cast<int>(plan.items.size()), "light", "lights") +
+                             " (red, green, blue): " + list;
+        else
+            plan.itemsText =
+                Count(static_cast<int>(source.channels.size()), "channel", "channels") +
+                (list.empty() ? std::string() : ": " + list);
+    }
 
     const TimeValue fade = ParseTimeText(form.fade);
     const TimeValue duration = ParseTimeText(form.duration);
@@ -135,6 +155,8 @@ ChasePlan PlanChase(const ShowDocument& document, const ChaseSource& source,
         plan.problem = plan.chase.error;
         return plan;
     }
+    if (form.pattern == ChasePattern::Rainbow && !plan.itemFixtures.empty())
+        ColourChaseFixtures(source.rig, plan.itemFixtures, plan.items, &plan.chase.steps);
 
     const StepSlots& slots = document.Memory(form.memory);
     const bool empty = IsEmptyMemory(slots);

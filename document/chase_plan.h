@@ -8,14 +8,18 @@
 
 #include "show/chase_pattern.h"
 #include "show/device_image.h"
+#include "show/rig.h"
 #include "show/show_model.h"
 
 class ShowDocument;
 
 // What the Build Chase dialog is opened on: the channels selected in the Editor (0-based,
-// ascending) and the Editor's levels, which every channel that is no item's keeps.
+// ascending), or the fixtures selected in the Fixtures pane (indexes into rig), which then
+// count instead; and the Editor's levels, which every channel that is no item's keeps.
 struct ChaseSource {
     std::vector<int> channels;
+    std::vector<int> fixtures;
+    Rig rig;
     std::array<uint8_t, kChannels> base{};
 };
 
@@ -37,7 +41,10 @@ struct ChaseForm {
 // What the dialog shows of its fields, and whether OK may go on.
 struct ChasePlan {
     std::vector<ChaseItem> items;
-    // "12 channels: 1-12", or for Rainbow "4 lights (red, green, blue): 1-12".
+    // The fixtures (indexes into the source's rig) the items are, in order; empty for channels.
+    std::vector<int> itemFixtures;
+    // "12 channels: 1-12", or for Rainbow "4 lights (red, green, blue): 1-12", or for fixtures
+    // "3 fixtures: Par 1, Par 2, Par 3", followed by those left out and why.
     std::string itemsText;
     // The fields that count for the pattern: the step count and the seed.
     bool takesCount = false;

@@ -211,6 +211,64 @@ TEST(ChasePlan, TheStepsAreTheGeneratorsForTheSeedAndTimesTyped)
     EXPECT_FALSE(PlanChase(document, source, Form(ChasePattern::Build)).takesCount);
 }
 
+RigFixture RigFixtureOf(const std::string& name, int address, std::vector<RigChannel> channels)
+{
+    RigFixture fixture;
+    fixture.name = name;
+    fixture.maker = "Maker";
+    fixture.model = "Model";
+    fixture.mode = "Mode";
+    fixture.address = address;
+    fixture.channels = std::move(channels);
+    return fixture;
+}
+
+// Fixtures chosen in the Fixtures pane are the items, one each: a chase turns each one's dimmer
+// (or, without one, its colour channels together) on in turn; a rainbow colours each one by Set
+// Colour's rule (white taking the least of red, green and blue); a fixture without what the
+// pattern needs is named and left out; none left is refused.
+TEST(ChasePlan, FixturesChosenInThePaneAreOneItemEach)
+{
+    using K = ChannelKind;
+    ChaseSource source = Channels({});
+    source.rig.fixtures = {
+        RigFixtureOf("Par 1", 1, {{"Red", K::Red, -1}, {"Green", K::Green, -1}, {"Blue", K::Blue, -1}}),
+        RigFixtureOf("Wash 1", 11, {{"Dimmer", K::Dimmer, -1}, {"Red", K::Red, -1},
+                                    {"Green", K::Green, -1}, {"Blue", K::Blue, -1},
+                                    {"White", K::White, -1}}),
+        RigFixtureOf("Hazer", 21, {{"Fan", K::Other, -1}}),
+    };
+    source.fixtures = {0, 1, 2};
+    ShowDocument document;
+
+    const ChasePlan chase = PlanChase(document, source, Form(ChasePattern::Chase));
+    ASSERT_TRUE(chase.problem.empty()) << chase.problem;
+    EXPECT_EQ(chase.itemFixtures, (std::vector<int>{0, 1}));
+    EXPECT_EQ(chase.itemsText, "2 fixtures: Par 1, Wash 1; fixture \"Hazer\" is left out: it has "
+                               "no dimmer or colour channels");
+    ASSERT_EQ(chase.chase.steps.size(), 2u);
+    const uint8_t* first = chase.chase.steps[0].levels;
+    const uint8_t* second = chase.chase.steps[1].levels;
+    EXPECT_EQ((std::vector<int>{first[0], first[1], first[2], first[10]}),
+              (std::vector<int>{255, 255, 255, 0}));
+    EXPECT_EQ((std::vector<int>{second[0], second[1], second[2], second[10], second[11]}),
+              (std::vector<int>{0, 0, 0, 255, 0}));
+
+    ChaseForm rainbow = Form(ChasePattern::Rainbow);
+    rainbow.steps = 1;
+    const ChasePlan colours = PlanChase(document, source, rainbow);
+    ASSERT_TRUE(colours.problem.empty()) << colours.problem;
+    ASSERT_EQ(colours.chase.steps.size(), 1u);
+    const uint8_t* look = colours.chase.steps[0].levels;
+    // Hue 0 for the first item, 180 (cyan) for the second: the wash's white takes the least.
+    EXPECT_EQ((std::vector<int>{look[0], look[1], look[2]}), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ((std::vector<int>{look[10], look[11], look[12], look[13], look[14]}),
+              (std::vector<int>{255, 0, 255, 255, 0}));
+
+    source.fixtures = {2};
+    EXPECT_FALSE(PlanChase(document, source, Form(ChasePattern::Chase)).problem.empty());
+}
+
 TEST(ChasePlan, ChannelListsAreRunsOfChannels)
 {
     EXPECT_EQ(ChannelListText({}), "");
