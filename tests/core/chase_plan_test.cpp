@@ -7,11 +7,13 @@
 
 #include "document/chase_plan.h"
 #include "document/show_document.h"
+#include "tests/support/rig_builders.h"
 #include "tests/support/show_builders.h"
 
 namespace {
 
 using testsupport::FilledLevels;
+using testsupport::RigFixtureOf;
 
 // Memory index 2 (memory 3) with steps in slots first..last, each at level 10.
 std::function<void(ShowData&)> StepsIn(int memory, int first, int last)
@@ -209,18 +211,6 @@ TEST(ChasePlan, TheStepsAreTheGeneratorsForTheSeedAndTimesTyped)
     EXPECT_TRUE(plan.takesSeed);
     EXPECT_TRUE(plan.takesCount);
     EXPECT_FALSE(PlanChase(document, source, Form(ChasePattern::Build)).takesCount);
-}
-
-RigFixture RigFixtureOf(const std::string& name, int address, std::vector<RigChannel> channels)
-{
-    RigFixture fixture;
-    fixture.name = name;
-    fixture.maker = "Maker";
-    fixture.model = "Model";
-    fixture.mode = "Mode";
-    fixture.address = address;
-    fixture.channels = std::move(channels);
-    return fixture;
 }
 
 // Fixtures chosen in the Fixtures pane are the items, one each: a chase turns each one's dimmer

@@ -5,20 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/rig_builders.h"
+
 namespace {
 
 using K = ChannelKind;
 
+// A fixture of maker "Maker", model "Model" and mode "Mode".
 RigFixture Fixture(const std::string& name, int address, std::vector<RigChannel> channels)
 {
-    RigFixture fixture;
-    fixture.name = name;
-    fixture.maker = "Maker";
-    fixture.model = "Model";
-    fixture.mode = "Mode";
-    fixture.address = address;
-    fixture.channels = std::move(channels);
-    return fixture;
+    return testsupport::RigFixtureOf(name, address, std::move(channels));
 }
 
 // The levels of a fixture's channels, as "r g b" text.

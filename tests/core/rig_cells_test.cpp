@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/rig_builders.h"
+
 #include "files/fixture_library.h"
 
 namespace {
@@ -49,16 +51,10 @@ TEST(RigCells, LabelsAChannelByItsKindOrItsName)
             << ChannelKindName(c.kind) << " " << c.name;
 }
 
+// A fixture of maker "Maker", model "Model" and mode "Mode".
 RigFixture Fixture(const std::string& name, int address, std::vector<RigChannel> channels)
 {
-    RigFixture fixture;
-    fixture.name = name;
-    fixture.maker = "Maker";
-    fixture.model = "Model";
-    fixture.mode = "Mode";
-    fixture.address = address;
-    fixture.channels = std::move(channels);
-    return fixture;
+    return testsupport::RigFixtureOf(name, address, std::move(channels));
 }
 
 // Tints alternate in the order of addresses, not of patching; a fine channel is one that refines
