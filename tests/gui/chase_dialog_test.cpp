@@ -9,7 +9,9 @@
 #include "tests/gui/chase_dialog_expectation.h"
 #include "tests/gui/gui_test.h"
 #include "tests/gui/message_box_expectation.h"
+#include "tests/support/rig_builders.h"
 #include "tests/support/show_builders.h"
+#include "widgets/fixtures_pane.h"
 #include "widgets/channel_editor.h"
 #include "widgets/cue_list.h"
 
@@ -142,6 +144,38 @@ TEST_F(ChaseDialogTest, NoChannelSelectedIsSaidAtOnce)
                       "No channel is selected in the Editor: select the channels of the chase first.",
                       "Build Chase", wxOK | wxCENTRE, wxID_OK));
     EXPECT_FALSE(frame->Doc().IsModified());
+}
+
+// Fixtures chosen in the Fixtures pane are the chase's items, one each: a rainbow over two RGB
+// pars gives each par a hue of its own in every step.
+TEST_F(ChaseDialogTest, FixturesChosenInThePaneAreOneItemEach)
+{
+    using K = ChannelKind;
+    const std::vector<RigChannel> rgb = {{"Red", K::Red, -1}, {"Green", K::Green, -1},
+                                         {"Blue", K::Blue, -1}};
+    ASSERT_TRUE(frame->Doc()
+                    .PatchFixtures({testsupport::RigFixtureOf("Par 1", 1, rgb),
+                                    testsupport::RigFixtureOf("Par 2", 4, rgb)})
+                    .done);
+    ASSERT_TRUE(guitest::PumpUntil([&] { return frame->FixturesPane()->GetItemCount() == 2; }));
+    frame->FixturesPane()->SelectFixtures({0, 1});
+    ASSERT_EQ(frame->SelectedFixtures(), (std::vector<int>{0, 1}));
+
+    wxTEST_DIALOG(SendCommand(frame, ID_BuildChase), wxExpectModal<dxChaseDlg>([](dxChaseDlg& d) {
+        EXPECT_EQ(Shown(&d, dxChaseDlg::kItemsTextId), "Items: 2 fixtures: Par 1, Par 2");
+        guitest::PickChoice(&d, dxChaseDlg::kPatternId, static_cast<int>(ChasePattern::Rainbow));
+        EXPECT_EQ(Shown(&d, dxChaseDlg::kStepsTextId),
+                  "2 steps, inserted into memory 1 as steps 1 to 2");
+        EXPECT_EQ(Shown(&d, dxChaseDlg::kProblemTextId), "");
+    }));
+
+    ASSERT_STREQ(frame->Doc().UndoName(), "Build Chase");
+    const uint8_t* first = Memory(0).GetLevels(0);
+    EXPECT_EQ((std::vector<int>{first[0], first[1], first[2]}), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ((std::vector<int>{first[3], first[4], first[5]}), (std::vector<int>{0, 255, 255}));
+    const uint8_t* second = Memory(0).GetLevels(1);
+    EXPECT_EQ((std::vector<int>{second[0], second[1], second[2]}), (std::vector<int>{0, 255, 255}));
+    EXPECT_EQ((std::vector<int>{second[3], second[4], second[5]}), (std::vector<int>{255, 0, 0}));
 }
 
 }  // namespace
